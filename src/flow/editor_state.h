@@ -1,0 +1,36 @@
+#pragma once
+// The one record of editor state for a run, and the offset type shared by every layer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pemzo {
+
+// A position in the edited file. Signed and 64-bit, so that files of any size and the
+// "no page yet" value -1 fit; every offset in the editor has this type.
+using file_offset = std::int64_t;
+
+struct EditorState {
+  std::string file_name;  // the first argument, whole, exactly as typed
+  bool view_only = false;
+  file_offset last_offset = 0;  // file length - 1 (-1 for an empty file)
+  int rows_per_page = 16;
+  file_offset page_size = 256;
+  int last_data_row = 19;                 // 0-based screen row of the last data row
+  std::vector<std::uint8_t> page_buffer;  // page_size bytes, the page with the journal overlaid
+  int bytes_in_page = 0;
+  file_offset page_start = -1;
+  file_offset page_number = 0;
+  file_offset page_end = 0;
+  file_offset cursor_offset = 0;
+  int low_nibble = 0;    // 0 = high hex digit, 1 = low hex digit
+  int ascii_column = 0;  // 0 = hex area, else the 0-based screen column in the character area
+  bool show_extended = false;
+  bool message_shown = false;
+  bool repeat_search = false;
+  bool quit_requested = false;
+  bool redraw_highlights = false;
+};
+
+}  // namespace pemzo

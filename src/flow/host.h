@@ -1,0 +1,44 @@
+#pragma once
+// Everything the editor needs from outside the process: the standard streams, the terminal,
+// the clock and the stop signals. The program's entry supplies the real one; tests a headless
+// one. The editor cannot tell them apart.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/user_interface.h"
+
+namespace pemzo {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual void write_stdout(std::string_view text) = 0;
+  virtual void write_stderr(std::string_view text) = 0;
+  // Whether standard output is a terminal (the usage windows are then written in colour).
+  virtual bool stdout_is_terminal() = 0;
+  // The controlling terminal's rows and columns, or 0 and 0 when there is no terminal.
+  virtual int terminal_rows() = 0;
+  virtual int terminal_columns() = 0;
+  // Take the terminal over for the editor (alternate screen, raw keys) with a screen of
+  // `rows` rows. nullptr and a one-line reason when that cannot be done.
+  virtual UserInterface* open_screen(int rows, std::string* why) = 0;
+  // Give the terminal back as it was found (the user's own screen). Safe to call twice.
+  virtual void close_screen() = 0;
+  // Wait for one key press on the terminal, raw and without echo, before the screen is
+  // taken over (the view-only notice).
+  virtual void wait_any_key() = 0;
+  // True when the prompts are typed on the terminal (the editor then edits the line itself);
+  // false when standard input is another stream, read byte by byte.
+  virtual bool prompts_from_terminal() = 0;
+  // One byte of standard input; nullopt at end of input or on a read error.
+  virtual std::optional<std::uint8_t> read_stdin_byte() = 0;
+  // A monotonic clock in milliseconds.
+  virtual std::int64_t now_ms() = 0;
+  // The signal that asked the run to stop (SIGTERM, SIGHUP, SIGINT), or 0.
+  virtual int stop_signal() = 0;
+};
+
+}  // namespace pemzo

@@ -1,0 +1,65 @@
+#pragma once
+// Rows, columns and attribute roles of the editor screen, named once. Columns and rows are
+// 1-based screen positions unless a name says otherwise.
+
+#include <cstdint>
+
+namespace pemzo {
+
+namespace attr {
+inline constexpr std::uint8_t page_row = 0x07;
+inline constexpr std::uint8_t row_offset = 0x30;  // also the column header, pop-ups, typed chars
+inline constexpr std::uint8_t column_header = 0x30;
+inline constexpr std::uint8_t popup = 0x30;
+inline constexpr std::uint8_t typed_char = 0x30;
+inline constexpr std::uint8_t file_name = 0x03;
+inline constexpr std::uint8_t page_field = 0x03;
+inline constexpr std::uint8_t size_field = 0x0C;
+inline constexpr std::uint8_t offset_field = 0x0A;
+inline constexpr std::uint8_t changes_field = 0x0E;
+inline constexpr std::uint8_t key_help = 0x0E;
+inline constexpr std::uint8_t prompt = 0x02;
+inline constexpr std::uint8_t key_help_last = 0x02;
+inline constexpr std::uint8_t blank_message = 0x02;
+inline constexpr std::uint8_t not_found = 0x07;
+inline constexpr std::uint8_t version_row = 0x06;
+inline constexpr std::uint8_t changed_byte = 0x4E;
+inline constexpr std::uint8_t typed_hex = 0x4E;
+inline constexpr std::uint8_t shadow = 0x1F;
+}  // namespace attr
+
+namespace layout {
+inline constexpr int name_row = 1, name_column = 1;
+inline constexpr int size_row = 1, size_column = 31;
+inline constexpr int offset_row = 1, offset_column = 60;
+inline constexpr int message_row = 2, message_width = 42;  // columns 1 to 42
+inline constexpr int page_row = 2, page_column = 55;
+inline constexpr int changes_row = 2, changes_column = 65;
+inline constexpr int version_row = 3;
+inline constexpr int header_row = 4;
+inline constexpr int first_data_row = 5;  // 0-based 4
+inline constexpr int footer_row = 21;     // rows 21 to 24
+inline constexpr int min_rows = 24, min_columns = 80;
+
+// The data rows' geometry. Every column right of the row offset moves with the offset's width:
+// d hex digits (8 for files below 4 GiB, more for larger ones) shift the rest by d - 8.
+struct DataColumns {
+  int offset_digits = 8;
+  constexpr int shift() const { return offset_digits - 8; }
+  constexpr int hex_start() const { return 9 + shift(); }  // first hex digit and column header
+  constexpr int hex_column(int k) const { return hex_start() + 3 * k; }  // byte k's high digit
+  constexpr int char_column(int k) const { return 59 + shift() + k; }    // byte k's character
+  constexpr int ascii_first() const { return 58 + shift(); }  // 0-based, ascii_column's range
+  constexpr int ascii_last() const { return ascii_first() + 15; }
+  constexpr int blank_width() const { return 74 + shift(); }  // a blank row's width
+};
+
+// The number of hex digits the row offsets need for a file whose last offset is `last`.
+constexpr int offset_digits_for(std::int64_t last) {
+  int d = 8;
+  while (d < 16 && last >= 0 && (static_cast<std::uint64_t>(last) >> (4 * d)) != 0) ++d;
+  return d;
+}
+}  // namespace layout
+
+}  // namespace pemzo

@@ -1,0 +1,57 @@
+#pragma once
+// Framed pop-up windows with a drop shadow, and the three help screens drawn in them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/console.h"
+
+namespace pemzo {
+
+struct WindowStack {
+  int depth = 1;  // 1: only the full screen; 2: one pop-up open
+  text_info saved_state{};
+  int frame_style = 0;   // 0 none, 1 single line, other double line
+  int shadow_style = 0;  // 0 none, 2 blank cells, other keeps the characters under it
+  std::vector<std::uint8_t> saved_cells;  // empty = none
+  bool has_saved_cells = false;
+  text_info current_window{};
+  int last_bottom = 0;
+  int cursor_row_at_open = 0;
+  // Test hook: when set, the next open finds no memory for the saved cells.
+  bool simulate_no_memory = false;
+};
+
+// What the pop-up layer needs from the run: the console, the screen height and a way to end
+// the program (usage windows, scr_lines of 0).
+struct PopupContext {
+  Console& console;
+  WindowStack& windows;
+  int scr_lines;
+  std::string* stdout_text;  // the abort lines of an uninitialised screen height go here
+};
+
+// The help-text lists; each starts with "Pemzo ", the version, " (" and the build date.
+extern const char* const pemzo_version;     // "2.45"
+extern const char* const pemzo_build_date;  // "Apr  1 1997"
+const std::vector<std::string>& help_list_for(int kind);
+
+// Result of an operation that may end the program: -1 to go on, else the exit status.
+using exit_or_continue = int;
+
+exit_or_continue open_popup(PopupContext& c, int left, int top, int right, int bottom,
+                            int text_colour, int background, int frame_style, int shadow_style);
+void draw_popup_frame(PopupContext& c);
+void close_popup(PopupContext& c);
+void close_all_popups(PopupContext& c);
+// Kinds 0 and 1 return 1 (the program then ends with status 1); kind 2 returns -1 with the
+// help window open. A scr_lines of 0 returns 1 after the two abort lines.
+exit_or_continue show_help_screen(PopupContext& c, int kind);
+
+// The usage window's rows (top row to the shadow row) as terminal lines: UTF-8 glyphs, with
+// SGR colours when `colour` is set. What the program prints for kinds 0 and 1.
+std::string render_rows_for_stdout(const Console& console, int first_row, int last_row,
+                                   bool colour);
+
+}  // namespace pemzo

@@ -1,0 +1,28 @@
+#pragma once
+// The one seam between the editor and a real or headless terminal: present the console's cells
+// and cursor, hand out keystroke words. Picked once by the program's entry (or by a test).
+
+#include <cstdint>
+#include <optional>
+
+#include "screen/console.h"
+
+namespace pemzo {
+
+// A BIOS keystroke word: scan code in the high byte, character in the low byte.
+using keystroke = std::uint16_t;
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+  // Make the terminal show the console's cells and hardware cursor (only what changed is
+  // sent), and ring the bell for each pending beep.
+  virtual void present(Console& console) = 0;
+  // Whether a keystroke waits, without taking it (BIOS keyboard 11h). Never blocks.
+  virtual bool key_waiting() = 0;
+  // Take the next keystroke word, waiting for one in the kernel (BIOS keyboard 10h).
+  // nullopt when input has ended for good (the terminal hung up, a test script ran out).
+  virtual std::optional<keystroke> take_key() = 0;
+};
+
+}  // namespace pemzo

@@ -1,0 +1,15 @@
+#pragma once
+// One line of prompt input, at most 80 printable characters.
+
+#include <string>
+
+namespace pemzo {
+
+struct Editor;
+
+// Read one line into `buffer` (replaced). On the terminal the editor edits the line itself
+// (echo at the cursor, Backspace, Esc cancels with an empty line, Enter ends it); otherwise
+// standard input is read byte by byte without echo, and end of input ends the line.
+void read_line(Editor& e, std::string& buffer);
+
+}  // namespace pemzo

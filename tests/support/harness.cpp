@@ -1,0 +1,113 @@
+#include "support/harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "flow/startup.h"
+
+namespace pemzo::test {
+
+TempFile::TempFile(const std::string& bytes, const std::string& name) {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base && *base ? base : "/tmp") + "/pemzo-test-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = buf.data();
+  path_ = dir_ + "/" + name;
+  std::ofstream f(path_, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TempFile::~TempFile() {
+  std::string cmd = "rm -rf '" + dir_ + "'";
+  if (std::system(cmd.c_str()) != 0) {
+  }
+}
+
+std::string TempFile::contents() const {
+  return read_whole_file(path_);
+}
+
+std::string read_whole_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string counting_bytes(std::size_t length) {
+  std::string s(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) s[i] = static_cast<char>(i & 0xFF);
+  return s;
+}
+
+int Session::run(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"pemzo"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  status = run_editor(editor, argv);
+  return status;
+}
+
+std::string row_text(const Console& c, int row, int from, int to) {
+  std::string s;
+  for (int col = from; col <= to; ++col) s += static_cast<char>(c.cell(col, row).ch);
+  return s;
+}
+
+std::string row_attrs(const Console& c, int row, int from, int to) {
+  std::string s;
+  for (int col = from; col <= to; ++col) {
+    switch (c.cell(col, row).attr) {
+      case 0x07:
+        s += '.';
+        break;
+      case 0x30:
+        s += 'c';
+        break;
+      case 0x03:
+        s += 'n';
+        break;
+      case 0x0C:
+        s += 'r';
+        break;
+      case 0x0A:
+        s += 'g';
+        break;
+      case 0x0E:
+        s += 'y';
+        break;
+      case 0x02:
+        s += 'p';
+        break;
+      case 0x06:
+        s += 'b';
+        break;
+      case 0x4E:
+        s += 'H';
+        break;
+      case 0x1F:
+        s += 's';
+        break;
+      case 0x00:
+        s += ' ';
+        break;
+      default:
+        s += '?';
+        break;
+    }
+  }
+  return s;
+}
+
+std::string trimmed_row(const Console& c, int row) {
+  std::string s = row_text(c, row, 1, c.columns());
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+}  // namespace pemzo::test

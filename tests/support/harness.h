@@ -1,0 +1,68 @@
+#pragma once
+// Helpers for behaviour tests: temp files, a fresh editor per case run through the real main
+// loop on the headless host, and the screen's cells rendered as text.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/editor.h"
+#include "screen/console.h"
+#include "support/headless.h"
+
+namespace pemzo::test {
+
+// A file in a private temp directory, removed at the end of the test.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& bytes, const std::string& name = "data.bin");
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+  const std::string& dir() const { return dir_; }
+  std::string contents() const;
+
+ private:
+  std::string dir_, path_;
+};
+
+std::string read_whole_file(const std::string& path);
+// Bytes 0, 1, 2, ... (mod 256) of the given length.
+std::string counting_bytes(std::size_t length);
+
+// One run of the editor: a headless host, a fresh Editor, scripted keys and standard input.
+struct Session {
+  HeadlessHost host;
+  Editor editor{host};
+  int status = -1;
+
+  Session& keys(std::initializer_list<keystroke> ks) {
+    host.ui.push_keys(ks);
+    return *this;
+  }
+  Session& type(const std::string& text) {
+    host.ui.type(text);
+    return *this;
+  }
+  Session& stdin_text(const std::string& text) {
+    host.stdin_text += text;
+    return *this;
+  }
+  // Run with argv = {"pemzo", args...}. Returns the exit status.
+  int run(const std::vector<std::string>& args);
+  // The last screen the editor presented.
+  const Console& screen() const { return host.ui.screen; }
+};
+
+// The characters of screen row `row` from column `from` to `to` (1-based, inclusive), as the
+// raw character bytes.
+std::string row_text(const Console& c, int row, int from = 1, int to = 80);
+// The same cells' attributes, one letter each: . 07, c 30, n 03, r 0C, g 0A, y 0E, p 02,
+// b 06, H 4E, s 1F, ' ' 00, ? anything else.
+std::string row_attrs(const Console& c, int row, int from = 1, int to = 80);
+// Right-trimmed row text.
+std::string trimmed_row(const Console& c, int row);
+
+}  // namespace pemzo::test

@@ -1,0 +1,77 @@
+#pragma once
+// A headless terminal and host for behaviour tests: scripted keystroke words and standard input
+// in, the console's cells out.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "flow/host.h"
+#include "screen/console.h"
+#include "screen/user_interface.h"
+
+namespace pemzo::test {
+
+class HeadlessUi : public UserInterface {
+ public:
+  // Queue a key; `ready` (when given) must hold before key_waiting() sees it. A blocking
+  // take_key() delivers it regardless: the editor waiting means the key arrives.
+  void push_key(keystroke k, std::function<bool()> ready = {});
+  void push_keys(std::initializer_list<keystroke> ks);
+  void type(const std::string& text);  // printable characters as keystroke words
+
+  void present(Console& console) override;
+  bool key_waiting() override;
+  std::optional<keystroke> take_key() override;
+
+  // Called before each key is handed out, with the number of keys handed out so far.
+  std::function<void(int)> before_key;
+
+  Console screen{25, 80};  // the last presented screen
+  int presents = 0;
+  int beeps = 0;
+  int keys_taken = 0;
+  bool waited_with_keys_left = false;
+
+ private:
+  struct Scripted {
+    keystroke key;
+    std::function<bool()> ready;
+  };
+  std::deque<Scripted> script_;
+};
+
+class HeadlessHost : public Host {
+ public:
+  void write_stdout(std::string_view text) override { out += text; }
+  void write_stderr(std::string_view text) override { err += text; }
+  bool stdout_is_terminal() override { return stdout_tty; }
+  int terminal_rows() override { return has_terminal ? rows : 0; }
+  int terminal_columns() override { return has_terminal ? columns : 0; }
+  UserInterface* open_screen(int rows, std::string* why) override;
+  void close_screen() override;
+  void wait_any_key() override;
+  bool prompts_from_terminal() override { return prompts_terminal; }
+  std::optional<std::uint8_t> read_stdin_byte() override;
+  std::int64_t now_ms() override;
+  int stop_signal() override { return stop_sig; }
+
+  HeadlessUi ui;
+  std::string out, err;
+  bool stdout_tty = false;
+  bool has_terminal = true;
+  int rows = 25, columns = 80;
+  bool screen_open = false;
+  int screens_opened = 0, screens_closed = 0;
+  int any_key_waits = 0;
+  bool prompts_terminal = false;
+  std::string stdin_text;
+  std::size_t stdin_pos = 0;
+  std::int64_t clock = 0;
+  std::int64_t clock_step = 0;  // added on every now_ms() call
+  int stop_sig = 0;
+};
+
+}  // namespace pemzo::test

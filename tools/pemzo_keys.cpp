@@ -1,0 +1,4 @@
+// Placeholder until the terminal layer is written.
+int main() {
+  return 0;
+}
