@@ -1,18 +1,134 @@
-// Placeholder until this layer is written.
 #include "flow/startup.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "flow/editor.h"
+#include "flow/exit_report.h"
+#include "flow/host.h"
+#include "flow/main_loop.h"
+#include "screen/layout.h"
+#include "screen/popup.h"
 
 namespace pemzo {
-int run_editor(Editor&, const std::vector<std::string>&) {
-  return 0;
+namespace {
+
+constexpr int exit_usage = 1;
+constexpr int exit_not_found = 2;
+constexpr int exit_no_terminal = 3;
+
+bool is_help_switch(const std::string& arg) {
+  static const char* const switches[] = {"-?", "/?", "-h", "-H", "/h", "/H"};
+  if (arg.size() != 2) return false;
+  for (const char* s : switches)
+    if (arg == s) return true;
+  return false;
 }
-}  // namespace pemzo
-namespace pemzo {
+
+bool is_bios_switch(const std::string& arg) {
+  for (const char* s : {"-B", "/B", "-b", "/b"})
+    if (arg.find(s) != std::string::npos) return true;
+  return false;
+}
+
+// The usage windows do not take the terminal over: the rows the pop-up and its shadow cover
+// are printed on standard output and stay there after the program has ended.
+int show_usage(Editor& e, int kind) {
+  PopupContext c = e.popup_context();
+  const int top = kind == 0 ? 10 : 4;
+  const int status = show_help_screen(c, kind);
+  if (!e.popup_stdout.empty()) {
+    e.host.write_stdout(e.popup_stdout);
+    return status;
+  }
+  const int last_row = std::min(e.windows.last_bottom + 1, e.scr_lines);
+  e.host.write_stdout(
+      render_rows_for_stdout(e.console, top, last_row, e.host.stdout_is_terminal()));
+  return status;
+}
+
+std::string reason_line(int error) {
+  return std::string("Reason: ") + std::strerror(error) + "\n";
+}
+
+}  // namespace
+
+int run_editor(Editor& e, const std::vector<std::string>& args) {
+  Host& host = e.host;
+  EditorState& s = e.st;
+
+  // The screen height is the terminal's, read once; without a terminal a PC's 25 rows.
+  const int rows = host.terminal_rows();
+  e.scr_lines = rows > 0 ? rows : 25;
+  e.console = Console(e.scr_lines, 80);
+  e.console.gettextinfo(&e.saved_screen);
+  e.console.directvideo = true;
+
+  if (args.size() <= 1) return show_usage(e, 0);
+  if (is_help_switch(args[1])) return show_usage(e, 1);
+  s.file_name = args[1];
+  if (args.size() == 3 && is_bios_switch(args[2])) e.console.directvideo = false;
+
+  int error = 0;
+  if (auto rw = FileStream::open(s.file_name, true, &error)) {
+    e.file = std::move(*rw);
+  } else {
+    int ro_error = 0;
+    auto ro = FileStream::open(s.file_name, false, &ro_error);
+    if (!ro) {
+      host.write_stderr("File: " + s.file_name + " not found\n" + reason_line(ro_error));
+      return exit_not_found;
+    }
+    e.file = std::move(*ro);
+    s.view_only = true;
+  }
+
+  // Editing needs a real terminal of at least 80x24; say so before anything is drawn.
+  const int term_rows = host.terminal_rows(), term_columns = host.terminal_columns();
+  if (term_rows == 0) {
+    host.write_stderr("Pemzo: " + s.file_name + ": no terminal to edit it on\n");
+    return exit_no_terminal;
+  }
+  if (term_rows < layout::min_rows || term_columns < layout::min_columns) {
+    host.write_stderr("Pemzo: the terminal is " + std::to_string(term_columns) + "x" +
+                      std::to_string(term_rows) + "; Pemzo needs at least 80x24\n");
+    return exit_no_terminal;
+  }
+
+  if (s.view_only) {
+    host.write_stderr("The file cannot be edited only viewed.\n");
+    host.write_stderr("Press any key to continue.");
+    host.wait_any_key();
+  }
+
+  s.last_offset = e.file.length() - 1;
+  e.columns.offset_digits = layout::offset_digits_for(s.last_offset);
+  s.page_size = static_cast<file_offset>(s.rows_per_page) * 16;
+  s.last_data_row = s.rows_per_page + 3;
+  s.page_buffer.assign(static_cast<std::size_t>(s.page_size), 0);
+  s.bytes_in_page = static_cast<int>(
+      e.file.read_at(0, s.page_buffer.data(), static_cast<std::size_t>(s.page_size)));
+
+  std::string why;
+  e.ui = host.open_screen(e.scr_lines, &why);
+  if (e.ui == nullptr) {
+    host.write_stderr("Pemzo: " + why + "\n");
+    return exit_no_terminal;
+  }
+
+  run_main_loop(e);
+  return closing_steps(e);
+}
+
 int pemzo_main(Host& host, const std::vector<std::string>& args) {
   Editor e(host);
   return run_editor(e, args);
 }
+
 void present(Editor& e) {
   if (e.ui != nullptr) e.ui->present(e.console);
 }
+
 }  // namespace pemzo

@@ -1,0 +1,133 @@
+#include "flow/exit_report.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "editing/change_journal.h"
+#include "flow/editor.h"
+#include "flow/key_reading.h"
+#include "screen/layout.h"
+#include "screen/message_line.h"
+
+namespace pemzo {
+namespace {
+
+std::string offset_line(const JournalEntry& entry) {
+  char line[96];
+  std::snprintf(line, sizeof line, " Offset:%08" PRIX64 " changed from %02XH to %02XH.\n",
+                static_cast<std::uint64_t>(entry.offset), entry.old_byte, entry.new_byte);
+  return line;
+}
+
+bool failed(const Editor& e, const JournalEntry& entry) {
+  if (e.close_failure) return true;  // nothing written can be trusted to be on the disk
+  for (const WriteFailure& f : e.write_failures)
+    if (f.entry.offset == entry.offset) return true;
+  return false;
+}
+
+// Tell standard error which changes did not reach the file, and why.
+void report_failures(Editor& e) {
+  std::set<std::string> reasons;
+  for (const WriteFailure& f : e.write_failures) reasons.insert(f.reason);
+  if (e.close_failure) reasons.insert(e.close_failure->message());
+  std::string why;
+  for (const std::string& r : reasons) why += (why.empty() ? "" : "; ") + r;
+  int count = 0;
+  std::string lines;
+  for (const JournalEntry& entry : e.journal.entries) {
+    if (entry.active == 1 && failed(e, entry)) {
+      ++count;
+      lines += offset_line(entry);
+    }
+  }
+  char head[64];
+  std::snprintf(head, sizeof head, "\n%d change%s not written to ", count, count == 1 ? "" : "s");
+  e.host.write_stderr("Pemzo: " + std::string(head + 1) + e.st.file_name + ": " + why + "\n" +
+                      lines);
+}
+
+}  // namespace
+
+void exit_handler(Editor& e) {
+  ChangeJournal& j = e.journal;
+  j.changes_pending = j.change_count != 0;
+  if (!j.changes_pending || e.st.view_only) {
+    e.st.quit_requested = true;
+    return;
+  }
+  show_message(e, 1, 0, attr::prompt, "Save the changes (Y/N)?");
+  int answer = read_command_key(e);
+  if (answer >= 'a' && answer <= 'z') answer -= 'a' - 'A';
+  if (answer == 'Y') {
+    if (j.change_count > 0) e.write_failures = journal_write_back(j, e.file);
+    e.st.quit_requested = true;
+  } else if (answer == 'N') {
+    j.changes_pending = false;
+    e.st.quit_requested = true;
+  } else {
+    clear_message(e);
+  }
+}
+
+int closing_steps(Editor& e) {
+  const bool wrote = e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;
+  if (wrote) {
+    IoResult r = e.file.sync_and_close();
+    if (!r.ok) e.close_failure = r;
+  } else {
+    e.file.close();
+  }
+  e.console.textattr(e.saved_screen.normattr);
+  e.console.clrscr();
+  e.host.close_screen();
+  e.ui = nullptr;
+
+  if (e.keys.input_ended) {
+    const int sig = e.host.stop_signal();
+    char why[64];
+    if (sig != 0)
+      std::snprintf(why, sizeof why, "stopped by signal %d", sig);
+    else
+      std::snprintf(why, sizeof why, "the terminal went away");
+    e.host.write_stderr("Pemzo: " + std::string(why) + "; " + e.st.file_name +
+                        " was not changed.\n");
+    return 128 + (sig != 0 ? sig : 1);
+  }
+
+  if (!wrote) {
+    e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
+    return 0;
+  }
+
+  int written = 0;
+  std::string lines;
+  for (const JournalEntry& entry : e.journal.entries) {
+    if (entry.active == 1 && !failed(e, entry)) {
+      ++written;
+      lines += offset_line(entry);
+    }
+  }
+  const bool any_failed = !e.write_failures.empty() || e.close_failure.has_value();
+  if (written > 0) {
+    // The header counts what reached the file; with no failure that is saved_count.
+    const int shown = any_failed ? written : e.journal.saved_count;
+    char head[64];
+    if (shown > 1)
+      std::snprintf(head, sizeof head, "\n%d changes written to ", shown);
+    else
+      std::snprintf(head, sizeof head, "\n1 change written to ");
+    e.host.write_stdout(head + e.st.file_name + ":\n" + lines);
+  } else if (!e.close_failure) {
+    e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
+  }
+  if (any_failed) {
+    report_failures(e);
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace pemzo

@@ -1,0 +1,42 @@
+#include "flow/key_reading.h"
+
+#include "flow/editor.h"
+
+namespace pemzo {
+
+int read_key(Editor& e) {
+  KeyReader& k = e.keys;
+  if (k.pending_scan_code != KeyReader::nothing_pending) {
+    int code = k.pending_scan_code;
+    k.pending_scan_code = KeyReader::nothing_pending;
+    return code;
+  }
+  if (k.input_ended || e.ui == nullptr) {
+    k.input_ended = true;
+    return -1;
+  }
+  // The only place the editor waits for a command key: show what was drawn, then block.
+  present(e);
+  std::optional<keystroke> word = e.ui->take_key();
+  if (!word) {
+    k.input_ended = true;
+    return -1;
+  }
+  const int character = *word & 0xFF;
+  if (character == 0 || character >= 0x80) {
+    k.pending_scan_code = *word >> 8;
+    return 0;
+  }
+  return character;
+}
+
+int read_command_key(Editor& e) {
+  int code = read_key(e);
+  e.keys.key_is_ascii = code >= 0x31;
+  if (code != 0) return code;
+  code = read_key(e);
+  e.keys.key_is_ascii = false;
+  return code;
+}
+
+}  // namespace pemzo
