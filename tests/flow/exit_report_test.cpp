@@ -1,0 +1,129 @@
+// The exit question, the save and the report, compared byte for byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+
+struct ExitCase {
+  const char* name;
+  std::vector<keystroke> keys;
+  std::string file_after;  // from "ABCDEFGH"
+  std::string report;      // with P for the path
+  int status = 0;
+};
+
+std::string with_path(std::string text, const std::string& path) {
+  for (std::size_t p; (p = text.find('P')) != std::string::npos;) text.replace(p, 1, path);
+  return text;
+}
+
+class ExitHandler : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitHandler, ReportAndFile) {
+  const ExitCase& c = GetParam();
+  TempFile f("ABCDEFGH");
+  Session s;
+  for (keystroke k : c.keys) s.keys({k});
+  EXPECT_EQ(s.run({f.path()}), c.status) << c.name;
+  EXPECT_EQ(f.contents(), c.file_after) << c.name;
+  EXPECT_EQ(s.host.out, with_path(c.report, f.path())) << c.name;
+}
+
+const keystroke Y = from_char('Y'), N = from_char('N');
+const std::string unchanged = "\nP was not changed.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitHandler,
+    ::testing::Values(
+        ExitCase{"no changes", {esc}, "ABCDEFGH", unchanged},
+        ExitCase{"every change undone", {from_char('4'), f2, esc}, "ABCDEFGH", unchanged},
+        ExitCase{"Y with one change",
+                 {from_char('4'), from_char('2'), esc, Y},
+                 "BBCDEFGH",
+                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 42H.\n"},
+        ExitCase{"Y with three changes",
+                 {f4, from_char('x'), from_char('y'), from_char('z'), f10, Y},
+                 "xyzDEFGH",
+                 "\n3 changes written to P:\n Offset:00000000 changed from 41H to 78H.\n"
+                 " Offset:00000001 changed from 42H to 79H.\n"
+                 " Offset:00000002 changed from 43H to 7AH.\n"},
+        ExitCase{"N", {from_char('4'), from_char('2'), esc, N}, "ABCDEFGH", unchanged},
+        ExitCase{"y",
+                 {f4, from_char('q'), esc, from_char('y')},
+                 "qBCDEFGH",
+                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 71H.\n"},
+        ExitCase{"n", {f4, from_char('q'), esc, from_char('n')}, "ABCDEFGH", unchanged},
+        ExitCase{"another key, then a later Esc and Y",
+                 {f4, from_char('q'), esc, from_char('q'), esc, esc, f10, f10, esc, Y},
+                 "qBCDEFGH",
+                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 71H.\n"},
+        ExitCase{"Shift+F6 counts as Y",
+                 {f4, from_char('q'), esc, shift_f6},
+                 "qBCDEFGH",
+                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 71H.\n"},
+        ExitCase{"a byte set to its own value is written",
+                 {from_char('4'), from_char('1'), esc, Y},
+                 "ABCDEFGH",
+                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 41H.\n"}));
+
+TEST(ExitQuestion, ShownOnTheMessageLineAndRemovedByAnotherKey) {
+  TempFile f("ABCDEFGH");
+  Session s;
+  std::vector<Console> seen;
+  s.host.ui.before_key = [&](int) { seen.push_back(s.host.ui.screen); };
+  s.keys({f4, from_char('q'), esc, from_char('x'), esc, N});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(row_text(seen[3], 2, 1, 23), "Save the changes (Y/N)?");
+  EXPECT_EQ(row_attrs(seen[3], 2, 1, 23), std::string(23, 'p'));
+  EXPECT_EQ(row_text(seen[4], 2, 1, 42), std::string(42, ' '));
+  EXPECT_EQ(row_attrs(seen[4], 2, 1, 42), std::string(42, 'p'));
+  EXPECT_EQ(s.editor.journal.change_count, 1);
+}
+
+// A save that fails is never reported as a success: the file was cut short behind the
+// editor's back, so one change lies past its end.
+TEST(FailedSave, ChangesPastTheEndAreRefusedAndReported) {
+  TempFile f("ABCDEFGH");
+  Session s;
+  s.keys({f4, from_char('a'), right, right, right, from_char('d'), esc, Y});
+  s.host.ui.before_key = [&](int n) {
+    if (n == 7) {
+      EXPECT_EQ(truncate(f.path().c_str(), 2), 0);
+    }
+  };
+  EXPECT_EQ(s.run({f.path()}), 4);
+  EXPECT_EQ(f.contents(), "aB");  // never extended
+  EXPECT_EQ(s.host.out,
+            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 61H.\n");
+  EXPECT_NE(s.host.err.find(f.path()), std::string::npos) << s.host.err;
+  EXPECT_NE(s.host.err.find(" Offset:00000004 changed from 45H to 64H.\n"), std::string::npos)
+      << s.host.err;
+}
+
+TEST(FailedSave, NothingWrittenGivesNoSuccessLine) {
+  TempFile f("ABCDEFGH");
+  Session s;
+  s.keys({f4, from_char('a'), esc, Y});
+  s.host.ui.before_key = [&](int n) {
+    if (n == 3) {
+      EXPECT_EQ(truncate(f.path().c_str(), 0), 0);
+    }
+  };
+  EXPECT_EQ(s.run({f.path()}), 4);
+  EXPECT_EQ(f.contents(), "");
+  EXPECT_EQ(s.host.out.find("written"), std::string::npos) << s.host.out;
+  EXPECT_NE(s.host.err.find(" Offset:00000000 changed from 41H to 61H.\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pemzo::test

@@ -1,0 +1,174 @@
+// The main loop through its real passes: the first screen, the field redraw rules, the
+// hardware cursor, and which key reaches which handler.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+
+// Records the screen the user saw at each key press.
+struct Screens {
+  std::vector<Console> at_key;
+  void attach(Session& s) {
+    s.host.ui.before_key = [this, &s](int) { at_key.push_back(s.host.ui.screen); };
+  }
+};
+
+TEST(FirstScreen, FieldsAfterTheFirstPass) {
+  TempFile f(counting_bytes(1024), "DATA.BIN");
+  Session s;
+  Screens seen;
+  seen.attach(s);
+  s.keys({esc});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  ASSERT_EQ(seen.at_key.size(), 1u);
+  const Console& c = seen.at_key[0];
+  EXPECT_EQ(row_text(c, 1, 1, f.path().size()), f.path());
+  EXPECT_EQ(row_text(c, 1, 31, 55), "Size:000003FF(1024 bytes)");
+  EXPECT_EQ(row_attrs(c, 1, 31, 55), std::string(25, 'r'));
+  EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:00000000");
+  EXPECT_EQ(row_attrs(c, 1, 60, 74), std::string(15, 'g'));
+  EXPECT_EQ(row_text(c, 2, 55, 76), "Page:0000 Changes:00");
+  EXPECT_EQ(trimmed_row(c, 3), "Pemzo 2.45 Apr  1 1997");
+  EXPECT_EQ(row_text(c, 5, 1, 8), "00000000");
+  EXPECT_EQ(row_text(c, 20, 1, 8), "000000F0");
+  EXPECT_EQ(trimmed_row(c, 21).substr(0, 8), "Help: F1");
+  // The hardware cursor on the high digit of offset 0: column 9, row 5.
+  EXPECT_EQ(c.cursor_column(), 8);
+  EXPECT_EQ(c.cursor_row(), 4);
+}
+
+// The Offset field is drawn on every pass while the cursor is on offset 0, elsewhere only when
+// the offset changes. A scribble over the field shows whether the next pass drew it again.
+TEST(OffsetField, RedrawRule) {
+  struct Case {
+    std::vector<keystroke> keys_before;
+    bool redrawn;
+  } cases[] = {{{}, true}, {{right, right}, false}};
+  for (const Case& c : cases) {
+    TempFile f(counting_bytes(300));
+    Session s;
+    const int scribble_at = static_cast<int>(c.keys_before.size());
+    Console seen;
+    s.host.ui.before_key = [&](int n) {
+      if (n == scribble_at) s.editor.console.set_cell(67, 1, Cell{'X', 0x0A});
+      if (n == scribble_at + 1) seen = s.host.ui.screen;
+    };
+    for (keystroke k : c.keys_before) s.keys({k});
+    s.keys({enter, esc});
+    ASSERT_EQ(s.run({f.path()}), 0);
+    EXPECT_EQ(seen.cell(67, 1).ch == 'X', !c.redrawn) << scribble_at;
+  }
+}
+
+TEST(PlaceCursor, CellsOfPageOffset0x23) {
+  TempFile f(counting_bytes(0x200));
+  Session s;
+  Screens seen;
+  seen.attach(s);
+  s.keys({page_down, down, down, right, right, right, right, right, right, right, f4, esc});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  ASSERT_EQ(seen.at_key.size(), 12u);
+  // Low digit of 0x123 in the hex area: column 19, row 7 (1-based).
+  EXPECT_EQ(seen.at_key[10].cursor_column() + 1, 19);
+  EXPECT_EQ(seen.at_key[10].cursor_row() + 1, 7);
+  // Its character: column 62, row 7.
+  EXPECT_EQ(seen.at_key[11].cursor_column() + 1, 62);
+  EXPECT_EQ(seen.at_key[11].cursor_row() + 1, 7);
+}
+
+TEST(Dispatch, TypedCharactersWhoseCodesAreCommandsAreEnteredAsBytes) {
+  TempFile f(std::string(32, '.'));
+  Session s;
+  s.keys({f4}).type(";GHIKMOPQ").keys({esc, from_char('Y')});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(f.contents(), ";GHIKMOPQ" + std::string(23, '.'));
+}
+
+TEST(Dispatch, F7AndF8TypeAAndB) {
+  TempFile f(std::string(8, '\0'));
+  Session s;
+  s.keys({f7, f8, f4, f7, f8, esc, from_char('y')});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(f.contents(), std::string("\xAB"
+                                      "AB",
+                                      3) +
+                              std::string(5, '\0'));
+}
+
+TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {
+  for (keystroke k : {enter, backspace, tab, shift_tab, f11, f12, ctrl_break, insert, del}) {
+    TempFile f("abcdef");
+    Session s;
+    s.keys({k, f4, k, esc});
+    ASSERT_EQ(s.run({f.path()}), 0) << std::hex << k;
+    EXPECT_EQ(s.editor.journal.change_count, 0) << std::hex << k;
+    EXPECT_EQ(s.editor.st.cursor_offset, 0) << std::hex << k;
+    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+  }
+}
+
+TEST(Dispatch, EscCtrlBracketAltBracketAndF10AllExit) {
+  for (keystroke k : {esc, keystroke{0x1A1B}, alt_close_bracket, f10}) {
+    TempFile f("abc");
+    Session s;
+    s.keys({k});
+    EXPECT_EQ(s.run({f.path()}), 0) << std::hex << k;
+    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.ui.keys_taken, 1);
+  }
+}
+
+TEST(HelpWindow, F1OpensItAnyKeyClosesItAndNothingIsLeftPending) {
+  for (keystroke closer : {f1, right, f10, from_char('7')}) {
+    TempFile f(counting_bytes(600));
+    Session s;
+    Screens seen;
+    seen.attach(s);
+    s.keys({f1, closer, esc});
+    ASSERT_EQ(s.run({f.path()}), 0);
+    ASSERT_EQ(seen.at_key.size(), 3u);
+    // Open: the frame's top-left corner on row 3, the shadow's last cell on row 20.
+    EXPECT_EQ(seen.at_key[1].cell(1, 3).ch, 0xC9);
+    EXPECT_EQ(seen.at_key[1].cell(80, 20).attr, 0x1F);
+    // Closed: every cell and the cursor as before.
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(row_text(seen.at_key[2], row), row_text(seen.at_key[0], row)) << row;
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(row_attrs(seen.at_key[2], row), row_attrs(seen.at_key[0], row)) << row;
+    EXPECT_EQ(seen.at_key[2].cursor_column(), seen.at_key[0].cursor_column());
+    EXPECT_EQ(seen.at_key[2].cursor_row(), seen.at_key[0].cursor_row());
+    EXPECT_EQ(s.editor.st.cursor_offset, 0);
+    EXPECT_EQ(s.editor.journal.change_count, 0);
+    EXPECT_EQ(s.editor.windows.depth, 1);
+  }
+}
+
+TEST(EndOfInput, TheRunEndsWithoutWritingAnything) {
+  TempFile f("abcdef");
+  Session s;
+  s.keys({from_char('4'), from_char('1')});  // a change, then the terminal goes away
+  EXPECT_EQ(s.run({f.path()}), 129);
+  EXPECT_EQ(f.contents(), "abcdef");
+  EXPECT_EQ(s.host.out, "");
+  EXPECT_EQ(s.host.screens_closed, 1);
+}
+
+TEST(EndOfInput, AStopSignalGivesItsStatus) {
+  TempFile f("abcdef");
+  Session s;
+  s.host.stop_sig = 15;
+  s.keys({from_char('4'), from_char('1')});  // then SIGTERM: the keyboard reports the end
+  EXPECT_EQ(s.run({f.path()}), 143);
+  EXPECT_EQ(f.contents(), "abcdef");
+}
+
+}  // namespace
+}  // namespace pemzo::test

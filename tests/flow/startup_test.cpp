@@ -1,0 +1,208 @@
+// Start-up: the command line, the file open and the first page.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+// Runs in a private directory holding a file named "file", so that arguments such as "-x" name
+// files relative to it.
+class InDirectory {
+ public:
+  InDirectory() : file_("0123456789", "file") {
+    if (getcwd(old_, sizeof old_) == nullptr) old_[0] = '\0';
+    if (chdir(file_.dir().c_str()) != 0) ADD_FAILURE() << "chdir";
+  }
+  ~InDirectory() {
+    if (old_[0] != '\0' && chdir(old_) != 0) ADD_FAILURE() << "chdir back";
+  }
+
+ private:
+  TempFile file_;
+  char old_[PATH_MAX];
+};
+
+struct CommandLineCase {
+  std::vector<std::string> args;
+  int status;
+  std::string stdout_has;  // a text the usage window shows, or "" for none
+  std::string stderr_is;   // the first line on standard error, or ""
+  bool bios = false;       // whether BIOS video was selected (for runs that open the file)
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, StatusOutputAndVideoSwitch) {
+  const CommandLineCase& c = GetParam();
+  InDirectory dir;
+  Session s;
+  s.keys({keys::esc});
+  EXPECT_EQ(s.run(c.args), c.status);
+  if (!c.stdout_has.empty()) {
+    EXPECT_NE(s.host.out.find(c.stdout_has), std::string::npos) << s.host.out;
+  }
+  if (!c.stderr_is.empty()) {
+    EXPECT_EQ(s.host.err.substr(0, s.host.err.find('\n') + 1), c.stderr_is);
+  }
+  if (c.status == 0) {
+    EXPECT_EQ(s.editor.console.directvideo, !c.bios);
+    EXPECT_EQ(s.host.out, "\n" + c.args[0] + " was not changed.\n");
+  } else {
+    EXPECT_EQ(s.host.screens_opened, 0) << "nothing is drawn on an early exit";
+  }
+}
+
+const std::string usage = "Usage: Pemzo [-hH?] filename.ext [-b]";
+const std::string extended = "Extended usage:";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CommandLine,
+    ::testing::Values(
+        CommandLineCase{{}, 1, usage, ""}, CommandLineCase{{"-?"}, 1, extended, ""},
+        CommandLineCase{{"/?"}, 1, extended, ""}, CommandLineCase{{"-h"}, 1, extended, ""},
+        CommandLineCase{{"-H"}, 1, extended, ""}, CommandLineCase{{"/h"}, 1, extended, ""},
+        CommandLineCase{{"/H", "file", "more"}, 1, extended, ""},
+        CommandLineCase{{"-x"}, 2, "", "File: -x not found\n"},
+        CommandLineCase{{"-h1"}, 2, "", "File: -h1 not found\n"},
+        CommandLineCase{{"-b"}, 2, "", "File: -b not found\n"},
+        CommandLineCase{{"missing.bin", "-b"}, 2, "", "File: missing.bin not found\n"},
+        CommandLineCase{{"file"}, 0, "", "", false},
+        CommandLineCase{{"file", "-b"}, 0, "", "", true},
+        CommandLineCase{{"file", "/B"}, 0, "", "", true},
+        CommandLineCase{{"file", "x-bios"}, 0, "", "", true},
+        CommandLineCase{{"file", "extra", "-b"}, 0, "", "", false},
+        CommandLineCase{{"file", "-b", "extra"}, 0, "", "", false},
+        CommandLineCase{{"file", "-h"}, 0, "", "", false}));
+
+TEST(Usage, WindowRowsArePrintedWithFrameAndShadow) {
+  Session s;
+  EXPECT_EQ(s.run({}), 1);
+  // Rows 10 to 18: the frame, six lines of text and the shadow row.
+  std::vector<std::string> lines;
+  std::string out = s.host.out;
+  for (std::size_t p = 0; (p = out.find('\n')) != std::string::npos; out.erase(0, p + 1))
+    lines.push_back(out.substr(0, p));
+  ASSERT_EQ(lines.size(), 9u) << s.host.out;
+  EXPECT_EQ(lines[0].rfind("\u2554\u2550", 0), 0u) << lines[0];
+  EXPECT_NE(lines[2].find(usage), std::string::npos);
+  EXPECT_EQ(lines[7].rfind("\u255a", 0), 0u) << lines[7];
+  EXPECT_EQ(s.host.out.find('\x1b'), std::string::npos) << "no colours when not a terminal";
+}
+
+TEST(Usage, ColouredOnATerminal) {
+  Session s;
+  s.host.stdout_tty = true;
+  EXPECT_EQ(s.run({"-h"}), 1);
+  EXPECT_NE(s.host.out.find("\x1b["), std::string::npos);
+  EXPECT_NE(s.host.out.find(extended), std::string::npos);
+}
+
+struct FirstPageCase {
+  std::size_t length;
+  std::int64_t last_offset;
+  int bytes_in_page;
+};
+
+class FirstPage : public ::testing::TestWithParam<FirstPageCase> {};
+
+TEST_P(FirstPage, GeometryAndFirstRead) {
+  const FirstPageCase& c = GetParam();
+  TempFile f(counting_bytes(c.length));
+  Session s;
+  s.keys({keys::esc});
+  EXPECT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(s.editor.st.last_offset, c.last_offset);
+  EXPECT_EQ(s.editor.st.bytes_in_page, c.bytes_in_page);
+  EXPECT_EQ(s.editor.st.page_size, 256);
+  EXPECT_EQ(s.editor.st.last_data_row, 19);
+  EXPECT_EQ(s.editor.st.page_buffer.size(), 256u);
+  EXPECT_FALSE(s.editor.st.view_only);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FirstPage,
+                         ::testing::Values(FirstPageCase{0, -1, 0}, FirstPageCase{17, 16, 17},
+                                           FirstPageCase{256, 255, 256},
+                                           FirstPageCase{1000, 999, 256}));
+
+TEST(FileName, FifteenCharactersAndLongerAreKeptWhole) {
+  for (const std::string& name : {std::string("abcdefghijk.bin"), std::string(120, 'n')}) {
+    TempFile f("x", name);
+    Session s;
+    s.keys({keys::esc});
+    EXPECT_EQ(s.run({f.path()}), 0);
+    EXPECT_EQ(s.editor.st.file_name, f.path());
+    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+  }
+}
+
+TEST(FileOpen, WhatCannotBeOpenedIsNotFoundWithItsReason) {
+  TempFile f("x");
+  const std::string fifo = f.dir() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {f.dir() + "/missing", f.dir(), fifo, std::string("/dev/null")}) {
+    Session s;
+    EXPECT_EQ(s.run({path}), 2) << path;
+    EXPECT_EQ(s.host.err.rfind("File: " + path + " not found\nReason: ", 0), 0u) << s.host.err;
+    EXPECT_EQ(s.host.screens_opened, 0);
+  }
+}
+
+// A running executable cannot be opened for writing, not even by root: an honest way to make
+// the read/write open fail.
+TEST(FileOpen, ViewOnlyWhenTheReadWriteOpenFails) {
+  std::string path;
+  if (geteuid() == 0) {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    ASSERT_GT(n, 0);
+    path.assign(buf, static_cast<std::size_t>(n));
+    int fd = open(path.c_str(), O_RDWR);
+    if (fd >= 0) {
+      close(fd);
+      GTEST_SKIP() << "this kernel lets a running executable be opened for writing";
+    }
+  }
+  TempFile f("read only");
+  if (path.empty()) {
+    ASSERT_EQ(chmod(f.path().c_str(), 0444), 0);
+    path = f.path();
+  }
+  Session s;
+  s.keys({keys::from_char('4'), keys::esc});  // a change typed in view-only mode is never asked for
+  EXPECT_EQ(s.run({path}), 0);
+  EXPECT_TRUE(s.editor.st.view_only);
+  EXPECT_EQ(s.host.err, "The file cannot be edited only viewed.\nPress any key to continue.");
+  EXPECT_EQ(s.host.any_key_waits, 1);
+  EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");
+}
+
+TEST(Terminal, EditingNeedsATerminalOfEightyByTwentyFour) {
+  TempFile f("abc");
+  struct {
+    bool has_terminal;
+    int rows, columns;
+  } cases[] = {{false, 0, 0}, {true, 23, 80}, {true, 24, 79}};
+  for (const auto& c : cases) {
+    Session s;
+    s.host.has_terminal = c.has_terminal;
+    s.host.rows = c.rows;
+    s.host.columns = c.columns;
+    EXPECT_EQ(s.run({f.path()}), 3);
+    EXPECT_EQ(s.host.screens_opened, 0);
+    EXPECT_EQ(std::count(s.host.err.begin(), s.host.err.end(), '\n'), 1) << s.host.err;
+    EXPECT_EQ(f.contents(), "abc");
+  }
+}
+
+}  // namespace
+}  // namespace pemzo::test
