@@ -1,9 +1,116 @@
-// Placeholder until this layer is written.
+// Typing bytes: a hex digit sets one half of the byte under the cursor, a printable character
+// the whole byte. Each change goes into the journal and into page_buffer, so that a redraw
+// without a reload shows every live change; the file is written only at exit.
+
 #include "editing/byte_entry.h"
+
+#include <cstdint>
+
+#include "editing/change_journal.h"
+#include "editing/navigation.h"
 #include "flow/editor.h"
+#include "screen/layout.h"
+#include "screen/message_line.h"
+#include "screen/page_view.h"
 
 namespace pemzo {
-void enter_byte(Editor&, int) {}
-void undo_change(Editor&) {}
-void toggle_extended(Editor&) {}
+namespace {
+
+bool printable(int c) {
+  return c >= 0x20 && c <= 0x7E;
+}
+
+// The value of hex digit `c` in either case, or -1.
+int hex_digit_value(int c) {
+  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool journal_full(const ChangeJournal& j) {
+  return j.change_count >= ChangeJournal::capacity;
+}
+
+// The byte under the cursor in page_buffer, or nullptr when the cursor is off the page.
+std::uint8_t* page_byte(Editor& e) {
+  EditorState& s = e.st;
+  const file_offset k = s.cursor_offset - s.page_start;
+  if (s.page_start < 0 || k < 0 || k >= s.bytes_in_page ||
+      static_cast<std::size_t>(k) >= s.page_buffer.size()) {
+    return nullptr;
+  }
+  return s.page_buffer.data() + k;
+}
+
+// Record `new_byte` for the byte under the cursor, echoing `shown` at the cursor in `attribute`.
+// With the journal full nothing is recorded or echoed and the bell rings instead, so that the
+// screen never shows a value that will not be written.
+void record_at_cursor(Editor& e, std::uint8_t new_byte, std::uint8_t old_byte, int shown,
+                      std::uint8_t attribute) {
+  if (journal_full(e.journal)) {
+    ++e.console.pending_beeps;
+    return;
+  }
+  e.console.textattr(attribute);
+  e.console.putch(shown);
+  journal_record(e.journal, e.st.cursor_offset, new_byte, old_byte);
+  if (journal_lookup(e.journal, e.st.cursor_offset) == new_byte) {
+    if (std::uint8_t* b = page_byte(e)) *b = new_byte;
+  }
+}
+
+void redraw_displayed_page(Editor& e) {
+  EditorState& s = e.st;
+  s.redraw_highlights = true;
+  draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset & ~(s.page_size - 1));
+}
+
+}  // namespace
+
+void enter_byte(Editor& e, int code) {
+  EditorState& s = e.st;
+  const int key = code & 0xFF;
+  int digit = -1;
+  if (s.ascii_column != 0) {
+    if (!printable(key)) return;
+  } else {
+    digit = hex_digit_value(key);
+    if (digit < 0) return;
+  }
+
+  // The file's own value, read afresh for every entry. Where the read delivers nothing (an
+  // empty file, a byte past the end) there is no byte to change: the key is not taken.
+  std::uint8_t old_byte = 0;
+  if (e.file.read_at(s.cursor_offset, &old_byte, 1) != 1) return;
+
+  if (s.ascii_column != 0) {
+    record_at_cursor(e, static_cast<std::uint8_t>(key), old_byte, key, attr::typed_char);
+  } else {
+    const int v = journal_lookup(e.journal, s.cursor_offset);
+    const int current = v != -1 ? v : old_byte;
+    const int merged = s.low_nibble == 1 ? (current & 0xF0) | digit : (current & 0x0F) | digit << 4;
+    const int shown = digit < 10 ? '0' + digit : 'A' + digit - 10;
+    record_at_cursor(e, static_cast<std::uint8_t>(merged), old_byte, shown, attr::typed_hex);
+  }
+  key_right(e);
+}
+
+void undo_change(Editor& e) {
+  EditorState& s = e.st;
+  if (s.ascii_column != 0) {
+    show_message(e, layout::message_row - 1, 0, attr::prompt, "F2 disabled in ASCII mode!");
+    return;
+  }
+  s.low_nibble = 0;
+  if (std::uint8_t* b = page_byte(e)) journal_restore(e.journal, b, s.cursor_offset);
+  journal_undo(e.journal, s.cursor_offset);
+  redraw_displayed_page(e);
+}
+
+void toggle_extended(Editor& e) {
+  e.st.show_extended = !e.st.show_extended;
+  redraw_displayed_page(e);
+}
+
 }  // namespace pemzo

@@ -1,20 +1,213 @@
-// Placeholder until this layer is written.
+// The cursor model. The cursor marks one byte of the displayed page, either on one of its two
+// hex digits (ascii_column 0) or on its character (ascii_column = the character area's first
+// column + the byte's column in its row). Moves within the page change only the cursor state;
+// page turns reload page_buffer and draw it.
+
 #include "editing/navigation.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "editing/change_journal.h"
 #include "flow/editor.h"
+#include "screen/message_line.h"
+#include "screen/page_view.h"
 
 namespace pemzo {
-void load_page(Editor&, file_offset) {}
-void page_forward(Editor&) {}
-void page_backward(Editor&) {}
-void key_page_down(Editor&) {}
-void key_page_up(Editor&) {}
-void key_down(Editor&) {}
-void key_up(Editor&) {}
-void key_right(Editor&) {}
-void key_left(Editor&) {}
-void key_home(Editor&) {}
-void key_end(Editor&) {}
-void key_switch_area(Editor&) {}
-void key_file_start(Editor&) {}
-void key_file_end(Editor&) {}
+namespace {
+
+constexpr file_offset bytes_per_row = 16;
+
+bool in_char_area(const EditorState& s) {
+  return s.ascii_column != 0;
+}
+
+// The start of the page holding `offset`. page_size is a power of two.
+file_offset page_of(const EditorState& s, file_offset offset) {
+  return offset & ~(s.page_size - 1);
+}
+
+// The offset a move may stop at when it would pass the file's end: the last byte, or 0 in an
+// empty file, so that the cursor never becomes negative.
+file_offset last_stop(const EditorState& s) {
+  return std::max<file_offset>(s.last_offset, 0);
+}
+
+void clear_standing_message(Editor& e) {
+  if (e.st.message_shown) clear_message(e);
+}
+
+// Turn to the page starting at `start`, keeping the cursor's row, column and area.
+void page_turn(Editor& e, file_offset start) {
+  EditorState& s = e.st;
+  const bool chars = in_char_area(s);
+  if (chars) s.ascii_column = e.columns.ascii_first();
+  const file_offset place_in_page = s.cursor_offset - s.page_start;
+  s.cursor_offset = start;
+  s.page_end = std::min(s.cursor_offset + s.page_size, s.last_offset + 1);
+  load_page(e, s.cursor_offset);
+  s.low_nibble = 0;
+  draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset);
+  s.cursor_offset += place_in_page;
+  // Only Down can get here with a place past the end of a short last page (PgDn refuses
+  // that turn); the cursor then stops on the file's last byte.
+  if (s.cursor_offset > s.last_offset) s.cursor_offset = std::max(last_stop(s), start);
+  if (chars) s.ascii_column += static_cast<int>(s.cursor_offset % bytes_per_row);
+}
+
+}  // namespace
+
+void load_page(Editor& e, file_offset start) {
+  EditorState& s = e.st;
+  const auto size = static_cast<std::size_t>(s.page_size);
+  if (s.page_buffer.size() < size) s.page_buffer.resize(size, 0);
+  const std::size_t got = e.file.read_at(start, s.page_buffer.data(), size);
+  s.bytes_in_page = static_cast<int>(std::min(got, size));
+  journal_overlay(e.journal, s.page_buffer.data(), s.bytes_in_page, start);
+}
+
+void page_forward(Editor& e) {
+  clear_standing_message(e);
+  page_turn(e, page_of(e.st, e.st.cursor_offset + e.st.page_size));
+}
+
+void page_backward(Editor& e) {
+  clear_standing_message(e);
+  page_turn(e, page_of(e.st, std::max<file_offset>(e.st.cursor_offset - e.st.page_size, 0)));
+}
+
+// Refused whenever the same place on the next page would lie past the last byte.
+void key_page_down(Editor& e) {
+  if (e.st.cursor_offset + e.st.page_size > e.st.last_offset) return;
+  page_forward(e);
+}
+
+void key_page_up(Editor& e) {
+  if (e.st.page_number == 0) return;
+  page_backward(e);
+}
+
+// On the page's last row Down turns a whole page, keeping row and column.
+void key_down(Editor& e) {
+  EditorState& s = e.st;
+  if (s.cursor_offset + bytes_per_row > s.last_offset) return;
+  clear_standing_message(e);
+  if (s.cursor_offset % s.page_size >= s.page_size - bytes_per_row) {
+    page_forward(e);
+  } else {
+    s.cursor_offset += bytes_per_row;
+  }
+}
+
+// On the page's first row Up turns a whole page back, keeping row and column.
+void key_up(Editor& e) {
+  EditorState& s = e.st;
+  if (s.cursor_offset - bytes_per_row < 0) return;
+  clear_standing_message(e);
+  if (s.cursor_offset % s.page_size < bytes_per_row) {
+    key_page_up(e);
+  } else {
+    s.cursor_offset -= bytes_per_row;
+  }
+}
+
+void key_right(Editor& e) {
+  EditorState& s = e.st;
+  if (in_char_area(s)) {
+    if (s.ascii_column - e.columns.ascii_first() >= 15) return;
+    if (s.cursor_offset >= s.last_offset) return;
+    ++s.ascii_column;
+    ++s.cursor_offset;
+    return;
+  }
+  if (s.low_nibble == 0) {
+    s.low_nibble = 1;
+    return;
+  }
+  const file_offset j = s.cursor_offset % bytes_per_row;
+  if (j < 15 && s.cursor_offset + 1 <= s.last_offset) {
+    s.low_nibble = 0;
+    ++s.cursor_offset;
+    return;
+  }
+  // The row's last byte or the file's last byte: on to the row's first character.
+  s.cursor_offset -= j;
+  s.ascii_column = e.columns.ascii_first();
+  s.low_nibble = 0;
+}
+
+void key_left(Editor& e) {
+  EditorState& s = e.st;
+  if (in_char_area(s)) {
+    if (s.ascii_column == e.columns.ascii_first()) {
+      // Back to the low digit of the row's last byte, or of the file's last byte.
+      s.cursor_offset = std::min(s.cursor_offset + 15, last_stop(s));
+      s.ascii_column = 0;
+      s.low_nibble = 1;
+    } else {
+      --s.ascii_column;
+      --s.cursor_offset;
+    }
+    return;
+  }
+  if (s.low_nibble == 1) {
+    s.low_nibble = 0;
+  } else if (s.cursor_offset % bytes_per_row > 0) {
+    s.low_nibble = 1;
+    --s.cursor_offset;
+  }
+}
+
+void key_home(Editor& e) {
+  EditorState& s = e.st;
+  s.low_nibble = 0;
+  s.cursor_offset -= s.cursor_offset % bytes_per_row;
+  if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
+}
+
+void key_end(Editor& e) {
+  EditorState& s = e.st;
+  s.low_nibble = 0;
+  const file_offset row_start = s.cursor_offset - s.cursor_offset % bytes_per_row;
+  s.cursor_offset = std::min(row_start + 15, std::max(last_stop(s), row_start));
+  if (in_char_area(s)) {
+    s.ascii_column = e.columns.ascii_first() + static_cast<int>(s.cursor_offset % bytes_per_row);
+  }
+}
+
+void key_switch_area(Editor& e) {
+  EditorState& s = e.st;
+  if (in_char_area(s)) {
+    s.ascii_column = 0;
+  } else {
+    s.ascii_column = e.columns.ascii_first() + static_cast<int>(s.cursor_offset % bytes_per_row);
+  }
+  s.low_nibble = 0;
+}
+
+// Refused on the first page, even when the cursor is not at offset 0.
+void key_file_start(Editor& e) {
+  EditorState& s = e.st;
+  if (s.page_number == 0) return;
+  s.low_nibble = 0;
+  clear_standing_message(e);
+  if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
+  s.cursor_offset = 0;
+  s.page_end = s.page_size;
+  load_page(e, 0);
+  draw_page(e, s.page_buffer.data(), s.bytes_in_page, 0);
+}
+
+// To the first byte of the last page. low_nibble is kept as it was.
+void key_file_end(Editor& e) {
+  EditorState& s = e.st;
+  if (s.cursor_offset + s.page_size >= s.last_offset) return;
+  clear_standing_message(e);
+  if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
+  s.cursor_offset = page_of(s, s.last_offset);
+  load_page(e, s.cursor_offset);
+  s.page_end = s.cursor_offset + s.bytes_in_page;
+  draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset);
+}
+
 }  // namespace pemzo
