@@ -1,0 +1,124 @@
+#include "search/scanner.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace pemzo {
+namespace {
+
+std::size_t page_bytes() {
+  const long p = sysconf(_SC_PAGESIZE);
+  return p > 0 ? static_cast<std::size_t>(p) : 4096;
+}
+
+std::size_t round_up(std::size_t n, std::size_t to) {
+  return (n + to - 1) / to * to;
+}
+
+struct FreeDeleter {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Lay the live changes that fall inside [at, at + count) over the block.
+void overlay_changes(std::span<const JournalEntry> changes, std::uint8_t* block, std::size_t count,
+                     file_offset at) {
+  for (const JournalEntry& c : changes) {
+    if (c.active == 1 && c.offset >= at && c.offset - at < static_cast<file_offset>(count)) {
+      block[c.offset - at] = c.new_byte;
+    }
+  }
+}
+
+}  // namespace
+
+ScanResult scan_for(const ScanRequest& request, const block_reader& read,
+                    const scan_progress& keep_going) {
+  const std::size_t n = request.pattern.size();
+  const file_offset end = request.end;
+  if (n == 0 || request.start < 0 || end - request.start < static_cast<file_offset>(n)) {
+    return {};
+  }
+
+  // The buffer: a head that holds the last n - 1 bytes of the previous block, so that a match
+  // across the boundary is seen, then the block itself at a page-aligned address.
+  const std::size_t page = page_bytes();
+  const std::size_t block = std::max(round_up(request.block_size, page), page);
+  const std::size_t head = round_up(n, page);
+  std::unique_ptr<std::uint8_t, FreeDeleter> buffer(
+      static_cast<std::uint8_t*>(std::aligned_alloc(page, head + block)));
+  if (!buffer) return {};
+  std::uint8_t* const data = buffer.get() + head;
+
+  // Reads start at page-aligned file offsets; the bytes before `start` in the first block are
+  // skipped by the search.
+  file_offset at = request.start - request.start % static_cast<file_offset>(page);
+  std::size_t skip = static_cast<std::size_t>(request.start - at);
+  std::size_t carry = 0;  // valid bytes just before `data`, belonging to offsets below `at`
+  const std::uint8_t* const needle = request.pattern.data();
+
+  while (at < end) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<file_offset>(static_cast<file_offset>(block), end - at));
+    const std::size_t got = read(at, data, want);
+    if (got == 0 || got <= skip) break;
+    overlay_changes(request.changes, data, got, at);
+
+    const std::uint8_t* from = data - carry + skip;
+    const std::uint8_t* const stop = data + got;
+    const auto span = static_cast<std::size_t>(stop - from);
+    if (span >= n) {
+      if (const void* hit = memmem(from, span, needle, n)) {
+        return {ScanOutcome::found, at + (static_cast<const std::uint8_t*>(hit) - data)};
+      }
+    }
+    const std::size_t keep = std::min(n - 1, span);
+    std::memmove(data - keep, stop - keep, keep);
+    carry = keep;
+    skip = 0;
+    at += static_cast<file_offset>(got);
+    if (got < want) break;
+    if (keep_going && at < end && !keep_going(at)) {
+      return {ScanOutcome::cancelled, -1};
+    }
+  }
+  return {};
+}
+
+std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = hex_value(text[i]), low = hex_value(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+  }
+  return bytes;
+}
+
+std::optional<std::uint64_t> parse_page_number(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i == line.size() || hex_value(line[i]) < 0) return std::nullopt;
+  std::uint64_t value = 0;
+  constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+  for (; i < line.size() && hex_value(line[i]) >= 0; ++i) {
+    const auto digit = static_cast<std::uint64_t>(hex_value(line[i]));
+    value = value > (max - digit) / 16 ? max : value * 16 + digit;
+  }
+  return value;
+}
+
+}  // namespace pemzo

@@ -1,0 +1,54 @@
+#pragma once
+// The pure parts of the searches and prompts: the block scanner that finds a byte pattern in
+// the file with the unsaved changes laid over it, and the readers of the typed hex texts.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editing/change_journal.h"
+#include "flow/editor_state.h"
+
+namespace pemzo {
+
+// Read up to `count` bytes at `offset` into `dest`; the number read, 0 at the end or on error.
+using block_reader = std::function<std::size_t(file_offset, std::uint8_t*, std::size_t)>;
+// Called after each block with the offset scanned up to; false cancels the scan.
+using scan_progress = std::function<bool(file_offset)>;
+
+struct ScanRequest {
+  std::span<const std::uint8_t> pattern;
+  file_offset start = 0;                          // the first offset at which a match may begin
+  file_offset end = 0;                            // one past the last byte that may be read
+  std::span<const JournalEntry> changes;          // live entries are laid over the bytes read
+  std::size_t block_size = std::size_t{1} << 20;  // a multiple of the page size
+};
+
+enum class ScanOutcome { found, not_found, cancelled };
+
+struct ScanResult {
+  ScanOutcome outcome = ScanOutcome::not_found;
+  file_offset offset = -1;  // the match's first byte when found
+};
+
+// Find the first occurrence of the pattern that begins at or after `start` and ends at or
+// before `end`. The file is read in blocks at page-aligned offsets into a page-aligned buffer;
+// a match across two blocks is found. A short read ends the scan as the end of the file would.
+// An empty pattern is never found.
+ScanResult scan_for(const ScanRequest& request, const block_reader& read,
+                    const scan_progress& keep_going = {});
+
+// The bytes of a hex text (an even number of hex digits, either case), or nullopt when it holds
+// anything but hex digits or has an odd length.
+std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text);
+
+// A page number in hex: blanks skipped, either case, ending at the first character that is not
+// a hex digit. nullopt when the line holds no number. Numbers too large for 64 bits saturate.
+std::optional<std::uint64_t> parse_page_number(std::string_view line);
+
+}  // namespace pemzo
