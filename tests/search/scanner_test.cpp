@@ -1,0 +1,212 @@
+// The block scanner and the readers of typed hex texts, on in-memory files.
+#include "search/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pemzo {
+namespace {
+
+constexpr std::size_t page = 4096;
+
+// An in-memory file that checks every read: page-aligned offsets, nothing past `limit`.
+struct MemoryFile {
+  std::string bytes;
+  file_offset limit;                   // reads must stay below this
+  std::size_t short_after = SIZE_MAX;  // the file "shrinks" to this length for reads
+  int reads = 0;
+
+  std::size_t operator()(file_offset at, std::uint8_t* dest, std::size_t count) {
+    ++reads;
+    EXPECT_EQ(at % static_cast<file_offset>(page), 0) << "unaligned read at " << at;
+    EXPECT_LE(at + static_cast<file_offset>(count), limit) << "read past the end";
+    const std::size_t size = std::min(bytes.size(), short_after);
+    if (at < 0 || static_cast<std::size_t>(at) >= size) return 0;
+    const std::size_t n = std::min(count, size - static_cast<std::size_t>(at));
+    std::copy_n(bytes.data() + at, n, dest);
+    return n;
+  }
+};
+
+std::vector<std::uint8_t> bytes_of(const std::string& s) {
+  return {s.begin(), s.end()};
+}
+
+ScanResult scan(const std::string& file, const std::string& pattern, file_offset start,
+                std::vector<JournalEntry> changes = {}, file_offset end = -1,
+                std::size_t block = page) {
+  MemoryFile f{file, end < 0 ? static_cast<file_offset>(file.size()) : end};
+  const std::vector<std::uint8_t> p = bytes_of(pattern);
+  ScanRequest r;
+  r.pattern = p;
+  r.start = start;
+  r.end = f.limit;
+  r.changes = changes;
+  r.block_size = block;
+  return scan_for(r, std::ref(f));
+}
+
+file_offset found_at(const ScanResult& r) {
+  return r.outcome == ScanOutcome::found ? r.offset : -1;
+}
+
+struct FindCase {
+  const char* name;
+  std::string file;
+  std::string pattern;
+  file_offset start;
+  file_offset expect;  // -1: not found
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Find : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(Find, FirstOccurrenceAtOrAfterStart) {
+  const FindCase& c = GetParam();
+  EXPECT_EQ(found_at(scan(c.file, c.pattern, c.start)), c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Find,
+    ::testing::Values(FindCase{"CaseSensitive", "xABCx abc", "abc", 0, 6},
+                      FindCase{"LowerDoesNotFindCapitals", "xABCx", "abc", 0, -1},
+                      // The byte that breaks a partial match may begin the match.
+                      FindCase{"InsideBrokenPartialMatch", "\x61\x61\x61\x62", "\x61\x61\x62", 0,
+                               1},
+                      FindCase{"AtTheStart", "..abc..", "abc", 2, 2},
+                      FindCase{"OverlappingNext", "aaaa", "aa", 1, 1},
+                      FindCase{"BeginsBeforeStartNotSeen", "abcd", "abc", 1, -1},
+                      FindCase{"EndsOnLastByte", "....xyz", "xyz", 0, 4},
+                      FindCase{"CutOffByTheEnd", "....xy", "xyz", 0, -1},
+                      FindCase{"StartOnLastByte", "abc", "c", 2, 2},
+                      FindCase{"StartPastTheEnd", "abc", "c", 3, -1},
+                      FindCase{"EmptyFile", "", "a", 0, -1},
+                      FindCase{"EmptyPatternNeverFound", "abc", "", 0, -1},
+                      FindCase{"AllByteValues", std::string("\x00\xff\x80\x00\xfe", 5),
+                               std::string("\x00\xfe", 2), 0, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A match that straddles a block boundary, split at every position of the pattern, with the
+// scan starting in the first block at an unaligned offset and in a later block.
+TEST(ScanBlocks, MatchAcrossBoundaryAtEverySplit) {
+  const std::string pattern = "0123456789abcdef";
+  for (std::size_t split = 1; split < pattern.size(); ++split) {
+    for (file_offset start : {file_offset{0}, file_offset{100}, file_offset{page + 7}}) {
+      std::string file(3 * page + 50, '.');
+      const std::size_t at = 2 * page - split;
+      file.replace(at, pattern.size(), pattern);
+      EXPECT_EQ(found_at(scan(file, pattern, start)), static_cast<file_offset>(at))
+          << "split " << split << " start " << start;
+    }
+  }
+}
+
+// The carried tail of a block must not let a match begin before the start.
+TEST(ScanBlocks, NoMatchBeforeStartAcrossBoundary) {
+  std::string file(2 * page, '.');
+  file.replace(page - 2, 4, "wxyz");
+  EXPECT_EQ(found_at(scan(file, "wxyz", page - 1)), -1);
+  EXPECT_EQ(found_at(scan(file, "xyz", page - 1)), static_cast<file_offset>(page - 1));
+}
+
+TEST(ScanBlocks, ReadsNothingPastTheEnd) {
+  std::string file(2 * page + 10, '.');
+  file.replace(page + 3, 3, "abc");
+  file.replace(2 * page + 5, 3, "xyz");
+  // end in the middle of the file: the reader fails the test if asked for more.
+  EXPECT_EQ(found_at(scan(file, "xyz", 0, {}, 2 * page + 4)), -1);
+  EXPECT_EQ(found_at(scan(file, "abc", 0, {}, page + 6)), static_cast<file_offset>(page + 3));
+  EXPECT_EQ(found_at(scan(file, "abc", 0, {}, page + 5)), -1);
+}
+
+TEST(ScanBlocks, ShortReadEndsTheScan) {
+  std::string file(3 * page, '.');
+  file.replace(2 * page + 10, 3, "abc");
+  MemoryFile f{file, static_cast<file_offset>(file.size())};
+  f.short_after = page + 100;  // the file shrank after the search began
+  const std::vector<std::uint8_t> p = bytes_of("abc");
+  ScanRequest r;
+  r.pattern = p;
+  r.end = f.limit;
+  r.block_size = page;
+  EXPECT_EQ(scan_for(r, std::ref(f)).outcome, ScanOutcome::not_found);
+  EXPECT_EQ(f.reads, 2);
+}
+
+// Live changes are searched with their new values, the file's old bytes are not seen, and
+// dead entries are ignored; also for a change in the carried tail of a block.
+TEST(ScanChanges, LiveChangesOverlaid) {
+  std::string file(2 * page, '.');
+  file.replace(10, 3, "abc");
+  auto live = [](file_offset at, char c) {
+    return JournalEntry{at, '.', static_cast<std::uint8_t>(c), 1};
+  };
+  auto dead = [](file_offset at, char c) {
+    return JournalEntry{at, '.', static_cast<std::uint8_t>(c), 0};
+  };
+  EXPECT_EQ(found_at(scan(file, "abc", 0, {live(11, 'X')})), -1);
+  EXPECT_EQ(found_at(scan(file, "aXc", 0, {live(11, 'X')})), 10);
+  EXPECT_EQ(found_at(scan(file, "abc", 0, {dead(11, 'X')})), 10);
+  EXPECT_EQ(found_at(scan(file, "aXc", 0, {dead(11, 'X')})), -1);
+  const file_offset b = page;
+  EXPECT_EQ(found_at(scan(file, "PQ", 0, {live(b - 1, 'P'), live(b, 'Q')})), b - 1);
+  EXPECT_EQ(found_at(scan(file, "PQ", 0, {live(2 * b - 2, 'P'), live(2 * b - 1, 'Q')})), 2 * b - 2);
+}
+
+TEST(ScanProgress, CalledBetweenBlocksAndCancels) {
+  std::string file(4 * page, '.');
+  file.replace(3 * page + 1, 3, "abc");
+  MemoryFile f{file, static_cast<file_offset>(file.size())};
+  const std::vector<std::uint8_t> p = bytes_of("abc");
+  ScanRequest r;
+  r.pattern = p;
+  r.start = 5;
+  r.end = f.limit;
+  r.block_size = page;
+  std::vector<file_offset> reached;
+  auto record = [&](file_offset at) {
+    reached.push_back(at);
+    return true;
+  };
+  EXPECT_EQ(found_at(scan_for(r, std::ref(f), record)), static_cast<file_offset>(3 * page + 1));
+  EXPECT_EQ(reached, (std::vector<file_offset>{page, 2 * page, 3 * page}));
+
+  const ScanResult cancelled = scan_for(r, std::ref(f), [](file_offset) { return false; });
+  EXPECT_EQ(cancelled.outcome, ScanOutcome::cancelled);
+}
+
+TEST(HexBytes, ParsedOrRefused) {
+  EXPECT_EQ(parse_hex_bytes("00fFa5"), (std::vector<std::uint8_t>{0x00, 0xFF, 0xA5}));
+  EXPECT_EQ(parse_hex_bytes("F0"), (std::vector<std::uint8_t>{0xF0}));
+  for (const char* bad : {"F", "4 1", " 41", "0x41", "4g", "+1", "-1"}) {
+    EXPECT_FALSE(parse_hex_bytes(bad)) << bad;
+  }
+}
+
+TEST(PageNumber, HexWithBlanksAndTrailingText) {
+  struct Case {
+    const char* line;
+    std::optional<std::uint64_t> page;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"  2", 2},
+      {"1fZZ", 0x1F},
+      {"aB", 0xAB},
+      {"3 4", 3},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"x12", std::nullopt},
+      {"FFFFFFFFFFFFFFFF", UINT64_MAX},
+      {"123456789ABCDEF0123", UINT64_MAX},  // saturates instead of wrapping
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_page_number(c.line), c.page) << c.line;
+}
+
+}  // namespace
+}  // namespace pemzo
