@@ -1,0 +1,252 @@
+// Typing bytes, undo and the extended-character switch through the real main loop, checked
+// through the saved file, the journal, the cursor and the screen the user saw.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+using Keys = std::vector<keystroke>;
+
+const keystroke Y = from_char('Y'), N = from_char('N');
+
+Keys chars(const std::string& text) {
+  Keys ks;
+  for (unsigned char c : text) ks.push_back(from_char(c));
+  return ks;
+}
+Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Plays `ks` on `s`; `last` receives the screen as presented when the final key was read.
+void play(Session& s, const TempFile& f, const Keys& ks, Console* last = nullptr) {
+  if (last != nullptr) s.host.ui.before_key = [&s, last](int) { *last = s.host.ui.screen; };
+  for (keystroke k : ks) s.keys({k});
+  s.run({f.path()});
+}
+
+struct EntryCase {
+  const char* name;
+  std::string file;
+  Keys keys;  // then Esc and Y
+  std::string saved;
+  file_offset cursor;
+  int low_nibble;
+  int ascii_column;
+  int changes;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Entry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(Entry, SavedBytesAndCursor) {
+  const EntryCase& c = GetParam();
+  TempFile f(c.file);
+  Session s;
+  play(s, f, c.keys + Keys{esc, Y});
+  EXPECT_EQ(f.contents(), c.saved);
+  EXPECT_EQ(s.editor.st.cursor_offset, c.cursor);
+  EXPECT_EQ(s.editor.st.low_nibble, c.low_nibble);
+  EXPECT_EQ(s.editor.st.ascii_column, c.ascii_column);
+  EXPECT_EQ(s.editor.journal.change_count, c.changes);
+}
+
+const std::string dots(32, '.');
+
+const EntryCase entry_cases[] = {
+    {"two_digits", "1ABC", chars("42"), "BABC", 1, 0, 0, 1},
+    {"low_digit_keeps_changed_high", "1ABC", chars("72") + Keys{left} + chars("5"), "uABC", 1, 0, 0,
+     1},
+    {"hex_after_char_uses_journal", "1ABC", Keys{f4, from_char('x'), f4, left} + chars("9"), "yABC",
+     1, 0, 0, 1},
+    {"lower_case_hex", std::string(4, '\0'), chars("abcD"), std::string("\xAB\xCD\0\0", 4), 2, 0, 0,
+     2},
+    {"not_hex_ignored", "1ABC", chars("Gg z.!-"), "1ABC", 0, 0, 0, 0},
+    {"row_end_continues_as_chars", dots, Keys{end} + chars("12xy"),
+     "xy" + std::string(13, '.') + "\x12" + std::string(16, '.'), 2, 0, 60, 3},
+    {"chars_stop_at_row_end", dots, Keys{f4, end} + chars("pqr"),
+     std::string(15, '.') + "r" + std::string(16, '.'), 15, 0, 73, 1},
+    {"chars_stop_at_last_byte", std::string(20, '.'), Keys{f4, down, end} + chars("pq"),
+     std::string(19, '.') + "q", 19, 0, 61, 1},
+    {"space_and_tilde_are_chars", "1ABC", Keys{f4} + chars(" ~"), " ~BC", 2, 0, 60, 2},
+    {"chars_below_20_and_from_7f_ignored",
+     "1ABC",
+     {f4, enter, tab, backspace, from_char(1), keystroke{0x0E7F}, f11, f12, keystroke{0x9700},
+      ctrl_break},
+     "1ABC",
+     0,
+     0,
+     58,
+     0},
+    {"f2_drops_the_change", "1ABC", chars("42") + Keys{left, f2}, "1ABC", 0, 0, 0, 0},
+    {"f2_on_unchanged_byte", "1ABC", chars("42") + Keys{f2}, "BABC", 1, 0, 0, 1},
+    {"f2_in_chars_keeps_change", "1ABC", Keys{f4, from_char('x'), left, f2}, "xABC", 0, 0, 58, 1},
+    {"retyped_after_undo", "1ABC", chars("42") + Keys{left, f2} + chars("6"), "aABC", 0, 1, 0, 1},
+    {"empty_file_takes_nothing", "", Keys{from_char('4'), f4, from_char('x')}, "", 0, 0, 58, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Entry, ::testing::ValuesIn(entry_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The echo: only the typed digit or character, at the cursor, in its own colours; the old byte
+// comes from the file.
+TEST(EntryScreen, EchoAndReport) {
+  TempFile f("1ABCDEFGHIJKLMNOP");
+  Session s;
+  Console at_hex, at_char;
+  s.host.ui.before_key = [&](int n) {
+    if (n == 2) at_hex = s.host.ui.screen;   // after 4 and 2
+    if (n == 4) at_char = s.host.ui.screen;  // after F4 and z
+  };
+  play(s, f, chars("42") + Keys{f4, from_char('z'), esc, Y});
+  EXPECT_EQ(row_text(at_hex, 5, 9, 13), "42 41");
+  EXPECT_EQ(row_attrs(at_hex, 5, 9, 13), "HH...");
+  EXPECT_EQ(row_text(at_hex, 5, 59, 60), "1A");  // the character area keeps what it showed
+  EXPECT_EQ(row_text(at_hex, 2, 65, 74), "Changes:01");
+  EXPECT_EQ(at_hex.cursor_column() + 1, 12);  // the next byte's high digit
+  EXPECT_EQ(row_text(at_char, 5, 60, 60), "z");
+  EXPECT_EQ(row_attrs(at_char, 5, 60, 60), "c");
+  EXPECT_EQ(row_text(at_char, 2, 65, 74), "Changes:02");
+  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
+                            ":\n Offset:00000000 changed from 31H to 42H.\n"
+                            " Offset:00000001 changed from 41H to 7AH.\n");
+}
+
+// Nineteen changes fill the journal: a further key moves the cursor but is neither recorded nor
+// echoed, and rings the bell; a byte that already has a change keeps it.
+TEST(EntryScreen, FullJournal) {
+  const std::string original = std::string(32, '.');
+  struct Case {
+    Keys extra;
+    int cell_column;  // the cell the refused key would have been echoed on, row 6
+    char cell_shows;
+    file_offset cursor;
+    int low_nibble;
+  } cases[] = {
+      {chars("Z"), 62, '.', 20, 0},                           // a character on byte 19
+      {Keys{f4} + chars("4"), 9 + 3 * 3, '2', 19, 1},         // a hex digit on byte 19 (2Eh)
+      {Keys{left, left, left} + chars("Q"), 59, 'r', 17, 0},  // a character on changed byte 16
+  };
+  for (const Case& c : cases) {
+    TempFile f(original);
+    Session s;
+    Console last;
+    // 16 characters on the first row (the last one twice), then bytes 16, 17 and 18.
+    const Keys fill = Keys{f4} + chars("abcdefghijklmnopq") + Keys{down, home} + chars("rst");
+    play(s, f, fill + c.extra + Keys{esc, Y}, &last);
+    // The screen when Esc was read: nothing of the refused key shows.
+    EXPECT_EQ(row_text(last, 6, 59, 62), "rst.");
+    EXPECT_EQ(last.cell(c.cell_column, 6).ch, c.cell_shows);
+    EXPECT_EQ(row_text(last, 2, 65, 74), "Changes:19");
+    EXPECT_EQ(s.host.ui.beeps, 1);
+    EXPECT_EQ(s.editor.st.cursor_offset, c.cursor);
+    EXPECT_EQ(s.editor.st.low_nibble, c.low_nibble);
+    EXPECT_EQ(f.contents(), "abcdefghijklmnoqrst" + std::string(13, '.'));
+  }
+}
+
+// F2: in the character area only a notice; in the hex area the page is drawn again from
+// page_buffer, the undone byte with its file value in both areas and without highlight.
+TEST(EntryScreen, Undo) {
+  TempFile f("1ABCDEFGHIJKLMNOP");
+  Session s;
+  Console in_chars, undone;
+  s.host.ui.before_key = [&](int n) {
+    if (n == 5) in_chars = s.host.ui.screen;  // after 4 2, F4, x, F2
+    if (n == 8) undone = s.host.ui.screen;    // after F4, Left, F2 on byte 1
+  };
+  play(s, f, chars("42") + Keys{f4, from_char('x'), f2, f4, left, f2, esc, Y});
+  EXPECT_EQ(row_text(in_chars, 2, 1, 26), "F2 disabled in ASCII mode!");
+  EXPECT_EQ(row_attrs(in_chars, 2, 1, 26), std::string(26, 'p'));
+  EXPECT_EQ(row_text(in_chars, 2, 65, 74), "Changes:02");
+  EXPECT_EQ(row_text(undone, 5, 9, 14), "42 41 ");
+  EXPECT_EQ(row_attrs(undone, 5, 9, 14), "HH....");
+  EXPECT_EQ(row_text(undone, 5, 59, 60), "BA");
+  EXPECT_EQ(row_text(undone, 2, 65, 74), "Changes:01");
+  EXPECT_EQ(undone.cursor_column() + 1, 12);
+  EXPECT_EQ(s.editor.st.low_nibble, 0);
+  EXPECT_EQ(f.contents(), "BABCDEFGHIJKLMNOP");
+}
+
+// F9 twice: the character area switches and switches back, the page's changes stay highlighted
+// and show their new values in both areas.
+TEST(EntryScreen, ExtendedCharactersTwice) {
+  TempFile f(std::string("1\x80\x0D", 3));
+  Session s;
+  Console once, twice;
+  s.host.ui.before_key = [&](int n) {
+    if (n == 3) once = s.host.ui.screen;
+    if (n == 4) twice = s.host.ui.screen;
+  };
+  play(s, f, chars("42") + Keys{f9, f9, esc, N});
+  EXPECT_EQ(row_text(once, 5, 59, 61), "B\x80\x0D");
+  EXPECT_EQ(row_text(twice, 5, 59, 61), "B\xFA\xFA");
+  for (const Console* c : {&once, &twice}) {
+    EXPECT_EQ(row_text(*c, 5, 9, 10), "42");
+    EXPECT_EQ(row_attrs(*c, 5, 9, 13), "HH...");
+    EXPECT_EQ(c->cursor_column() + 1, 12);
+  }
+  EXPECT_FALSE(s.editor.st.show_extended);
+  EXPECT_EQ(f.contents(), std::string("1\x80\x0D", 3));
+}
+
+// A session of hex and character edits and undos over two pages: Y writes exactly the live
+// changes and lists them, N writes nothing.
+TEST(Saving, WritesExactlyTheLiveChanges) {
+  const std::string original = counting_bytes(600);
+  const Keys session = chars("AB7") + Keys{left, f2} +       // byte 1 changed, then undone
+                       chars("c4") +                         // byte 1 again: C4
+                       Keys{page_down, f4} + chars("Hi!") +  // bytes 258 to 260
+                       Keys{left, f4, left, f2} +            // byte 259 undone
+                       Keys{ctrl_end} + chars("00");         // byte 512 (file value 0x00)
+  std::string expected = original;
+  expected[0] = '\xAB';
+  expected[1] = '\xC4';
+  expected[258] = 'H';
+  expected[260] = '!';
+  expected[512] = '\0';
+  const std::vector<std::string> lines = {
+      " Offset:00000000 changed from 00H to ABH.", " Offset:00000001 changed from 01H to C4H.",
+      " Offset:00000102 changed from 02H to 48H.", " Offset:00000104 changed from 04H to 21H.",
+      " Offset:00000200 changed from 00H to 00H."};
+  {
+    TempFile f(original);
+    Session s;
+    play(s, f, session + Keys{esc, Y});
+    EXPECT_EQ(f.contents(), expected);
+    std::istringstream report(s.host.out);
+    std::string blank, header, line;
+    std::getline(report, blank);
+    std::getline(report, header);
+    EXPECT_EQ(blank, "");
+    EXPECT_EQ(header, "5 changes written to " + f.path() + ":");
+    std::vector<std::string> listed;
+    while (std::getline(report, line)) listed.push_back(line);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, lines);
+  }
+  {
+    TempFile f(original);
+    Session s;
+    play(s, f, session + Keys{esc, N});
+    EXPECT_EQ(f.contents(), original);
+    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+  }
+}
+
+}  // namespace
+}  // namespace pemzo::test
