@@ -1,0 +1,151 @@
+// The file stream: what it opens, reading and writing by offset, and closing.
+
+#include "editing/file_stream.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace pemzo {
+namespace {
+
+TEST(FileStream, OpensOnlyRegularFilesAndBlockDevices) {
+  test::TempFile file("abc");
+  const std::string fifo = file.dir() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  struct Case {
+    std::string path;
+    bool writable;
+    int error;  // 0: opens
+  };
+  const std::vector<Case> cases = {
+      {file.path(), true, 0},
+      {file.path(), false, 0},
+      {file.dir() + "/missing", false, ENOENT},
+      {file.dir(), false, EISDIR},
+      {file.dir(), true, EISDIR},
+      {fifo, false, ENOTBLK},  // no writer: must not wait for one
+      {"/dev/null", false, ENOTBLK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.writable ? " rw" : " ro"));
+    int error = -1;
+    const auto started = std::chrono::steady_clock::now();
+    auto stream = FileStream::open(c.path, c.writable, &error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(stream.has_value(), c.error == 0);
+    if (stream) {
+      EXPECT_TRUE(stream->is_open());
+      EXPECT_EQ(stream->writable(), c.writable);
+      EXPECT_EQ(stream->length(), 3);
+    }
+  }
+}
+
+TEST(FileStream, ReadsAtOffsetsAndStopsAtTheEnd) {
+  test::TempFile file(test::counting_bytes(300));
+  auto s = FileStream::open(file.path(), false, nullptr);
+  ASSERT_TRUE(s);
+  std::uint8_t buf[256] = {};
+  EXPECT_EQ(s->read_at(256, buf, 256), 44u);  // a short last page
+  EXPECT_EQ(buf[0], 0);
+  EXPECT_EQ(buf[43], 43);
+  EXPECT_EQ(s->read_at(300, buf, 256), 0u);
+  EXPECT_EQ(s->read_at(-1, buf, 1), 0u);
+  EXPECT_EQ(s->read_at(0x41, buf, 1), 1u);
+  EXPECT_EQ(buf[0], 0x41);
+}
+
+TEST(FileStream, WritesOneByteInPlaceAndSyncs) {
+  test::TempFile file("0123456789");
+  auto s = FileStream::open(file.path(), true, nullptr);
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->write_byte_at(3, 'x').ok);
+  const IoResult r = s->sync_and_close();
+  EXPECT_TRUE(r.ok) << r.message();
+  EXPECT_FALSE(s->is_open());
+  EXPECT_TRUE(s->sync_and_close().ok);  // closed already
+  EXPECT_EQ(file.contents(), "012x456789");
+}
+
+TEST(FileStream, FailedWritesAreReported) {
+  test::TempFile file("0123456789");
+  auto ro = FileStream::open(file.path(), false, nullptr);
+  ASSERT_TRUE(ro);
+  const IoResult r = ro->write_byte_at(3, 'x');
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, EBADF);
+  EXPECT_FALSE(r.message().empty());
+  EXPECT_FALSE(ro->write_byte_at(-1, 'x').ok);
+
+  FileStream closed;
+  EXPECT_FALSE(closed.write_byte_at(0, 'x').ok);
+  EXPECT_EQ(file.contents(), "0123456789");
+}
+
+TEST(FileStream, MoveHandsTheDescriptorOver) {
+  test::TempFile a("aaaa"), b("bb");
+  auto sa = FileStream::open(a.path(), true, nullptr);
+  auto sb = FileStream::open(b.path(), true, nullptr);
+  ASSERT_TRUE(sa && sb);
+  const int fd_b = sb->fd();
+  *sa = std::move(*sb);
+  EXPECT_FALSE(sb->is_open());
+  EXPECT_EQ(sa->fd(), fd_b);
+  EXPECT_EQ(sa->length(), 2);
+}
+
+// A loop device over a temp file: sized by the device, read and written like a file.
+TEST(FileStream, BlockDeviceIsSizedAndEdited) {
+  test::TempFile backing(test::counting_bytes(64 * 1024));
+  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  if (control < 0) GTEST_SKIP() << "no access to /dev/loop-control: " << std::strerror(errno);
+  const int n = ::ioctl(control, LOOP_CTL_GET_FREE);
+  ::close(control);
+  if (n < 0) GTEST_SKIP() << "no free loop device: " << std::strerror(errno);
+  const std::string device = "/dev/loop" + std::to_string(n);
+  const int dev = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+  if (dev < 0) GTEST_SKIP() << "cannot open " << device << ": " << std::strerror(errno);
+  const int back = ::open(backing.path().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(back, 0);
+  const bool attached = ::ioctl(dev, LOOP_SET_FD, back) == 0;
+  const int attach_error = errno;
+  ::close(back);
+  if (!attached) {
+    ::close(dev);
+    GTEST_SKIP() << "cannot attach " << device << ": " << std::strerror(attach_error);
+  }
+
+  {
+    int error = 0;
+    auto s = FileStream::open(device, true, &error);
+    EXPECT_TRUE(s) << std::strerror(error);
+    if (s) {
+      EXPECT_EQ(s->length(), 64 * 1024);
+      std::uint8_t b = 0;
+      EXPECT_EQ(s->read_at(0x1234, &b, 1), 1u);
+      EXPECT_EQ(b, 0x34);
+      EXPECT_TRUE(s->write_byte_at(0x1234, 0xAB).ok);
+      EXPECT_TRUE(s->sync_and_close().ok);
+    }
+  }
+  ::ioctl(dev, LOOP_CLR_FD, 0);
+  ::close(dev);
+  EXPECT_EQ(static_cast<std::uint8_t>(backing.contents()[0x1234]), 0xAB);
+}
+
+}  // namespace
+}  // namespace pemzo
