@@ -1,4 +1,43 @@
-// Placeholder until the terminal layer is written.
-int main() {
-  return 0;
+// The program's entry: the real terminal wired to the editor.
+
+#include <clocale>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "flow/startup.h"
+#include "screen/terminal/terminal_host.h"
+
+namespace {
+
+// Gives the terminal back on every way out of main, also when an exception leaves it.
+class ScreenGuard {
+ public:
+  explicit ScreenGuard(pemzo::Host& host) : host_(host) {}
+  ~ScreenGuard() { host_.close_screen(); }
+  ScreenGuard(const ScreenGuard&) = delete;
+  ScreenGuard& operator=(const ScreenGuard&) = delete;
+
+ private:
+  pemzo::Host& host_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  pemzo::terminal::TerminalHost host;
+  int status = 0;
+  {
+    ScreenGuard guard(host);
+    try {
+      status = pemzo::pemzo_main(host, std::vector<std::string>(argv, argv + argc));
+    } catch (const std::exception& e) {
+      host.close_screen();
+      host.write_stderr(std::string("Pemzo: internal error: ") + e.what() + "\n");
+      status = 70;
+    }
+  }
+  if (const int sig = host.stop_signal(); sig != 0) return 128 + sig;
+  return status;
 }

@@ -1,4 +1,107 @@
-// Placeholder until the terminal layer is written.
+// pemzo-keys: shows the keystroke word that Pemzo reads for every key pressed, so that users
+// can check what their terminal sends. Esc pressed twice in a row ends it.
+
+#include <cctype>
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "screen/console.h"
+#include "screen/keys.h"
+#include "screen/terminal/terminal_host.h"
+
+namespace {
+
+using pemzo::keystroke;
+namespace keys = pemzo::keys;
+
+std::string name_of(keystroke k) {
+  struct Named {
+    keystroke key;
+    const char* name;
+  };
+  static const Named named[] = {
+      {keys::enter, "Enter"},
+      {keys::backspace, "Backspace"},
+      {keys::tab, "Tab"},
+      {keys::shift_tab, "Shift+Tab"},
+      {keys::esc, "Esc"},
+      {keys::f11, "F11"},
+      {keys::f12, "F12"},
+      {keys::up, "Up"},
+      {keys::down, "Down"},
+      {keys::left, "Left"},
+      {keys::right, "Right"},
+      {keys::home, "Home"},
+      {keys::end, "End"},
+      {keys::page_up, "PgUp"},
+      {keys::page_down, "PgDn"},
+      {keys::insert, "Ins"},
+      {keys::del, "Del"},
+      {keys::ctrl_home, "Ctrl+Home"},
+      {keys::ctrl_end, "Ctrl+End"},
+      {keys::ctrl_page_up, "Ctrl+PgUp"},
+      {keys::ctrl_page_down, "Ctrl+PgDn"},
+      {keys::ctrl_left, "Ctrl+Left"},
+      {keys::ctrl_right, "Ctrl+Right"},
+      {0x0000, "a non-ASCII character"},
+  };
+  for (const Named& n : named)
+    if (n.key == k) return n.name;
+  const int scan = k >> 8, ch = k & 0xFF;
+  if (ch == 0) {
+    struct Range {
+      int first_scan;
+      const char* prefix;
+    };
+    static const Range f_ranges[] = {
+        {0x3B, "F"}, {0x54, "Shift+F"}, {0x5E, "Ctrl+F"}, {0x68, "Alt+F"}};
+    for (const Range& r : f_ranges)
+      if (scan >= r.first_scan && scan < r.first_scan + 10)
+        return r.prefix + std::to_string(scan - r.first_scan + 1);
+    static const char* const f11_f12[] = {"Shift+F11", "Shift+F12", "Ctrl+F11",
+                                          "Ctrl+F12",  "Alt+F11",   "Alt+F12"};
+    if (scan >= 0x87 && scan <= 0x8C) return f11_f12[scan - 0x87];
+    for (int c = 0x20; c < 0x7F; ++c)
+      if (c != ' ' && keys::alt(static_cast<unsigned char>(c)) == k && (std::isalnum(c) != 0))
+        return std::string("Alt+") + static_cast<char>(std::toupper(c));
+    return "a key without a name";
+  }
+  if (ch >= 1 && ch <= 26) return std::string("Ctrl+") + static_cast<char>('A' + ch - 1);
+  if (ch == ' ') return "Space";
+  if (ch > 0x20 && ch < 0x7F) return std::string("'") + static_cast<char>(ch) + "'";
+  return "a control code";
+}
+
+}  // namespace
+
 int main() {
-  return 0;
+  std::setlocale(LC_ALL, "");
+  pemzo::terminal::TerminalHost host;
+  const int rows = host.terminal_rows();
+  std::string why;
+  pemzo::UserInterface* ui = host.open_screen(rows, &why);
+  if (ui == nullptr) {
+    host.write_stderr("pemzo-keys: " + why + "\n");
+    return 3;
+  }
+  pemzo::Console console(rows, 80);
+  console.textattr(0x30);
+  console.cputs(" pemzo-keys: press keys to see their keystroke words; Esc twice ends.        ");
+  console.textattr(0x07);
+  console.window(1, 3, 80, rows);
+  bool last_was_esc = false;
+  for (;;) {
+    ui->present(console);
+    const std::optional<keystroke> k = ui->take_key();
+    if (!k) break;
+    char line[96];
+    std::snprintf(line, sizeof line, "0x%04X %s\r\n", *k, name_of(*k).c_str());
+    console.cputs(line);
+    if (*k == keys::esc && last_was_esc) break;
+    last_was_esc = *k == keys::esc;
+  }
+  host.close_screen();
+  const int sig = host.stop_signal();
+  return sig != 0 ? 128 + sig : 0;
 }

@@ -1,1 +1,584 @@
-// Placeholder until the terminal layer is written.
+#include "screen/terminal/terminal_host.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "screen/glyphs.h"
+#include "screen/keys.h"
+
+namespace pemzo::terminal {
+namespace {
+
+// The one record that signal handlers can reach: they cannot be handed a pointer. It holds
+// only what a handler sets or needs: flags, the wake-up pipe, and what gives the terminal back.
+struct SignalRelay {
+  volatile std::sig_atomic_t stop = 0;  // SIGTERM, SIGHUP or SIGINT
+  volatile std::sig_atomic_t winch = 0;
+  volatile std::sig_atomic_t tstp = 0;
+  volatile std::sig_atomic_t cont = 0;
+  volatile std::sig_atomic_t screen_open = 0;
+  int wake_read = -1, wake_write = -1;
+  int tty_fd = -1;
+  struct termios saved {};
+  char restore[256] = {};
+  std::size_t restore_len = 0;
+};
+SignalRelay relay;
+
+constexpr int stop_signals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int escape_delay_ms = 25;     // a lone Esc is the Esc key after this long
+constexpr int sequence_delay_ms = 100;  // the rest of a started sequence may take longer
+
+void wake() {
+  const int saved_errno = errno;
+  if (relay.wake_write >= 0) {
+    const char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(relay.wake_write, &b, 1);
+  }
+  errno = saved_errno;
+}
+
+void on_signal(int sig) {
+  switch (sig) {
+    case SIGWINCH:
+      relay.winch = 1;
+      break;
+    case SIGTSTP:
+      relay.tstp = 1;
+      break;
+    case SIGCONT:
+      relay.cont = 1;
+      break;
+    default:
+      if (relay.stop == 0) relay.stop = sig;
+      break;
+  }
+  wake();
+}
+
+// Give the terminal back with precomputed bytes and write(2) only, then die of the signal.
+void on_crash(int sig) {
+  if (relay.screen_open != 0 && relay.tty_fd >= 0) {
+    [[maybe_unused]] ssize_t n = ::write(relay.tty_fd, relay.restore, relay.restore_len);
+    tcsetattr(relay.tty_fd, TCSANOW, &relay.saved);
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+void drain_wake_pipe() {
+  char buf[64];
+  while (::read(relay.wake_read, buf, sizeof buf) > 0) {
+  }
+}
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool capability(const char* name, std::string* out) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return false;
+  *out = s;
+  return true;
+}
+
+bool window_size(int fd, int* rows, int* columns) {
+  struct winsize ws {};
+  if (fd < 0 || ioctl(fd, TIOCGWINSZ, &ws) != 0) return false;
+  *rows = ws.ws_row;
+  *columns = ws.ws_col;
+  return true;
+}
+
+int pair_number(const CellStyle& s, ColourDepth depth) {
+  if (depth == ColourDepth::sixteen) return s.bg * 16 + s.fg;
+  if (depth == ColourDepth::eight) return s.bg * 8 + s.fg;
+  return 0;
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost() : decoder_(std::make_unique<KeyDecoder>(fallback_sequences())) {
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    relay.wake_read = fds[0];
+    relay.wake_write = fds[1];
+  }
+  // SA_RESTART: the editor's own reads and writes go on; every wait here polls the pipe.
+  for (int sig : stop_signals) install(sig, on_signal, SA_RESTART);
+  install(SIGWINCH, on_signal, SA_RESTART);
+  install(SIGTSTP, on_signal, SA_RESTART);
+  install(SIGCONT, on_signal, SA_RESTART);
+  for (int sig : crash_signals) install(sig, on_crash, SA_RESETHAND | SA_NODEFER);
+}
+
+TerminalHost::~TerminalHost() {
+  close_screen();
+  for (int sig : crash_signals) std::signal(sig, SIG_DFL);
+  if (tty_fd_ >= 0) ::close(tty_fd_);
+  relay.tty_fd = -1;
+}
+
+void TerminalHost::write_stdout(std::string_view text) {
+  write_all(STDOUT_FILENO, text);
+}
+
+void TerminalHost::write_stderr(std::string_view text) {
+  write_all(STDERR_FILENO, text);
+}
+
+bool TerminalHost::stdout_is_terminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+bool TerminalHost::ensure_tty() {
+  if (!tty_tried_) {
+    tty_tried_ = true;
+    tty_fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    relay.tty_fd = tty_fd_;
+  }
+  return tty_fd_ >= 0;
+}
+
+int TerminalHost::terminal_rows() {
+  int rows = 0, columns = 0;
+  if (!ensure_tty() || !window_size(tty_fd_, &rows, &columns)) return 0;
+  return rows;
+}
+
+int TerminalHost::terminal_columns() {
+  int rows = 0, columns = 0;
+  if (!ensure_tty() || !window_size(tty_fd_, &rows, &columns)) return 0;
+  return columns;
+}
+
+bool TerminalHost::prompts_from_terminal() {
+  return isatty(STDIN_FILENO) == 1;
+}
+
+std::int64_t TerminalHost::now_ms() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+int TerminalHost::stop_signal() {
+  return relay.stop;
+}
+
+UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
+  if (screen_ != nullptr) return this;
+  auto fail = [&](std::string reason) -> UserInterface* {
+    if (why != nullptr) *why = std::move(reason);
+    return nullptr;
+  };
+  if (relay.stop != 0) return fail("stopped by signal " + std::to_string(relay.stop));
+  if (!ensure_tty() || isatty(tty_fd_) != 1) return fail("there is no terminal to draw on");
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return fail("TERM is not set, so the terminal cannot be driven");
+  if (std::strcmp(term, "dumb") == 0)
+    return fail("the terminal type \"dumb\" cannot show a full screen");
+
+  use_extended_names(TRUE);
+  int t_rows = 0, t_columns = 0;
+  window_size(tty_fd_, &t_rows, &t_columns);
+  if (t_rows < 24 || t_columns < 80)
+    return fail("the terminal is " + std::to_string(t_columns) + "x" + std::to_string(t_rows) +
+                "; Pemzo needs at least 80x24");
+
+  tcgetattr(tty_fd_, &relay.saved);
+  FILE* out = fdopen(dup(tty_fd_), "w");
+  FILE* in = fdopen(dup(tty_fd_), "r");
+  if (out == nullptr || in == nullptr) {
+    if (out != nullptr) std::fclose(out);
+    if (in != nullptr) std::fclose(in);
+    return fail(std::string("cannot open the terminal: ") + std::strerror(errno));
+  }
+  // newterm answers an unknown type with nullptr, quietly.
+  screen_ = newterm(term, out, in);
+  if (screen_ == nullptr) {
+    std::fclose(out);
+    std::fclose(in);
+    return fail(std::string("unknown terminal type \"") + term + "\"");
+  }
+  out_ = out;
+  in_ = in;
+  set_term(screen_);
+  std::string cup;
+  if (!capability("cup", &cup)) {
+    close_screen();
+    return fail(std::string("the terminal type \"") + term + "\" cannot move the cursor");
+  }
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);  // the keys send the sequences that terminfo names
+  set_escdelay(escape_delay_ms);
+
+  const char* codeset = nl_langinfo(CODESET);
+  utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  setup_colours();
+  build_decoder();
+  prepare_crash_restore();
+  relay.screen_open = 1;
+
+  shown_rows_ = std::max(rows, 1);
+  shown_columns_ = 80;
+  shown_.assign(static_cast<std::size_t>(shown_rows_ * shown_columns_), Cell{});
+  full_repaint_ = true;
+  too_small_ = false;
+  gone_ = false;
+  relay.winch = 0;
+  erase();
+  refresh();
+  check_size();
+  return this;
+}
+
+void TerminalHost::setup_colours() {
+  depth_ = ColourDepth::none;
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= 128)
+    depth_ = ColourDepth::sixteen;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+    depth_ = ColourDepth::eight;
+  else
+    return;
+  const int colours = depth_ == ColourDepth::sixteen ? 16 : 8;
+  // Pair 0 cannot be redefined with init_pair; it becomes black on black.
+  assume_default_colors(0, 0);
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < colours; ++fg)
+      if (bg != 0 || fg != 0) init_pair(static_cast<short>(bg * colours + fg), fg, bg);
+}
+
+void TerminalHost::build_decoder() {
+  struct Named {
+    const char* cap;
+    keystroke key;
+  };
+  std::vector<Named> named = {
+      {"kcuu1", keys::up},           {"kcud1", keys::down},
+      {"kcub1", keys::left},         {"kcuf1", keys::right},
+      {"khome", keys::home},         {"kend", keys::end},
+      {"kpp", keys::page_up},        {"knp", keys::page_down},
+      {"kich1", keys::insert},       {"kdch1", keys::del},
+      {"kcbt", keys::shift_tab},     {"kent", keys::enter},
+      {"kHOM5", keys::ctrl_home},    {"kEND5", keys::ctrl_end},
+      {"kPRV5", keys::ctrl_page_up}, {"kNXT5", keys::ctrl_page_down},
+      {"kLFT5", keys::ctrl_left},    {"kRIT5", keys::ctrl_right},
+  };
+  // kf1..kf12 plain, kf13..kf24 Shift, kf25..kf36 Ctrl, kf49..kf60 Alt (the xterm numbering).
+  static const int f_scan[4][12] = {
+      {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x85, 0x86},
+      {0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x87, 0x88},
+      {0x5E, 0x5F, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x89, 0x8A},
+      {0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x8B, 0x8C}};
+  static const int f_base[4] = {1, 13, 25, 49};
+  std::vector<std::string> names;
+  for (int m = 0; m < 4; ++m)
+    for (int f = 0; f < 12; ++f) names.push_back("kf" + std::to_string(f_base[m] + f));
+  std::vector<KeySequence> table;
+  for (const Named& n : named) {
+    std::string seq;
+    if (capability(n.cap, &seq)) table.push_back({seq, n.key});
+  }
+  for (int i = 0; i < 48; ++i) {
+    std::string seq;
+    if (capability(names[static_cast<std::size_t>(i)].c_str(), &seq))
+      table.push_back({seq, static_cast<keystroke>(f_scan[i / 12][i % 12] << 8)});
+  }
+  // Only sequences that start with Esc are decoded from the table; single control bytes
+  // (a kbs of ^H or ^?, a kent of ^M) are the plain characters' business.
+  std::erase_if(table, [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes[0] != 27; });
+  for (KeySequence& k : fallback_sequences()) table.push_back(std::move(k));
+  decoder_ = std::make_unique<KeyDecoder>(std::move(table));
+}
+
+void TerminalHost::prepare_crash_restore() {
+  std::string bytes;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    std::string s;
+    if (capability(cap, &s)) bytes += s;
+  }
+  bytes += "\r\n";
+  relay.restore_len = std::min(bytes.size(), sizeof relay.restore);
+  std::memcpy(relay.restore, bytes.data(), relay.restore_len);
+}
+
+void TerminalHost::close_screen() {
+  if (screen_ == nullptr) return;
+  relay.screen_open = 0;
+  set_term(screen_);
+  curs_set(1);
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+  std::fclose(static_cast<FILE*>(out_));
+  std::fclose(static_cast<FILE*>(in_));
+  out_ = in_ = nullptr;
+  if (tty_fd_ >= 0) tcsetattr(tty_fd_, TCSADRAIN, &relay.saved);
+}
+
+void TerminalHost::paint(int row, int column, Cell c) {
+  const CellStyle s = style_for(c.attr, depth_);
+  attr_t a = A_NORMAL;
+  if (s.bold) a |= A_BOLD;
+  if (s.reverse) a |= A_REVERSE;
+  if (s.underline) a |= A_UNDERLINE;
+  wchar_t w[2] = {0, 0};
+  if (utf8_)
+    w[0] = static_cast<wchar_t>(cp437_codepoint(c.ch));
+  else
+    w[0] = static_cast<wchar_t>(static_cast<unsigned char>(cp437_ascii(c.ch)));
+  cchar_t cc;
+  setcchar(&cc, w, a, static_cast<short>(pair_number(s, depth_)), nullptr);
+  mvadd_wch(row, column, &cc);
+}
+
+void TerminalHost::place_cursor() {
+  if (cursor_visible_) {
+    curs_set(1);
+    move(std::clamp(cursor_row_, 0, std::max(0, shown_rows_ - 1)),
+         std::clamp(cursor_column_, 0, std::max(0, shown_columns_ - 1)));
+  } else {
+    curs_set(0);
+  }
+}
+
+void TerminalHost::repaint_all() {
+  erase();
+  clearok(curscr, TRUE);
+  for (int r = 0; r < shown_rows_; ++r)
+    for (int c = 0; c < shown_columns_; ++c)
+      paint(r, c, shown_[static_cast<std::size_t>(r * shown_columns_ + c)]);
+  place_cursor();
+  refresh();
+  full_repaint_ = false;
+}
+
+void TerminalHost::present(Console& console) {
+  if (screen_ == nullptr) return;
+  service_signals();
+  const int rows = console.rows(), columns = console.columns();
+  if (rows != shown_rows_ || columns != shown_columns_) {
+    shown_rows_ = rows;
+    shown_columns_ = columns;
+    shown_.assign(static_cast<std::size_t>(rows * columns), Cell{});
+    full_repaint_ = true;
+    check_size();
+  }
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const Cell cell = console.cell(c + 1, r + 1);
+      Cell& was = shown_[static_cast<std::size_t>(r * columns + c)];
+      if (cell == was && !full_repaint_) continue;
+      was = cell;
+      if (!too_small_) paint(r, c, cell);
+    }
+  }
+  cursor_row_ = console.cursor_row();
+  cursor_column_ = console.cursor_column();
+  cursor_visible_ = console.cursor_visible;
+  if (!too_small_) {
+    full_repaint_ = false;
+    place_cursor();
+    refresh();
+  }
+  for (; console.pending_beeps > 0; --console.pending_beeps) beep();
+}
+
+void TerminalHost::check_size() {
+  int rows = 0, columns = 0;
+  if (!window_size(tty_fd_, &rows, &columns)) return;
+  if (rows > 0 && columns > 0) resize_term(rows, columns);
+  const int need_rows = std::max(24, shown_rows_);
+  const bool small = rows < need_rows || columns < 80;
+  if (small) {
+    too_small_ = true;
+    erase();
+    curs_set(0);
+    const std::string line = "Pemzo needs a terminal of at least 80x" + std::to_string(need_rows) +
+                             "; this one is " + std::to_string(columns) + "x" +
+                             std::to_string(rows) + ".";
+    mvaddstr(0, 0, line.c_str());
+    mvaddstr(std::min(2, std::max(rows - 1, 0)), 0, "Make it larger to go on.");
+    refresh();
+    return;
+  }
+  too_small_ = false;
+  repaint_all();
+}
+
+void TerminalHost::suspend() {
+  endwin();
+  if (tty_fd_ >= 0) tcsetattr(tty_fd_, TCSADRAIN, &relay.saved);
+  std::signal(SIGTSTP, SIG_DFL);
+  std::raise(SIGTSTP);  // stops here until SIGCONT
+  install(SIGTSTP, on_signal, SA_RESTART);
+  relay.cont = 0;
+  reset_prog_mode();
+  check_size();
+}
+
+void TerminalHost::service_signals() {
+  if (screen_ == nullptr) return;
+  if (relay.tstp != 0) {
+    relay.tstp = 0;
+    suspend();
+  }
+  if (relay.cont != 0) {  // continued after a stop we did not see coming (SIGSTOP)
+    relay.cont = 0;
+    reset_prog_mode();
+    check_size();
+  }
+  if (relay.winch != 0) {
+    relay.winch = 0;
+    check_size();
+  }
+}
+
+TerminalHost::Wait TerminalHost::wait_input(int fd, int timeout_ms, bool store) {
+  struct pollfd p[2] = {{fd, POLLIN, 0}, {relay.wake_read, POLLIN, 0}};
+  const int n = poll(p, relay.wake_read >= 0 ? 2 : 1, timeout_ms);
+  if (n < 0) return errno == EINTR ? Wait::woken : Wait::gone;
+  if (n == 0) return Wait::timeout;
+  Wait result = Wait::timeout;
+  if (relay.wake_read >= 0 && (p[1].revents & POLLIN) != 0) {
+    drain_wake_pipe();
+    result = Wait::woken;
+  }
+  if ((p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    if (!store) return Wait::input;
+    if (input_len_ == input_.size()) return Wait::input;
+    const ssize_t got = ::read(fd, input_.data() + input_len_, input_.size() - input_len_);
+    if (got > 0) {
+      input_len_ += static_cast<std::size_t>(got);
+      last_byte_ms_ = now_ms();
+      return Wait::input;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return result;
+    return Wait::gone;  // end of file or an error: the terminal went away
+  }
+  return result;
+}
+
+std::optional<keystroke> TerminalHost::extract(int* wait_ms) {
+  *wait_ms = -1;
+  const KeyDecoder& decoder = *decoder_;
+  while (input_len_ > 0) {
+    const std::int64_t waited = now_ms() - last_byte_ms_;
+    const int delay = input_len_ == 1 ? escape_delay_ms : sequence_delay_ms;
+    const bool more = waited < delay && input_len_ < input_.size();
+    const Decoded d = decoder.decode(std::string_view(input_.data(), input_len_), more);
+    if (d.kind == Decoded::need_more) {
+      *wait_ms = static_cast<int>(std::max<std::int64_t>(1, delay - waited));
+      return std::nullopt;
+    }
+    std::memmove(input_.data(), input_.data() + d.used, input_len_ - d.used);
+    input_len_ -= d.used;
+    if (d.kind == Decoded::key) return d.word;
+  }
+  return std::nullopt;
+}
+
+bool TerminalHost::key_waiting() {
+  if (relay.stop != 0 || gone_) return true;  // take_key then reports the end at once
+  if (screen_ == nullptr) return false;
+  service_signals();
+  if (too_small_) return false;
+  if (peeked_) return true;
+  if (wait_input(tty_fd_, 0, true) == Wait::gone) {
+    gone_ = true;
+    return true;
+  }
+  int wait_ms = 0;
+  peeked_ = extract(&wait_ms);
+  return peeked_.has_value();
+}
+
+std::optional<keystroke> TerminalHost::take_key() {
+  for (;;) {
+    if (relay.stop != 0 || gone_ || screen_ == nullptr) return std::nullopt;
+    service_signals();
+    int wait_ms = -1;
+    if (too_small_) {
+      input_len_ = 0;  // keys typed at a screen that cannot be seen are dropped
+      peeked_.reset();
+    } else {
+      if (peeked_) {
+        const keystroke k = *peeked_;
+        peeked_.reset();
+        return k;
+      }
+      if (std::optional<keystroke> k = extract(&wait_ms)) return k;
+    }
+    if (wait_input(tty_fd_, wait_ms, true) == Wait::gone) gone_ = true;
+  }
+}
+
+void TerminalHost::wait_any_key() {
+  if (!ensure_tty()) return;
+  struct termios old {};
+  if (tcgetattr(tty_fd_, &old) != 0) return;
+  struct termios raw_mode = old;
+  raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+  raw_mode.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
+  raw_mode.c_cc[VMIN] = 1;
+  raw_mode.c_cc[VTIME] = 0;
+  tcsetattr(tty_fd_, TCSANOW, &raw_mode);
+  // One key: its sequence is read whole; keys typed after it stay for the editor.
+  while (relay.stop == 0) {
+    const Wait w = wait_input(tty_fd_, input_len_ > 0 ? escape_delay_ms : -1, true);
+    if (w == Wait::gone) break;
+    int wait_ms = 0;
+    if (extract(&wait_ms).has_value()) break;
+  }
+  tcsetattr(tty_fd_, TCSANOW, &old);
+}
+
+std::optional<std::uint8_t> TerminalHost::read_stdin_byte() {
+  for (;;) {
+    if (relay.stop != 0) return std::nullopt;
+    const Wait w = wait_input(STDIN_FILENO, -1, false);
+    if (w == Wait::gone) return std::nullopt;
+    if (w != Wait::input) continue;
+    unsigned char b = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &b, 1);
+    if (n == 1) return b;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return std::nullopt;
+  }
+}
+
+}  // namespace pemzo::terminal
