@@ -1,0 +1,171 @@
+// Search throughput: an absent 16-byte pattern through a large file in the page cache, for the
+// editor's scanner (text and hex patterns, without and with a full journal) side by side with a
+// plain memmem loop in 1 MiB blocks, grep -c -F, and a loop that only reads the file.
+//
+//   pemzo_search_bench [file [size_in_MiB [rounds]]]
+//
+// The file is made when it is missing (pseudo-random lower-case words and newlines), read
+// once to bring it into the page cache, then every contender runs `rounds` times; the best
+// round is reported in GB/s (10^9 bytes per second).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/scanner.h"
+
+namespace {
+
+using pemzo::file_offset;
+constexpr std::size_t block = std::size_t{1} << 20;
+const std::string text_pattern = "Pemzo:absent-16B";  // capitals and digits: never in the file
+const std::string hex_pattern_text = "00FF10EF20DF30CF40BF50AF609F708F";
+
+struct FreeDeleter {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
+
+Buffer aligned_buffer(std::size_t size) {
+  return Buffer(static_cast<std::uint8_t*>(std::aligned_alloc(4096, size)));
+}
+
+bool make_file(const std::string& path, std::size_t mib) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  Buffer buf = aligned_buffer(block);
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (std::size_t m = 0; m < mib; ++m) {
+    for (std::size_t i = 0; i < block; ++i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      const unsigned r = static_cast<unsigned>(x % 32);
+      buf.get()[i] = r < 26 ? static_cast<std::uint8_t>('a' + r) : (r < 31 ? ' ' : '\n');
+    }
+    if (write(fd, buf.get(), block) != static_cast<ssize_t>(block)) {
+      close(fd);
+      return false;
+    }
+  }
+  return close(fd) == 0;
+}
+
+double seconds(const std::function<void()>& run) {
+  const auto t0 = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::size_t read_loop(int fd, std::uint8_t* buf, file_offset size) {
+  std::size_t sum = 0;
+  for (file_offset at = 0; at < size;) {
+    const ssize_t got = pread(fd, buf, block, at);
+    if (got <= 0) break;
+    sum += buf[0];
+    at += got;
+  }
+  return sum;
+}
+
+std::size_t memmem_loop(int fd, std::uint8_t* buf, file_offset size, const std::string& pat) {
+  std::size_t hits = 0;
+  for (file_offset at = 0; at < size;) {
+    const ssize_t got = pread(fd, buf, block, at);
+    if (got <= 0) break;
+    if (memmem(buf, static_cast<std::size_t>(got), pat.data(), pat.size()) != nullptr) ++hits;
+    at += got;
+  }
+  return hits;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : "/tmp/pemzo-search-bench.bin";
+  const std::size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || static_cast<std::size_t>(st.st_size) != mib * block) {
+    std::printf("making %s (%zu MiB)\n", path.c_str(), mib);
+    if (!make_file(path, mib)) {
+      std::perror(path.c_str());
+      return 1;
+    }
+  }
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    std::perror(path.c_str());
+    return 1;
+  }
+  const auto size = static_cast<file_offset>(mib * block);
+  Buffer buf = aligned_buffer(block);
+  read_loop(fd, buf.get(), size);  // into the page cache
+
+  const std::vector<std::uint8_t> text_bytes(text_pattern.begin(), text_pattern.end());
+  const std::vector<std::uint8_t> hex_bytes = *pemzo::parse_hex_bytes(hex_pattern_text);
+  std::vector<pemzo::JournalEntry> full_journal;
+  for (int i = 0; i < pemzo::ChangeJournal::capacity; ++i) {
+    full_journal.push_back({size / 19 * i + 7, 'a', 'b', 1});
+  }
+  const pemzo::block_reader reader = [fd](file_offset at, std::uint8_t* dest, std::size_t n) {
+    const ssize_t got = pread(fd, dest, n, at);
+    return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
+  };
+  auto scan = [&](const std::vector<std::uint8_t>& pattern,
+                  const std::vector<pemzo::JournalEntry>& changes) {
+    pemzo::ScanRequest r;
+    r.pattern = pattern;
+    r.end = size;
+    r.changes = changes;
+    if (pemzo::scan_for(r, reader, [](file_offset) { return true; }).outcome ==
+        pemzo::ScanOutcome::found) {
+      std::printf("unexpected match\n");
+    }
+  };
+  const std::string grep = "grep -c -F -- '" + text_pattern + "' '" + path + "' >/dev/null";
+
+  // Results are stored here so that the compiler cannot drop a loop whose result is unused
+  // (memmem is a pure function).
+  volatile std::size_t sink = 0;
+  const std::string hex_string(hex_bytes.begin(), hex_bytes.end());
+  struct Contender {
+    const char* name;
+    std::function<void()> run;
+    double best = 1e30;
+  };
+  std::vector<Contender> contenders = {
+      {"read only (1 MiB pread)", [&] { sink = read_loop(fd, buf.get(), size); }},
+      {"memmem loop (1 MiB)", [&] { sink = memmem_loop(fd, buf.get(), size, text_pattern); }},
+      {"memmem loop, hex pattern", [&] { sink = memmem_loop(fd, buf.get(), size, hex_string); }},
+      {"grep -c -F",
+       [&] {
+         if (std::system(grep.c_str()) == -1) std::printf("grep did not run\n");
+       }},
+      {"pemzo text search", [&] { scan(text_bytes, {}); }},
+      {"pemzo hex search", [&] { scan(hex_bytes, {}); }},
+      {"pemzo text, 19 live changes", [&] { scan(text_bytes, full_journal); }},
+  };
+  for (int r = 0; r < rounds; ++r) {
+    for (Contender& c : contenders) c.best = std::min(c.best, seconds(c.run));
+  }
+  const double memmem_rate = static_cast<double>(size) / contenders[1].best / 1e9;
+  std::printf("%zu MiB, best of %d rounds, 16-byte absent pattern\n", mib, rounds);
+  for (const Contender& c : contenders) {
+    const double rate = static_cast<double>(size) / c.best / 1e9;
+    std::printf("  %-30s %6.2f GB/s  %5.2f x memmem loop\n", c.name, rate, rate / memmem_rate);
+  }
+  close(fd);
+  return 0;
+}
