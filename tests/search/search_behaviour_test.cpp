@@ -1,0 +1,248 @@
+// F3, F5, F6 and the repeat keys through the real main loop, with the prompts answered on
+// standard input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+using Keys = std::vector<keystroke>;
+
+struct Outcome {
+  EditorState st;
+  std::string message;  // row 2, columns 1 to 80, right-trimmed
+  std::string page_field;
+  std::size_t stdin_left = 0;
+};
+
+Outcome play(const std::string& bytes, const std::string& input, Keys ks) {
+  TempFile f(bytes);
+  Session s;
+  s.stdin_text(input);
+  ks.push_back(esc);
+  ks.push_back('N');
+  for (keystroke k : ks) s.keys({k});
+  Console last;
+  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+  s.run({f.path()});
+  Outcome r{s.editor.st, "", "", s.host.stdin_text.size() - s.host.stdin_pos};
+  // The screen as it stood when the closing Esc was read.
+  std::string row = row_text(last, 2, 1, 80);
+  r.page_field = row.substr(54, 10);
+  r.message = row.substr(0, 42);
+  r.message.erase(r.message.find_last_not_of(' ') + 1);
+  return r;
+}
+
+constexpr int ascii_first = 58;  // the narrow layout's first character column, 0-based
+
+struct SearchCase {
+  const char* name;
+  std::string file;
+  std::string input;  // the answers to the prompts
+  Keys keys;
+  file_offset cursor;
+  int ascii_column;     // -1: the character area at the cursor's column
+  std::string message;  // the message line afterwards, "" for blank or the prompt
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Search : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(Search, CursorAreaAndMessage) {
+  const SearchCase& c = GetParam();
+  const Outcome r = play(c.file, c.input, c.keys);
+  EXPECT_EQ(r.st.cursor_offset, c.cursor);
+  const int area =
+      c.ascii_column < 0 ? ascii_first + static_cast<int>(c.cursor % 16) : c.ascii_column;
+  EXPECT_EQ(r.st.ascii_column, area);
+  if (!c.message.empty()) {
+    EXPECT_EQ(r.message, c.message);
+  }
+  EXPECT_FALSE(r.st.repeat_search);
+}
+
+const std::string hex79 = [] {
+  std::string s;
+  for (int i = 0; i < 39; ++i) s += "A5";
+  return s + "C";
+}();
+const std::string file_with_40 = std::string(300, '.') + std::string(39, '\xA5') + "\xC0" + "..";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Search,
+    ::testing::Values(
+        SearchCase{"CaseSensitive", "xABCxabc", "abc\n", {f5}, 5, -1, ""},
+        SearchCase{"LowerMissesCapitals", "xABCx", "abc\n", {f5}, 0, -1, "abc: not found"},
+        SearchCase{"InsideBrokenPartialMatch", "aaab", "616162\n", {f6}, 1, 0, ""},
+        SearchCase{"MatchAtCursorThenRepeat", "abcabc", "abc\n", {f5, shift_f5}, 3, -1, ""},
+        SearchCase{"OverlappingRepeat", "aaaa", "6161\n", {f6, shift_f6}, 1, 0, ""},
+        SearchCase{"EndsOnLastByte", "....xyz", "xyz\n", {f5}, 4, -1, ""},
+        SearchCase{"CutOffByTheEnd", "....xy", "xyz\n", {f5}, 0, -1, "xyz: not found"},
+        SearchCase{"SingleDigitIsHighNibble", "\x0f\x0f", "F\n", {f6}, 0, 0, "F0: not found"},
+        SearchCase{"SingleDigitFound", "\x0f\xf0", "f\n", {f6}, 1, 0, ""},
+        SearchCase{"Hex79PaddedTo80", file_with_40, hex79 + "\n", {f6}, 300, 0, ""},
+        SearchCase{"HexAfterCharArea", "..ab", "6162\n", {f4, f6}, 2, 0, ""},
+        SearchCase{"TextAfterHexArea", "..ab", "ab\n", {f5}, 2, -1, ""},
+        SearchCase{"EmptyPatternDoesNothing", "abc", "\n", {right, right, f5}, 1, 0, ""},
+        SearchCase{"RepeatWithoutPattern", "abc", "", {shift_f5, shift_f6}, 0, 0, ""},
+        SearchCase{"RefusedHexText",
+                   "A A",
+                   "41 41\n",
+                   {f6},
+                   0,
+                   0,
+                   "Hex digits only (0-9, A-F), no spaces"},
+        SearchCase{"RefusedNonHexDigit",
+                   "AG",
+                   "4G\n",
+                   {f6},
+                   0,
+                   0,
+                   "Hex digits only (0-9, A-F), no spaces"},
+        SearchCase{"RepeatFromLastByte", "ab", "b\n", {f5, shift_f5}, 1, -1, "b: not found"},
+        SearchCase{"RepeatNotFoundStepsOne", "abcd", "a\n", {f5, shift_f5}, 1, -1, "a: not found"},
+        SearchCase{"EmptyFile", "", "a\n", {f5}, 0, -1, "a: not found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A byte changed and not saved is searched with its new value, the file's old byte is not
+// seen, and a match on another page loads that page with its change highlighted.
+TEST(SearchChanges, UnsavedChangeOnAnotherPage) {
+  std::string file(0x300, '.');
+  file.replace(0x205, 3, "abc");
+  TempFile f(file);
+  Session s;
+  // Page 2, the character area, X over 0x205, back to page 0, then the two searches.
+  s.stdin_text("2\n0\nXbc\nabc\n");
+  s.keys({f3, f4, right, right, right, right, right, 'X', f3});
+  Console found;
+  s.host.ui.before_key = [&](int n) {
+    if (n == 10) found = s.host.ui.screen;  // after F5, before F5 again
+  };
+  s.keys({f5, f5, esc, 'N'});
+  s.run({f.path()});
+  const int row = 5;  // 0x205 is on the page's first row
+  EXPECT_EQ(row_text(found, row, 24, 25), "58");
+  EXPECT_EQ(row_attrs(found, row, 24, 25), "HH");
+  EXPECT_EQ(row_text(found, 2, 1, 15), "Search for:Xbc ");
+  EXPECT_EQ(s.editor.st.cursor_offset, 0x205);
+  EXPECT_EQ(s.editor.st.page_start, 0x200);
+  EXPECT_EQ(trimmed_row(s.screen(), 2).substr(0, 14), "abc: not found");
+}
+
+TEST(SearchPages, MatchOnAnotherPageLoadsIt) {
+  std::string file(0x300, '.');
+  file.replace(0x205, 3, "xyz");
+  const Outcome r = play(file, "xyz\n", {f5});
+  EXPECT_EQ(r.st.cursor_offset, 0x205);
+  EXPECT_EQ(r.st.page_start, 0x200);
+  EXPECT_EQ(r.st.page_end, 0x300);
+  EXPECT_NE(r.page_field.find("2"), std::string::npos) << r.page_field;
+}
+
+// The not-found message of an 80-character pattern is cut to the screen's width, keeping
+// ": not found" whole.
+TEST(SearchMessages, LongNotFoundCutToFit) {
+  TempFile f("abc");
+  Session s;
+  s.stdin_text(std::string(80, 'q') + "\n");
+  s.keys({f5, esc});
+  Console last;
+  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+  s.run({f.path()});
+  EXPECT_EQ(row_text(last, 2, 1, 80), std::string(69, 'q') + ": not found");
+  EXPECT_EQ(trimmed_row(last, 3).find('q'), std::string::npos);
+}
+
+// A long search shows its progress and Esc, pressed once it shows, cancels it: the cursor
+// and the page stay.
+TEST(SearchCancel, EscAfterProgressCancels) {
+  TempFile f("");
+  {
+    const int fd = ::open(f.path().c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, file_offset{1} << 30), 0);  // sparse: no disk used
+    ::close(fd);
+  }
+  Session s;
+  s.host.clock_step = 40;
+  s.stdin_text("absent\n");
+  s.keys({right, right});
+  s.host.ui.push_key(f5);
+  bool progress_seen = false;
+  s.host.ui.push_key(esc, [&] {
+    progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
+    return progress_seen;
+  });
+  Console last;
+  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+  s.keys({esc});
+  s.run({f.path()});
+  EXPECT_TRUE(progress_seen);
+  EXPECT_EQ(s.editor.st.cursor_offset, 1);
+  EXPECT_EQ(s.editor.st.page_start, 0);
+  EXPECT_EQ(trimmed_row(last, 2).substr(0, 16), "Search cancelled");
+}
+
+struct PageCase {
+  const char* name;
+  std::size_t file_size;
+  std::string input;
+  Keys keys;  // before F3
+  file_offset cursor;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GoToPage : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(GoToPage, CursorOnTheFirstByteInTheHexArea) {
+  const PageCase& c = GetParam();
+  Keys ks = c.keys;
+  ks.push_back(f3);
+  const Outcome r = play(counting_bytes(c.file_size), c.input, ks);
+  EXPECT_EQ(r.st.cursor_offset, c.cursor);
+  EXPECT_EQ(r.st.ascii_column, 0);
+  EXPECT_EQ(r.st.low_nibble, 0);
+  EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
+  EXPECT_EQ(r.message, "") << "the prompt is cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoToPage,
+    ::testing::Values(PageCase{"PageZero", 0x234, "0\n", {down}, 0},
+                      PageCase{"LastPage", 0x234, "2\n", {}, 0x200},
+                      PageCase{"PastTheEnd", 0x234, "3\n", {}, 0x200},
+                      PageCase{"Huge", 0x234, "7FFFFF\n", {}, 0x200},
+                      PageCase{"TooLargeForAnOffset", 0x234, "FFFFFFFFFFFFFFFFFFFF\n", {}, 0x200},
+                      PageCase{"LastByteOpensPage", 0x201, "2\n", {}, 0x200},
+                      PageCase{"BlanksAndTrailingText", 0x234, "  1zz\n", {}, 0x100},
+                      PageCase{"LowerCase", 0xB00, "a\n", {}, 0xA00},
+                      PageCase{"FromTheCharArea", 0x234, "1\n", {f4, right}, 0x100},
+                      PageCase{"FromLowNibble", 0x234, "1\n", {right}, 0x100},
+                      PageCase{"NoNumberStays", 0x234, "zz\n", {down}, 0x10},
+                      PageCase{"EnterAtOnceStays", 0x234, "\n", {down}, 0x10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GoToPageEmpty, EmptyFileDoesNothing) {
+  const Outcome r = play("", "1\n", {f3});
+  EXPECT_EQ(r.st.cursor_offset, 0);
+  EXPECT_EQ(r.stdin_left, 2u) << "no prompt was asked";
+}
+
+}  // namespace
+}  // namespace pemzo::test
