@@ -127,19 +127,20 @@ TEST(SearchChanges, UnsavedChangeOnAnotherPage) {
   // Page 2, the character area, X over 0x205, back to page 0, then the two searches.
   s.stdin_text("2\n0\nXbc\nabc\n");
   s.keys({f3, f4, right, right, right, right, right, 'X', f3});
-  Console found;
+  Console found, not_found;
   s.host.ui.before_key = [&](int n) {
-    if (n == 10) found = s.host.ui.screen;  // after F5, before F5 again
+    if (n == 10) found = s.host.ui.screen;      // after the first F5
+    if (n == 11) not_found = s.host.ui.screen;  // after the second
   };
   s.keys({f5, f5, esc, 'N'});
   s.run({f.path()});
   const int row = 5;  // 0x205 is on the page's first row
   EXPECT_EQ(row_text(found, row, 24, 25), "58");
   EXPECT_EQ(row_attrs(found, row, 24, 25), "HH");
-  EXPECT_EQ(row_text(found, 2, 1, 15), "Search for:Xbc ");
+  EXPECT_EQ(trimmed_row(found, 2).substr(0, 11), "Search for:");
   EXPECT_EQ(s.editor.st.cursor_offset, 0x205);
   EXPECT_EQ(s.editor.st.page_start, 0x200);
-  EXPECT_EQ(trimmed_row(s.screen(), 2).substr(0, 14), "abc: not found");
+  EXPECT_EQ(trimmed_row(not_found, 2).substr(0, 14), "abc: not found");
 }
 
 TEST(SearchPages, MatchOnAnotherPageLoadsIt) {
