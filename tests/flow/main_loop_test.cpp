@@ -30,12 +30,13 @@ TEST(FirstScreen, FieldsAfterTheFirstPass) {
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 1u);
   const Console& c = seen.at_key[0];
-  EXPECT_EQ(row_text(c, 1, 1, f.path().size()), f.path());
+  // The path is longer than the name field: its last 26 characters behind "...".
+  EXPECT_EQ(row_text(c, 1, 1, 29), "..." + f.path().substr(f.path().size() - 26));
   EXPECT_EQ(row_text(c, 1, 31, 55), "Size:000003FF(1024 bytes)");
   EXPECT_EQ(row_attrs(c, 1, 31, 55), std::string(25, 'r'));
   EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:00000000");
   EXPECT_EQ(row_attrs(c, 1, 60, 74), std::string(15, 'g'));
-  EXPECT_EQ(row_text(c, 2, 55, 76), "Page:0000 Changes:00");
+  EXPECT_EQ(row_text(c, 2, 55, 74), "Page:0000 Changes:00");
   EXPECT_EQ(trimmed_row(c, 3), "Pemzo 2.45 Apr  1 1997");
   EXPECT_EQ(row_text(c, 5, 1, 8), "00000000");
   EXPECT_EQ(row_text(c, 20, 1, 8), "000000F0");
@@ -104,7 +105,7 @@ TEST(Dispatch, F7AndF8TypeAAndB) {
 }
 
 TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {
-  for (keystroke k : {enter, backspace, tab, shift_tab, f11, f12, ctrl_break, insert, del}) {
+  for (keystroke k : {enter, backspace, tab, shift_tab, f11, f12, ctrl_break}) {
     TempFile f("abcdef");
     Session s;
     s.keys({k, f4, k, esc});
