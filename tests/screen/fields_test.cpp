@@ -1,0 +1,185 @@
+// The status fields, the version row, the column header and the key-help rows, and the
+// first screen they make with the page view.
+
+#include "screen/fields.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen/layout.h"
+#include "screen/page_view.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+// Attribute letters of row_attrs as runs: {{'n', 8}, {'.', 22}} is "nnnnnnnn" + 22 dots.
+std::string runs(std::initializer_list<std::pair<char, int>> parts) {
+  std::string s;
+  for (const auto& [letter, n] : parts) s += std::string(static_cast<std::size_t>(n), letter);
+  return s;
+}
+
+// Screen text written with "·" for the cell holding character 0xFA.
+std::string cells(std::string text) {
+  for (std::size_t at; (at = text.find("\xC2\xB7")) != std::string::npos;)
+    text.replace(at, 2, "\xFA");
+  return text;
+}
+
+struct Fields : ::testing::Test {
+  HeadlessHost host;
+  Editor e{host};
+  const Console& c = e.console;
+
+  void file_of(file_offset length) {
+    e.st.last_offset = length - 1;
+    e.columns.offset_digits = layout::offset_digits_for(e.st.last_offset);
+  }
+};
+
+// The 1024-byte example: the cursor on 0x13 and one change there, drawn as the main loop
+// draws its first screen.
+TEST_F(Fields, FirstScreenOfA1024ByteFile) {
+  file_of(1024);
+  e.st.file_name = "DATA.BIN";
+  const std::vector<std::uint8_t> head = {0x4D, 0x5A, 0x90, 0x00, 0x03, 0x00, 0x00, 0x00,
+                                          0x04, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00,
+                                          0x48, 0x65, 0x6C, 0x4C, 0x6F, 0x2C, 0x20, 0x77,
+                                          0x6F, 0x72, 0x6C, 0x64, 0x21, 0x0D, 0x0A, 0x00};
+  e.st.page_buffer.assign(256, 0);
+  std::copy(head.begin(), head.end(), e.st.page_buffer.begin());
+  journal_reset(e.journal);
+  journal_record(e.journal, 0x13, 0x6C, 0x4C);
+  journal_overlay(e.journal, e.st.page_buffer.data(), 256, 0);
+  e.st.cursor_offset = 0x13;
+
+  draw_name_field(e);
+  draw_size_field(e);
+  e.st.page_end = 256;
+  draw_page(e, e.st.page_buffer.data(), 256, 0);
+  draw_offset_field(e);
+  draw_changes_field(e);
+
+  const std::vector<std::string> rows = {
+      "DATA.BIN                      Size:000003FF(1024 bytes)    Offset:00000013",
+      "                                                      Page:0000 Changes:01",
+      "Pemzo 2.45 Apr  1 1997",
+      "        00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF",
+      "000000004D 5A 90 00 03 00 00 00 04 00 00 00 FF FF 00 00   MZ··············",
+      "0000001048 65 6C 6C 6F 2C 20 77 6F 72 6C 64 21 0D 0A 00   Hello, world!···",
+  };
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(trimmed_row(c, r + 1), cells(rows[r])) << "row " << r + 1;
+  const std::vector<std::string> footer = {
+      "Help: F1           Toggle ASCII/HEX area: F4          Toggle Ext Chars: F9",
+      "Search ASCII: F5   Search HEX: F6(Shift+F5/F6:Repeat) Exit: F10: or <ESC>",
+      "Goto Page: F3      Undo change under cursor: F2",
+      "      End of File: CPGDN or CEND    Top of File: CPGUP or CHOME",
+  };
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(trimmed_row(c, r + 21), footer[r]) << "row " << r + 21;
+  EXPECT_EQ(row_text(c, 5, 75, 75), std::string(1, '\0'));  // the 0x00 cell behind the row
+
+  EXPECT_EQ(row_attrs(c, 1), runs({{'n', 8}, {'.', 22}, {'r', 25}, {'.', 4}, {'g', 15}, {'.', 6}}));
+  EXPECT_EQ(row_attrs(c, 2), runs({{'.', 54}, {'n', 9}, {'.', 1}, {'y', 10}, {'.', 6}}));
+  EXPECT_EQ(row_attrs(c, 3), runs({{'b', 22}, {'.', 58}}));
+  EXPECT_EQ(row_attrs(c, 4), runs({{'.', 8}, {'c', 66}, {'.', 6}}));
+  EXPECT_EQ(row_attrs(c, 5), runs({{'c', 8}, {'.', 72}}));
+  EXPECT_EQ(row_attrs(c, 6), runs({{'c', 8}, {'.', 9}, {'H', 2}, {'.', 61}}));
+  for (int r = 21; r <= 23; ++r)
+    EXPECT_EQ(row_attrs(c, r, 1, static_cast<int>(footer[r - 21].size())),
+              std::string(footer[r - 21].size(), 'y'));
+  EXPECT_EQ(row_attrs(c, 24, 1, static_cast<int>(footer[3].size())),
+            std::string(footer[3].size(), 'p'));
+}
+
+TEST_F(Fields, SizeFieldShowsLastOffsetAndLength) {
+  const std::vector<std::pair<file_offset, std::string>> cases = {
+      {0, "Size:FFFFFFFF(0 bytes)"},
+      {1, "Size:00000000(1 bytes)"},
+      {256, "Size:000000FF(256 bytes)"},
+      {0x100000000, "Size:FFFFFFFF(4294967296 bytes)"},
+      {5LL << 30, "Size:13FFFFFFF(5368709120 bytes)"},
+  };
+  for (const auto& [length, text] : cases) {
+    SCOPED_TRACE(text);
+    file_of(length);
+    e.console = Console(25, 80);
+    draw_size_field(e);
+    EXPECT_EQ(row_text(c, 1, 31, 30 + static_cast<int>(text.size()) + 1), text + " ");
+    EXPECT_EQ(e.console.attribute(), attr::size_field);
+  }
+}
+
+// The name field shows a name of up to 29 characters whole and otherwise "..." with its
+// last 26, so that it never reaches the Size field at column 31.
+TEST_F(Fields, NameFieldNeverReachesTheSizeField) {
+  const std::string name29 = "abcdefghijklmnopqrstuvwxyz.bi";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"FIFTEEN_CH.BIN", "FIFTEEN_CH.BIN"},
+      {"ABCDEFGHIJK.BIN", "ABCDEFGHIJK.BIN"},
+      {name29, name29},
+      {"/tmp/pemzo-test-abc123/DATA.BIN", "...pemzo-test-abc123/DATA.BIN"},
+      {"line\nfeed", "line?feed"},
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(name);
+    e.console = Console(25, 80);
+    e.st.file_name = name;
+    draw_name_field(e);
+    EXPECT_EQ(row_text(c, 1, 1, 30), shown + std::string(30 - shown.size(), ' '));
+    EXPECT_EQ(row_attrs(c, 1, 1, 31),
+              std::string(shown.size(), 'n') + std::string(31 - shown.size(), '.'));
+    EXPECT_EQ(row_text(c, 2, 1, 10), std::string(10, ' '));
+  }
+}
+
+TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
+  const std::vector<std::tuple<file_offset, file_offset, std::string>> cases = {
+      {1024, 0, "Offset:00000000"},
+      {1024, 0x3FF, "Offset:000003FF"},
+      {5LL << 30, 0x13, "Offset:000000013"},
+      {5LL << 30, 0x13FFFFFFF, "Offset:13FFFFFFF"},
+  };
+  for (const auto& [length, cursor, text] : cases) {
+    SCOPED_TRACE(text);
+    file_of(length);
+    e.st.cursor_offset = cursor;
+    draw_offset_field(e);
+    EXPECT_EQ(row_text(c, 1, 60, 59 + static_cast<int>(text.size())), text);
+  }
+}
+
+// Shorter page texts blank what the longer one covered; a long page number moves the field
+// left so that it always ends before the Changes field at column 65.
+TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
+  file_of(5LL << 30);
+  draw_changes_field(e);
+  const std::vector<std::pair<file_offset, std::string>> steps = {
+      {0x3, "       Page:0003 Changes:00"},     {0x12345, "       Page:12345Changes:00"},
+      {0x1, "       Page:0001 Changes:00"},     {0x13FFFFF, "     Page:13FFFFFChanges:00"},
+      {0x10000, "       Page:10000Changes:00"}, {0x2, "       Page:0002 Changes:00"},
+  };
+  for (const auto& [page, text] : steps) {
+    SCOPED_TRACE(text);
+    e.st.page_number = page;
+    draw_page_field(e);
+    EXPECT_EQ(e.fields.last_shown_page, page);
+    EXPECT_EQ(row_text(c, 2, 48, 74), text);
+  }
+}
+
+TEST_F(Fields, ColumnHeaderMovesWithWideOffsets) {
+  file_of(5LL << 30);
+  draw_header(e);
+  EXPECT_FALSE(e.fields.header_pending);
+  EXPECT_EQ(trimmed_row(c, 4),
+            "         00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF");
+  EXPECT_EQ(row_attrs(c, 4), runs({{'.', 9}, {'c', 66}, {'.', 5}}));
+}
+
+}  // namespace
+}  // namespace pemzo::test
