@@ -1,0 +1,142 @@
+// The installed tree and the manual page: `cmake --install` into a temporary prefix puts both
+// programs and the manual where a user looks for them, and the manual renders without warnings
+// and names every key, prompt and exit status the program has.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string source_dir = PEMZO_SOURCE_DIR;
+const std::string build_dir = PEMZO_BUILD_DIR;
+const std::string manual = source_dir + "/docs/pemzo.1";
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs a shell command line with standard input from /dev/null.
+Outcome run(const std::string& command) {
+  Outcome o;
+  FILE* p = popen(("(" + command + ") </dev/null 2>&1").c_str(), "r");
+  if (p == nullptr) return o;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.output.append(buf, n);
+  const int rc = pclose(p);
+  o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return o;
+}
+
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool have(const std::string& program) {
+  return run("command -v " + program + " >/dev/null").status == 0;
+}
+
+// A private directory, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = std::filesystem::temp_directory_path() / "pemzo-install-XXXXXX";
+    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(Install, PutsBothProgramsAndTheManualUnderThePrefix) {
+  TempDir prefix;
+  ASSERT_FALSE(prefix.path().empty());
+  const Outcome install =
+      run("cmake --install " + quote(build_dir) + " --prefix " + quote(prefix.path()));
+  ASSERT_EQ(install.status, 0) << install.output;
+
+  for (const char* program : {"bin/pemzo", "bin/pemzo-keys"}) {
+    const std::string path = prefix.path() + "/" + program;
+    EXPECT_EQ(access(path.c_str(), X_OK), 0) << path << " is missing or not executable";
+  }
+  const std::string installed_manual = prefix.path() + "/share/man/man1/pemzo.1";
+  ASSERT_TRUE(std::filesystem::is_regular_file(installed_manual)) << install.output;
+  EXPECT_EQ(slurp(installed_manual), slurp(manual));
+
+  // The installed program is the real one, not a stand-in: without an argument it shows the
+  // usage window and ends with status 1.
+  const Outcome usage = run(quote(prefix.path() + "/bin/pemzo"));
+  EXPECT_EQ(usage.status, 1) << usage.output;
+  EXPECT_NE(usage.output.find("Usage: Pemzo [-hH?] filename.ext [-b]"), std::string::npos)
+      << usage.output;
+}
+
+TEST(Manual, RendersWithoutAnyWarning) {
+  ASSERT_TRUE(have("groff")) << "groff is needed to check the manual (.ci/run installs it)";
+  // -ww turns on every warning; -z renders without output, so anything printed is a warning.
+  const Outcome o = run("groff -man -ww -Tutf8 -z " + quote(manual));
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_EQ(o.output, "");
+  // The same in a narrow terminal, where long lines and tables are most likely to complain.
+  const Outcome narrow = run("groff -man -ww -Tutf8 -rLL=60n -z " + quote(manual));
+  EXPECT_EQ(narrow.status, 0) << narrow.output;
+  EXPECT_EQ(narrow.output, "");
+}
+
+TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
+  ASSERT_TRUE(have("groff")) << "groff is needed to check the manual (.ci/run installs it)";
+  const Outcome o = run("groff -man -Tutf8 -rHY=0 -P-cbou " + quote(manual));
+  ASSERT_EQ(o.status, 0) << o.output;
+  // The rendered text, with groff's line filling undone: one space between words.
+  std::string text;
+  for (char c : o.output) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t';
+    if (!blank || (!text.empty() && text.back() != ' ')) text += blank ? ' ' : c;
+  }
+  const char* expected[] = {
+      // the usage line and the switches
+      "pemzo [-hH?] filename.ext [-b]", "-h, -H, -?, /h, /H, /?",
+      // the keys of the key table
+      "F1", "Esc, F10", "Left, Right", "Up, Down", "Home, End", "PgUp, PgDn",
+      "Ctrl+Home, Ctrl+PgUp", "Ctrl+End, Ctrl+PgDn", "F2", "F3", "F4", "F5", "F6",
+      "Shift+F5, Shift+F6", "F9", "F7 and F8",
+      // the program's own texts, exactly as it shows them
+      "\"Enter HEX Page Number:\"", "\"Search for:\"", "\"Search for HEX:\"",
+      "\"Save the changes (Y/N)?\"", "\"F2 disabled in ASCII mode!\"", ": not found",
+      "The file cannot be edited only viewed.", "Press any key to continue.",
+      " Offset:00000010 changed from 41H to 42H.", "changes written to", "was not changed.",
+      // the limits
+      "19 changes", "80 columns and 24 rows",
+      // every exit status with its meaning
+      "0 A normal run.", "1 A usage window was shown", "2 The file cannot be opened",
+      "3 No terminal, a terminal smaller than 80x24", "4 Some changes could not be written",
+      "128+N Stopped by signal N", "129 when the terminal hung up",
+      // the environment
+      "TERM", "dumb", "LC_ALL, LC_CTYPE, LANG", "pemzo-keys"};
+  for (const char* phrase : expected) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+}
+
+}  // namespace
