@@ -1,0 +1,132 @@
+#pragma once
+// A private tmux server per test: an 80x25 window running one command, keys sent with
+// send-keys, the screen read with capture-pane. Waits poll for a screen condition with a
+// deadline, so that a slow machine makes a test slower, not red.
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pemzo::tmux {
+
+// `s` quoted for the shell.
+inline std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+// Runs a shell command; its standard output, and its exit status in *status.
+inline std::string shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int rc = pclose(p);
+  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+class Session {
+ public:
+  // Starts `command` (a shell command line, run with exec when it is one program) in a new
+  // server with TERM = `term`. The pane stays after the command ends so that its last screen
+  // and exit status can be read.
+  // The command runs in a shell that writes its exit status to a file when it ends (tmux's own
+  // record of it is lost when a program closes the terminal just before exiting).
+  explicit Session(const std::string& command, const std::string& term = "tmux-256color") {
+    static int counter = 0;
+    socket_ = "pemzo-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    status_file_ = "/tmp/" + socket_ + ".status";
+    std::remove(status_file_.c_str());
+    const std::string wrapped = command + "; echo $? > " + status_file_;
+    tmux(
+        "start-server \\; set -g escape-time 0 \\; set -g status off \\; "
+        "set -g remain-on-exit on \\; set -g default-terminal " +
+        quote(term) + " \\; new-session -d -s t -x 80 -y 25 " + quote(wrapped));
+  }
+  ~Session() {
+    tmux("kill-server");
+    std::remove(status_file_.c_str());
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  std::string tmux(const std::string& args, int* status = nullptr) const {
+    return shell("tmux -L " + socket_ + " -f /dev/null " + args, status);
+  }
+  // tmux key names (F1, S-F5, C-NPage, Escape, a ...), one or more.
+  void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
+  void hex(const std::string& bytes) const { tmux("send-keys -t t -H " + bytes); }
+  std::string screen(bool colours = false) const {
+    // With the history: when a pane dies tmux scrolls its last lines up into it.
+    return tmux(std::string("capture-pane -p -S - -t t") + (colours ? " -e" : ""));
+  }
+  std::string format(const std::string& f) const { return tmux("display -p -t t " + quote(f)); }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    std::string s = screen();
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1)
+      out.push_back(s.substr(start, nl - start));
+    return out;
+  }
+  bool dead() const { return format("#{pane_dead}").starts_with("1"); }
+  // The command's exit status (128 + n when signal n ended it); -1 while it runs.
+  int exit_status() const {
+    const std::string s = trim(shell("cat " + status_file_));
+    return s.empty() ? -1 : std::stoi(s);
+  }
+  // The program's process: the wrapping shell's child.
+  int pid() const {
+    const std::string shell_pid = trim(format("#{pane_pid}"));
+    const std::string child =
+        trim(shell("cat /proc/" + shell_pid + "/task/" + shell_pid + "/children"));
+    return std::stoi("0" + child.substr(0, child.find(' ')));
+  }
+  bool alternate_screen() const { return format("#{alternate_on}").starts_with("1"); }
+
+  // Polls until `ready` holds for the screen; false when the deadline passes first.
+  bool wait_screen(const std::function<bool(const std::string&)>& ready, bool colours = false,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(20)) const {
+    return wait([&] { return ready(screen(colours)); }, deadline);
+  }
+  bool wait_text(const std::string& text) const {
+    return wait_screen([&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+  // Until the command has ended and its status is known.
+  bool wait_dead() const {
+    return wait([&] { return dead() && exit_status() >= 0; });
+  }
+
+  static bool wait(const std::function<bool()>& ready,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+ private:
+  static std::string trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+  }
+  std::string socket_;
+  std::string status_file_;
+};
+
+}  // namespace pemzo::tmux
