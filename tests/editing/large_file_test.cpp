@@ -1,0 +1,341 @@
+// Files of any size through the real main loop: the wide layout of files of 4 GiB and more on
+// sparse files (no disk used), the exact narrow layout just below 4 GiB, and a file shortened
+// by another program while the editor has it open.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+using Keys = std::vector<keystroke>;
+
+constexpr file_offset GiB = file_offset{1} << 30;
+
+// A sparse file of `length` bytes with `bytes` written at `at`.
+void make_sparse(const std::string& path, file_offset length, file_offset at,
+                 const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, length), 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string bytes_at(const std::string& path, file_offset at, std::size_t n) {
+  std::string out(n, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  const ssize_t got = ::pread(fd, out.data(), n, at);
+  ::close(fd);
+  out.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return out;
+}
+
+// The screens as presented before each key was taken: shots[n] is what the user saw when
+// key n was read.
+struct Played {
+  std::vector<Console> shots;
+  int status = -1;
+  EditorState st;
+  std::string out, err;
+};
+
+Played play(const std::string& path, const Keys& ks, const std::function<void(int)>& before = {}) {
+  Played p;
+  Session s;
+  s.host.ui.before_key = [&](int n) {
+    p.shots.push_back(s.host.ui.screen);
+    if (before) before(n);
+  };
+  for (keystroke k : ks) s.keys({k});
+  p.status = s.run({path});
+  p.st = s.editor.st;
+  p.out = s.host.out;
+  p.err = s.host.err;
+  return p;
+}
+
+const std::string fa16(16, '\xFA');
+std::string hex00(int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += "00 ";
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5 GiB: the last offset 13FFFFFFF has 9 digits, so everything right of the row offsets moves
+// one column right.
+
+class FiveGiB : public ::testing::Test {
+ protected:
+  static constexpr file_offset length = 5 * GiB;
+  static constexpr file_offset last_page = length - 256;  // 0x13FFFFF00
+  static void SetUpTestSuite() {
+    file_ = new TempFile("");
+    make_sparse(file_->path(), length, last_page + 0x10, "Pemzo");
+  }
+  static void TearDownTestSuite() {
+    delete file_;
+    file_ = nullptr;
+  }
+  static const std::string& path() { return file_->path(); }
+  static TempFile* file_;
+};
+TempFile* FiveGiB::file_ = nullptr;
+
+TEST_F(FiveGiB, RowsHeaderAndFieldsOfTheLastPage) {
+  const Played p = play(path(), {ctrl_end, esc});
+  ASSERT_EQ(p.shots.size(), 2u);
+  const Console& c = p.shots[1];
+
+  // The column header over the moved areas, from column 10 to 75.
+  EXPECT_EQ(
+      row_text(c, 4, 1, 76),
+      std::string(9, ' ') + "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF ");
+  EXPECT_EQ(row_attrs(c, 4, 10, 75), std::string(66, 'c'));
+
+  // A full row: 9 offset digits, the hex area from column 10, the characters from 60, the 0x00
+  // cell at 76.
+  EXPECT_EQ(row_text(c, 5, 1, 76), "13FFFFF00" + hex00(16) + "  " + fa16 + '\0');
+  EXPECT_EQ(row_attrs(c, 5, 1, 76), std::string(9, 'c') + std::string(67, '.'));
+  EXPECT_EQ(row_text(c, 6, 1, 76), "13FFFFF10" + std::string("50 65 6D 7A 6F ") + hex00(11) +
+                                       "  Pemzo" + std::string(11, '\xFA') + '\0');
+  EXPECT_EQ(row_text(c, 20, 1, 9), "13FFFFFF0");
+
+  // The Offset field shows every digit; the Page field moves left clear of Changes.
+  EXPECT_EQ(row_text(c, 1, 60, 75), "Offset:13FFFFF00");
+  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:13FFFFF");
+  EXPECT_EQ(row_text(c, 2, 65, 74), "Changes:00");
+  EXPECT_EQ(row_attrs(c, 2, 65, 74), std::string(10, 'y'));
+}
+
+// The hardware cursor's cell for each cursor state, and ascii_column's range 59 to 74.
+TEST_F(FiveGiB, CursorCells) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    int row, column;  // 0-based, as the console's hardware cursor
+    int ascii_column;
+  } cases[] = {
+      {"start on the high digit", {}, 4, 9, 0},
+      {"low digit", {right}, 4, 10, 0},
+      {"next byte's high digit", {right, right}, 4, 12, 0},
+      {"row's last byte", {end}, 4, 54, 0},
+      {"first character", {f4}, 4, 59, 59},
+      {"last character", {f4, end}, 4, 74, 74},
+      {"second row, second character", {down, f4, right}, 5, 60, 60},
+      {"last page, last row", Keys{ctrl_end, f4} + Keys(15, down) + Keys{end}, 19, 74, 74},
+  };
+  for (const Case& k : cases) {
+    Keys ks = k.keys;
+    ks.push_back(esc);
+    const Played p = play(path(), ks);
+    const Console& c = p.shots.back();
+    EXPECT_EQ(c.cursor_row(), k.row) << k.name;
+    EXPECT_EQ(c.cursor_column(), k.column) << k.name;
+    EXPECT_EQ(p.st.ascii_column, k.ascii_column) << k.name;
+  }
+}
+
+// Typed values echo in the moved cells, highlights land on the moved hex digits, and the save
+// writes at the 64-bit offsets and reports them with all their digits.
+TEST_F(FiveGiB, EchoHighlightsAndSave) {
+  TempFile own("");
+  make_sparse(own.path(), length, last_page + 0x10, "Pemzo");
+  const Keys ks = Keys{ctrl_end} + Keys(5, right) + Keys{from_char('4')} +  // byte 2, low digit
+                  Keys{f4, from_char('Z')} +                                // byte 3, character
+                  Keys{f4, f9, f9} +                                        // page redrawn
+                  Keys{esc, from_char('Y')};
+  const Played p = play(own.path(), ks);
+
+  // The echo of the digit: column 10 + 3*2 + 1 = 17 in 0x4E.
+  const Console& after_digit = p.shots[7];
+  EXPECT_EQ(row_text(after_digit, 5, 17, 17), "4");
+  EXPECT_EQ(row_attrs(after_digit, 5, 17, 17), "H");
+  // The echo of the character at column 60 + 3 in 0x30.
+  const Console& after_char = p.shots[9];
+  EXPECT_EQ(row_text(after_char, 5, 63, 63), "Z");
+  EXPECT_EQ(row_attrs(after_char, 5, 63, 63), "c");
+
+  // After the redraw: both changed bytes highlighted on their own hex digits only.
+  const Console& redrawn = p.shots[12];
+  EXPECT_EQ(row_text(redrawn, 5, 10, 24), "00 00 04 5A 00 ");
+  EXPECT_EQ(row_attrs(redrawn, 5, 10, 24), "......HH.HH....");
+  EXPECT_EQ(row_text(redrawn, 5, 60, 64), "\xFA\xFA\xFAZ\xFA");
+  EXPECT_EQ(row_attrs(redrawn, 5, 60, 64), ".....");
+  EXPECT_EQ(row_text(redrawn, 2, 65, 74), "Changes:02");
+
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out, "\n2 changes written to " + own.path() +
+                       ":\n Offset:13FFFFF02 changed from 00H to 04H.\n"
+                       " Offset:13FFFFF03 changed from 00H to 5AH.\n");
+  EXPECT_EQ(bytes_at(own.path(), last_page, 6), std::string("\0\0\x04Z\0\0", 6));
+  EXPECT_EQ(bytes_at(own.path(), last_page + 0x10, 5), "Pemzo");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The width of the row offsets follows the last offset: 8 digits up to 4 GiB exactly, more
+// above, and a file of 2^44 bytes still fits 80 columns.
+
+TEST(OffsetWidth, NarrowUpTo4GiBWiderAbove) {
+  struct Case {
+    const char* name;
+    file_offset length;
+    std::string last_page;  // the last page's first row offset as shown
+    int hex_column;         // 1-based column of the first hex digit
+  } cases[] = {
+      {"just below 4 GiB", 4 * GiB - 1, "FFFFFF00", 9},
+      {"exactly 4 GiB", 4 * GiB, "FFFFFF00", 9},
+      {"one byte more", 4 * GiB + 1, "100000000", 10},
+      {"16 TiB less 1 MiB", (file_offset{1} << 44) - (1 << 20), "FFFFFEFFF00", 12},
+  };
+  for (const Case& k : cases) {
+    TempFile f("");
+    make_sparse(f.path(), k.length, 0, "");
+    const Played p = play(f.path(), {ctrl_end, f4, esc});
+    const Console& c = p.shots.back();
+    const int d = static_cast<int>(k.last_page.size());
+    EXPECT_EQ(row_text(c, 5, 1, d), k.last_page) << k.name;
+    EXPECT_EQ(row_text(c, 5, d + 1, d + 3), "00 ") << k.name;
+    EXPECT_EQ(row_text(c, 4, k.hex_column, k.hex_column + 1), "00") << k.name;
+    EXPECT_EQ(row_text(c, 4, k.hex_column - 1, k.hex_column - 1), " ") << k.name;
+    // The cursor on the row's first character: column 59 of the narrow layout, moved with d.
+    EXPECT_EQ(c.cursor_column(), 58 + d - 8) << k.name;
+    EXPECT_EQ(row_text(c, 1, 60, 66 + d), "Offset:" + k.last_page) << k.name;
+    EXPECT_LE(66 + d, 80) << k.name;
+  }
+}
+
+// Just below 4 GiB the last page has every column of the small-file layout: a full row and
+// the short last row of 15 bytes, cell for cell.
+TEST(OffsetWidth, JustBelow4GiBHasTheExactNarrowLayout) {
+  TempFile f("");
+  const file_offset length = 4 * GiB - 1;
+  make_sparse(f.path(), length, 0xFFFFFFE0, "AB");
+  const Played p = play(f.path(), {ctrl_end, right, esc});
+  const Console& c = p.shots.back();
+
+  EXPECT_EQ(
+      row_text(c, 4, 1, 75),
+      std::string(8, ' ') + "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF ");
+  EXPECT_EQ(row_text(c, 5, 1, 75), "FFFFFF00" + hex00(16) + "  " + fa16 + '\0');
+  EXPECT_EQ(row_attrs(c, 5, 1, 75), std::string(8, 'c') + std::string(67, '.'));
+  EXPECT_EQ(row_text(c, 19, 1, 75), "FFFFFFE0" + std::string("41 42 ") + hex00(14) + "  AB" +
+                                        std::string(14, '\xFA') + '\0');
+  // The short row: 15 bytes, three blanks for the missing one, two blanks, 15 characters and
+  // the 0x00 cell at column 74.
+  EXPECT_EQ(row_text(c, 20, 1, 74),
+            "FFFFFFF0" + hex00(15) + "     " + std::string(15, '\xFA') + '\0');
+  EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:FFFFFF00");
+  EXPECT_EQ(row_text(c, 2, 54, 64), "Page:FFFFFF");
+  EXPECT_EQ(row_text(c, 2, 65, 74), "Changes:00");
+  EXPECT_EQ(c.cursor_row(), 4);
+  EXPECT_EQ(c.cursor_column(), 9);  // the low digit of byte 0: column 10, 1-based
+}
+
+// ---------------------------------------------------------------------------------------------
+// Another program shortens the file while it is open. The page loads that follow show what
+// is left, the cursor is brought back onto the file, and the save refuses the changes that
+// now lie past the end.
+
+struct Shortened {
+  const char* name;
+  Keys before;      // keys played on the 1024-byte file
+  file_offset cut;  // the file's new length, set before the next key
+  Keys after;       // keys played on the shortened file, then Esc and N
+};
+
+void PrintTo(const Shortened& k, std::ostream* os) {
+  *os << k.name;
+}
+
+class ShortenedBehindTheEditor : public ::testing::TestWithParam<Shortened> {};
+
+// Whichever page the editor shows after the cut, it shows that page's share of what is left
+// (rows of it, then blank rows), and the cursor stands on a byte that still exists.
+TEST_P(ShortenedBehindTheEditor, PagesShowWhatIsLeftAndTheCursorStaysOnTheFile) {
+  const Shortened& k = GetParam();
+  TempFile f(counting_bytes(1024));
+  const Keys ks = k.before + k.after + Keys{esc, from_char('N')};
+  const int cut_at = static_cast<int>(k.before.size());
+  const Played p = play(f.path(), ks, [&](int n) {
+    if (n == cut_at) {
+      ASSERT_EQ(::truncate(f.path().c_str(), k.cut), 0);
+    }
+  });
+  const Console& c = p.shots[k.before.size() + k.after.size()];
+
+  const file_offset left_on_page = std::clamp<file_offset>(k.cut - p.st.page_start, 0, 256);
+  const int rows = static_cast<int>((left_on_page + 15) / 16);
+  char first[16];
+  std::snprintf(first, sizeof first, "%08llX", static_cast<long long>(p.st.page_start));
+  if (rows > 0) {
+    EXPECT_EQ(row_text(c, 5, 1, 8), first);
+  }
+  for (int r = 0; r < 16; ++r) {
+    const bool blank = trimmed_row(c, 5 + r).empty();
+    EXPECT_EQ(blank, r >= rows) << "row " << r << " of page " << first;
+  }
+  EXPECT_GE(p.st.cursor_offset, 0);
+  EXPECT_LT(p.st.cursor_offset, k.cut) << "the cursor stands past the new end";
+  EXPECT_EQ(f.contents(), counting_bytes(static_cast<std::size_t>(k.cut)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortenedBehindTheEditor,
+    ::testing::Values(
+        // Page 1 keeps 44 bytes; the cursor's place on it (offset 0x180) is past them.
+        Shortened{"PageDownOntoAShortPage", Keys(8, down), 300, {page_down}},
+        // Page 2 is gone entirely.
+        Shortened{"PageDownOntoAVanishedPage", {page_down}, 512, {page_down}},
+        // Back from a page past the end, through another one, to a page that is still there.
+        Shortened{"PageUpFromAVanishedPage", Keys(3, page_down), 300, {page_up, page_up}},
+        // The jump to the last page, taken after the cut.
+        Shortened{"CtrlEndAfterTheCut", {down}, 600, {ctrl_end}}),
+    [](const ::testing::TestParamInfo<Shortened>& i) { return std::string(i.param.name); });
+
+// Changes on a page that has since gone past the end are refused at the save; the file is
+// never extended and the change still on the file is written.
+TEST(ShortenedBehindTheEditor, SaveRefusesChangesPastTheNewEnd) {
+  TempFile f(counting_bytes(1024));
+  const Keys ks{from_char('A'),  // offset 0
+                page_down,
+                page_down,
+                page_down,
+                from_char('B'),
+                from_char('C'),  // offset 0x300
+                esc,
+                from_char('Y')};
+  const Played p = play(f.path(), ks, [&](int n) {
+    if (n == 6) {
+      ASSERT_EQ(::truncate(f.path().c_str(), 0x200), 0);
+    }
+  });
+  EXPECT_EQ(p.status, 4);
+  std::string expected = counting_bytes(0x200);
+  expected[0] = '\xA0';
+  EXPECT_EQ(f.contents(), expected);
+  EXPECT_EQ(p.out,
+            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 00H to A0H.\n");
+  EXPECT_NE(p.err.find(" Offset:00000300 changed from 00H to BCH.\n"), std::string::npos) << p.err;
+}
+
+}  // namespace
+}  // namespace pemzo::test
