@@ -1,0 +1,115 @@
+// The real binary in tmux, used as a person would: edit and save, search, go to a page.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "terminal/tmux_session.h"
+
+namespace pemzo::tmux {
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char templ[] = "/tmp/pemzo-tmux-XXXXXX";
+    dir_ = mkdtemp(templ);
+  }
+  ~TempDir() { shell("rm -rf " + quote(dir_)); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string dir_;
+};
+
+std::string pemzo(const std::string& path) {
+  return std::string(PEMZO_BINARY) + " " + quote(path);
+}
+
+TEST(EditingSession, HexAndCharacterEditsAndAnUndoAreSavedExactly) {
+  TempDir dir;
+  std::string bytes(64, '\0');
+  for (int i = 0; i < 64; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  const std::string path = dir.write("edit.bin", bytes);
+  Session t(pemzo(path));
+  ASSERT_TRUE(t.wait_text("Changes:00"));
+  t.keys("4 2");            // offset 0 becomes 42 in the hex area
+  t.keys("Down F4 Right");  // offset 0x12 in the character area
+  t.keys("X");
+  t.keys("Down F4 7 7");  // offset 0x23 changed, then undone
+  ASSERT_TRUE(t.wait_text("Changes:03"));
+  t.keys("Left Left F2");
+  ASSERT_TRUE(t.wait_text("Changes:02"));
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_text("Save the changes (Y/N)?"));
+  t.keys("Y");
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+  std::string expected = bytes;
+  expected[0] = 0x42;
+  expected[0x12] = 'X';
+  EXPECT_EQ(TempDir::read(path), expected);
+  EXPECT_TRUE(t.wait_text("2 changes written to " + path + ":")) << t.screen();
+  EXPECT_TRUE(t.wait_text(" Offset:00000012 changed from 73H to 58H.")) << t.screen();
+}
+
+TEST(EditingSession, SearchesAndGoToPage) {
+  TempDir dir;
+  std::string bytes(0x400, '.');
+  bytes.replace(0x50, 6, "needle");
+  bytes.replace(0x1A0, 6, "needle");
+  bytes.replace(0x2F0, 3, "\xCA\xFE\x01");
+  const std::string path = dir.write("search.bin", bytes);
+  Session t(pemzo(path));
+  ASSERT_TRUE(t.wait_text("Changes:00"));
+
+  t.keys("F5");
+  ASSERT_TRUE(t.wait_text("Search for:"));
+  t.tmux("send-keys -t t -l needle");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_text("Offset:00000050")) << t.screen();
+  t.keys("S-F5");
+  ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Page:0001"));
+
+  t.keys("F6");
+  ASSERT_TRUE(t.wait_text("Search for HEX:"));
+  t.tmux("send-keys -t t -l cafe01");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
+  // In the hex area: the cursor on the high digit of the byte's row position 0 (column 9).
+  EXPECT_TRUE(Session::wait([&] { return t.format("#{cursor_x}").starts_with("8"); }));
+
+  t.keys("F3");
+  ASSERT_TRUE(t.wait_text("Enter HEX Page Number:"));
+  t.tmux("send-keys -t t -l 1");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
+
+  t.keys("F5");
+  ASSERT_TRUE(t.wait_text("Search for:"));
+  t.tmux("send-keys -t t -l absent");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_text("absent: not found")) << t.screen();
+
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+  EXPECT_EQ(TempDir::read(path), bytes);
+}
+
+}  // namespace
+}  // namespace pemzo::tmux
