@@ -50,7 +50,8 @@ class Session {
     socket_ = "pemzo-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     status_file_ = "/tmp/" + socket_ + ".status";
     std::remove(status_file_.c_str());
-    const std::string wrapped = command + "; echo $? > " + status_file_;
+    // An inner shell, so that a command that ends in exec still has its status written.
+    const std::string wrapped = "sh -c " + quote(command) + "; echo $? > " + status_file_;
     tmux(
         "start-server \\; set -g escape-time 0 \\; set -g status off \\; "
         "set -g remain-on-exit on \\; set -g default-terminal " +
@@ -88,13 +89,18 @@ class Session {
     const std::string s = trim(shell("cat " + status_file_));
     return s.empty() ? -1 : std::stoi(s);
   }
-  // The program's process: the wrapping shell's child.
+  // The program's process: the last of the chain of children under the pane's shell (the
+  // inner shell, or the program it became with exec).
   int pid() const {
-    const std::string shell_pid = trim(format("#{pane_pid}"));
-    const std::string child =
-        trim(shell("cat /proc/" + shell_pid + "/task/" + shell_pid + "/children"));
-    return std::stoi("0" + child.substr(0, child.find(' ')));
+    std::string pid = trim(format("#{pane_pid}"));
+    for (;;) {
+      const std::string children = trim(shell("cat /proc/" + pid + "/task/" + pid + "/children"));
+      if (children.empty()) break;
+      pid = children.substr(0, children.find(' '));
+    }
+    return std::stoi("0" + pid);
   }
+
   bool alternate_screen() const { return format("#{alternate_on}").starts_with("1"); }
 
   // Polls until `ready` holds for the screen; false when the deadline passes first.

@@ -340,8 +340,19 @@ void TerminalHost::close_screen() {
   if (screen_ == nullptr) return;
   relay.screen_open = 0;
   set_term(screen_);
+  // A terminal without an alternate screen keeps the editor's rows: blank them row by row and
+  // home the cursor, so that the report starts on a clean screen as it would after leaving an
+  // alternate screen. (Row erases rather than a full clear, which some terminals and
+  // multiplexers turn into scrolled-off history.)
+  std::string alternate, erase_line, cup, blanking;
+  if (!capability("rmcup", &alternate) && capability("el", &erase_line) &&
+      capability("cup", &cup)) {
+    for (int r = 0; r < LINES; ++r) blanking += std::string(tiparm(cup.c_str(), r, 0)) + erase_line;
+    blanking += tiparm(cup.c_str(), 0, 0);
+  }
   curs_set(1);
   endwin();
+  write_all(tty_fd_, blanking);
   delscreen(screen_);
   screen_ = nullptr;
   std::fclose(static_cast<FILE*>(out_));
