@@ -1,0 +1,167 @@
+// Faults survived by the real program in tmux: stop signals with changes pending (while
+// editing, at the save question, at a prompt), a terminal made too small and then large
+// again, and a block device edited like a file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace pemzo::tmux {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string pemzo = PEMZO_BINARY;
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// A private directory with a 1024-byte file of counting bytes.
+class Faults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pemzo-faults-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    file_ = dir_ + "/data.bin";
+    for (int i = 0; i < 1024; ++i) bytes_.push_back(static_cast<char>(i & 0xFF));
+    std::ofstream(file_, std::ios::binary) << bytes_;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // The shell prints a mark first, so that the user's own screen can be recognised after the
+  // editor has given it back.
+  std::string command(const std::string& target) const {
+    return "echo BEFORE-MARK; LC_ALL=C.UTF-8 " + pemzo + " " + quote(target);
+  }
+  std::string dir_, file_, bytes_;
+};
+
+struct StopCase {
+  const char* name;
+  int signal;
+  const char* keys;     // after the change, before the signal
+  const char* showing;  // what stands on the screen when the signal is sent
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StopSignal : public Faults, public ::testing::WithParamInterface<StopCase> {};
+
+// A stop signal ends the run at once: no save, the terminal given back with the user's screen
+// and a line that says the file was not changed, and the status 128 + the signal.
+TEST_P(StopSignal, GivesTheTerminalBackAndLeavesTheFileAlone) {
+  const StopCase& c = GetParam();
+  Session s(command(file_));
+  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  s.keys("4 1 Right F4 z");  // two changes: one in hex, one in the character area
+  ASSERT_TRUE(s.wait_text("Changes:02")) << s.screen();
+  if (*c.keys != '\0') s.keys(c.keys);
+  ASSERT_TRUE(s.wait_text(c.showing)) << s.screen();
+  ASSERT_TRUE(s.alternate_screen());
+
+  kill(s.pid(), c.signal);
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(s.exit_status(), 128 + c.signal);
+  EXPECT_FALSE(s.alternate_screen());
+  const std::string after = s.screen();
+  EXPECT_NE(after.find("BEFORE-MARK"), std::string::npos) << after;
+  EXPECT_NE(after.find("data.bin was not changed."), std::string::npos) << after;
+  EXPECT_EQ(after.find("Changes:"), std::string::npos) << "the editor's screen is gone";
+  EXPECT_EQ(read_bytes(file_), bytes_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StopSignal,
+    ::testing::Values(StopCase{"TermWhileEditing", SIGTERM, "", "Changes:02"},
+                      StopCase{"HupWhileEditing", SIGHUP, "", "Changes:02"},
+                      StopCase{"TermAtTheSaveQuestion", SIGTERM, "Escape", "Save the changes"},
+                      StopCase{"HupAtTheSaveQuestion", SIGHUP, "Escape", "Save the changes"},
+                      StopCase{"HupAtTheSearchPrompt", SIGHUP, "F5 a b", "Search for:ab"}),
+    [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+// Made smaller than 80x24 the terminal shows a notice instead of the editor; made large again
+// it shows the whole screen with the editing state intact, and editing goes on.
+TEST_F(Faults, ResizeTo60x20AndBack) {
+  Session s(command(file_));
+  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  s.keys("NPage Down 4 1");
+  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  const std::string before = s.screen(true);
+
+  s.tmux("resize-window -t t -x 60 -y 20");
+  ASSERT_TRUE(s.wait_text("needs a terminal of at least 80x")) << s.screen();
+  EXPECT_EQ(s.screen().find("Changes:01"), std::string::npos) << s.screen();
+
+  s.tmux("resize-window -t t -x 80 -y 25");
+  ASSERT_TRUE(s.wait_screen([&](const std::string& now) { return now == before; }, true))
+      << s.screen();
+  EXPECT_NE(s.screen().find("Offset:00000111"), std::string::npos) << s.screen();
+
+  s.keys("Escape");  // alone: Esc followed at once by y would be Alt+Y
+  ASSERT_TRUE(s.wait_text("Save the changes")) << s.screen();
+  s.keys("y");
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(s.exit_status(), 0);
+  std::string expected = bytes_;
+  expected[0x110] = 0x41;
+  EXPECT_EQ(read_bytes(file_), expected);
+}
+
+// A loop device over a small image: opened, sized by the device's real size, a page turned,
+// a byte changed and saved; the change reaches the image.
+TEST_F(Faults, BlockDeviceOnALoopDevice) {
+  const std::string image = dir_ + "/disk.img";
+  std::string disk(64 * 1024, '\0');
+  for (std::size_t i = 0; i < disk.size(); ++i) disk[i] = static_cast<char>((i * 7) & 0xFF);
+  std::ofstream(image, std::ios::binary) << disk;
+
+  int status = 0;
+  std::string device = shell("losetup -f --show " + quote(image), &status);
+  while (!device.empty() && device.back() == '\n') device.pop_back();
+  if (status != 0 || device.empty())
+    GTEST_SKIP() << "no loop device here (losetup -f --show needs root and the loop driver)";
+  struct Detach {
+    std::string dev;
+    ~Detach() {
+      if (!dev.empty()) shell("losetup -d " + quote(dev));
+    }
+  } detach{device};
+
+  Session s(command(device));
+  ASSERT_TRUE(s.wait_text("Size:0000FFFF(65536 bytes)")) << s.screen();
+  s.keys("C-End");
+  ASSERT_TRUE(s.wait_text("Page:00FF")) << s.screen();
+  s.keys("F4 Q");
+  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  s.keys("Escape");  // alone: Esc followed at once by y would be Alt+Y
+  ASSERT_TRUE(s.wait_text("Save the changes")) << s.screen();
+  s.keys("y");
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(s.exit_status(), 0);
+  EXPECT_NE(s.screen().find("1 change written to " + device + ":"), std::string::npos)
+      << s.screen();
+  EXPECT_NE(s.screen().find(" Offset:0000FF00 changed from 00H to 51H."), std::string::npos)
+      << s.screen();
+
+  // The device's own view, then the image behind it once detached.
+  shell("blockdev --flushbufs " + quote(device));
+  shell("losetup -d " + quote(device));
+  detach.dev.clear();
+  disk[0xFF00] = 'Q';
+  EXPECT_EQ(read_bytes(image), disk);
+}
+
+}  // namespace
+}  // namespace pemzo::tmux
