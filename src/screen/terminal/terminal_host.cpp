@@ -18,6 +18,7 @@
 
 #include "screen/glyphs.h"
 #include "screen/keys.h"
+#include "screen/terminal/terminfo_probe.h"
 
 namespace pemzo::terminal {
 namespace {
@@ -209,6 +210,8 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
     return fail("the terminal type \"dumb\" cannot show a full screen");
 
   use_extended_names(TRUE);
+  if (!terminfo_knows(term, tty_fd_))
+    return fail(std::string("unknown terminal type \"") + term + "\"");
   int t_rows = 0, t_columns = 0;
   window_size(tty_fd_, &t_rows, &t_columns);
   if (t_rows < 24 || t_columns < 80)
@@ -223,12 +226,11 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
     if (in != nullptr) std::fclose(in);
     return fail(std::string("cannot open the terminal: ") + std::strerror(errno));
   }
-  // newterm answers an unknown type with nullptr, quietly.
   screen_ = newterm(term, out, in);
   if (screen_ == nullptr) {
     std::fclose(out);
     std::fclose(in);
-    return fail(std::string("unknown terminal type \"") + term + "\"");
+    return fail(std::string("cannot start the terminal \"") + term + "\"");
   }
   out_ = out;
   in_ = in;
