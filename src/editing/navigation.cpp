@@ -43,9 +43,8 @@ void page_turn(Editor& e, file_offset start) {
   const bool chars = in_char_area(s);
   if (chars) s.ascii_column = e.columns.ascii_first();
   const file_offset place_in_page = s.cursor_offset - s.page_start;
-  s.cursor_offset = start;
+  s.cursor_offset = load_page(e, start);
   s.page_end = std::min(s.cursor_offset + s.page_size, s.last_offset + 1);
-  load_page(e, s.cursor_offset);
   s.low_nibble = 0;
   draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset);
   s.cursor_offset += place_in_page;
@@ -57,13 +56,28 @@ void page_turn(Editor& e, file_offset start) {
 
 }  // namespace
 
-void load_page(Editor& e, file_offset start) {
+file_offset load_page(Editor& e, file_offset start) {
   EditorState& s = e.st;
   const auto size = static_cast<std::size_t>(s.page_size);
   if (s.page_buffer.size() < size) s.page_buffer.resize(size, 0);
   const std::size_t got = e.file.read_at(start, s.page_buffer.data(), size);
   s.bytes_in_page = static_cast<int>(std::min(got, size));
+  const file_offset read_end = start + s.bytes_in_page - 1;
+  if (s.bytes_in_page < s.page_size && read_end < s.last_offset) {
+    // Shortened behind the editor's back. An empty read says nothing of where the file now
+    // ends, so ask for its length; a file that grew again keeps the length it was opened with.
+    const file_offset now_last = s.bytes_in_page > 0 ? read_end : e.file.length() - 1;
+    s.last_offset = std::max<file_offset>(std::min(s.last_offset, now_last), -1);
+    if (s.bytes_in_page == 0 && start > 0 && start > s.last_offset)
+      return load_page(e, page_of(s, std::max<file_offset>(s.last_offset, 0)));
+  }
   journal_overlay(e.journal, s.page_buffer.data(), s.bytes_in_page, start);
+  return start;
+}
+
+file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset) {
+  const file_offset last_here = page + std::max(e.st.bytes_in_page, 1) - 1;
+  return std::clamp(offset, page, last_here);
 }
 
 void page_forward(Editor& e) {
@@ -194,7 +208,7 @@ void key_file_start(Editor& e) {
   if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
   s.cursor_offset = 0;
   s.page_end = s.page_size;
-  load_page(e, 0);
+  load_page(e, 0);  // the first page is never given up, even when the file is now empty
   draw_page(e, s.page_buffer.data(), s.bytes_in_page, 0);
 }
 
@@ -204,8 +218,7 @@ void key_file_end(Editor& e) {
   if (s.cursor_offset + s.page_size >= s.last_offset) return;
   clear_standing_message(e);
   if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
-  s.cursor_offset = page_of(s, s.last_offset);
-  load_page(e, s.cursor_offset);
+  s.cursor_offset = load_page(e, page_of(s, s.last_offset));
   s.page_end = s.cursor_offset + s.bytes_in_page;
   draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset);
 }

@@ -15,7 +15,6 @@
 namespace pemzo {
 namespace {
 
-constexpr int exit_usage = 1;
 constexpr int exit_not_found = 2;
 constexpr int exit_no_terminal = 3;
 

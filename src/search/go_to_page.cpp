@@ -37,8 +37,8 @@ void go_to_page(Editor& e) {
 
   s.ascii_column = 0;
   s.low_nibble = 0;
+  offset = load_page(e, offset);
   s.cursor_offset = offset;
-  load_page(e, offset);
   s.page_end = std::min(offset + s.page_size, s.last_offset + 1);
   if (offset == s.page_start) s.redraw_highlights = true;
   draw_page(e, s.page_buffer.data(), s.bytes_in_page, offset);

@@ -89,13 +89,14 @@ class SearchWatch {
 };
 
 // Load and draw the page holding `offset`, with its highlights also when it is already shown.
-void show_page_of(Editor& e, file_offset offset) {
+// Returns `offset`, or the nearest byte of the page shown when the file has been shortened.
+file_offset show_page_of(Editor& e, file_offset offset) {
   EditorState& s = e.st;
-  const file_offset start = offset - offset % s.page_size;
-  load_page(e, start);
+  const file_offset start = load_page(e, offset - offset % s.page_size);
   s.page_end = std::min(start + s.page_size, s.last_offset + 1);
   if (start == s.page_start) s.redraw_highlights = true;
   draw_page(e, s.page_buffer.data(), s.bytes_in_page, start);
+  return on_loaded_page(e, start, offset);
 }
 
 // Search for `pattern` from `from` on; the cursor goes to the match, or to `from` (kept on a
@@ -129,7 +130,7 @@ void run_search(Editor& e, SearchKind kind, const std::vector<std::uint8_t>& pat
     // A repeat from the last byte starts past the end; the cursor stays on a byte.
     target = std::clamp<file_offset>(from, 0, std::max<file_offset>(s.last_offset, 0));
   }
-  show_page_of(e, target);
+  target = show_page_of(e, target);
   s.cursor_offset = target;
   s.ascii_column =
       kind == SearchKind::text ? e.columns.ascii_first() + static_cast<int>(target % 16) : 0;
