@@ -7,33 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "terminal/temp_dir.h"
 #include "terminal/tmux_session.h"
 
 namespace pemzo::tmux {
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    char templ[] = "/tmp/pemzo-tmux-XXXXXX";
-    dir_ = mkdtemp(templ);
-  }
-  ~TempDir() { shell("rm -rf " + quote(dir_)); }
-  std::string write(const std::string& name, const std::string& bytes) const {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::string dir_;
-};
 
 std::string pemzo(const std::string& path) {
   return std::string(PEMZO_BINARY) + " " + quote(path);
@@ -61,7 +39,7 @@ TEST(EditingSession, HexAndCharacterEditsAndAnUndoAreSavedExactly) {
   std::string expected = bytes;
   expected[0] = 0x42;
   expected[0x12] = 'X';
-  EXPECT_EQ(TempDir::read(path), expected);
+  EXPECT_EQ(read_file(path), expected);
   EXPECT_TRUE(t.wait_text("2 changes written to " + path + ":")) << t.screen();
   EXPECT_TRUE(t.wait_text(" Offset:00000012 changed from 73H to 58H.")) << t.screen();
 }
@@ -108,7 +86,7 @@ TEST(EditingSession, SearchesAndGoToPage) {
   t.keys("Escape");
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);
-  EXPECT_EQ(TempDir::read(path), bytes);
+  EXPECT_EQ(read_file(path), bytes);
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "tmux_session.h"
 
 namespace pemzo::tmux {
 namespace {
 
-namespace fs = std::filesystem;
 
 const std::string pemzo = PEMZO_BINARY;
 
@@ -25,23 +25,18 @@ const std::string pemzo = PEMZO_BINARY;
 class EditorInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pemzo-tmux-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ + "/data.bin";
+    ASSERT_FALSE(dir_.path().empty());
+    file_ = dir_.file("data.bin");
     for (int i = 0; i < 256; ++i) bytes_.push_back(static_cast<char>(i));
     bytes_.append(44, 'A');
     std::ofstream(file_, std::ios::binary) << bytes_;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string file_bytes() const {
-    std::ifstream f(file_, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  }
+  std::string file_bytes() const { return read_file(file_); }
   std::string run(const std::string& locale = "C.UTF-8") const {
     return "echo BEFORE-MARK; LC_ALL=" + locale + " " + pemzo + " " + quote(file_);
   }
-  std::string dir_, file_, bytes_;
+  TempDir dir_;
+  std::string file_, bytes_;
 };
 
 int count_of(const std::string& text, const std::string& what) {
@@ -179,10 +174,8 @@ TEST_F(EditorInTmux, EveryCommonTerminalTypeAndLocale) {
 }
 
 TEST(TerminalTypes, DumbOrUnknownTerminalsAreRefusedWithStatus3) {
-  char tmpl[] = "/tmp/pemzo-tmux-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string file = std::string(tmpl) + "/f.bin";
-  std::ofstream(file) << "hello";
+  TempDir dir;
+  const std::string file = dir.write("f.bin", "hello");
   for (const char* term : {"dumb", "no-such-terminal-x"}) {
     SCOPED_TRACE(term);
     Session s(std::string("TERM=") + term + " " + pemzo + " " + quote(file));
@@ -190,7 +183,6 @@ TEST(TerminalTypes, DumbOrUnknownTerminalsAreRefusedWithStatus3) {
     EXPECT_EQ(s.exit_status(), 3);
     EXPECT_NE(s.screen().find(term), std::string::npos) << s.screen();
   }
-  fs::remove_all(tmpl);
 }
 
 }  // namespace

@@ -12,38 +12,30 @@
 #include <iterator>
 #include <string>
 
+#include "temp_dir.h"
 #include "tmux_session.h"
 
 namespace pemzo::tmux {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string pemzo = PEMZO_BINARY;
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 // A private directory with a 1024-byte file of counting bytes.
 class Faults : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pemzo-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ + "/data.bin";
+    ASSERT_FALSE(dir_.path().empty());
+    file_ = dir_.file("data.bin");
     for (int i = 0; i < 1024; ++i) bytes_.push_back(static_cast<char>(i & 0xFF));
     std::ofstream(file_, std::ios::binary) << bytes_;
   }
-  void TearDown() override { fs::remove_all(dir_); }
   // The shell prints a mark first, so that the user's own screen can be recognised after the
   // editor has given it back.
   std::string command(const std::string& target) const {
     return "echo BEFORE-MARK; LC_ALL=C.UTF-8 " + pemzo + " " + quote(target);
   }
-  std::string dir_, file_, bytes_;
+  TempDir dir_;
+  std::string file_, bytes_;
 };
 
 struct StopCase {
@@ -79,7 +71,7 @@ TEST_P(StopSignal, GivesTheTerminalBackAndLeavesTheFileAlone) {
   EXPECT_NE(after.find("BEFORE-MARK"), std::string::npos) << after;
   EXPECT_NE(after.find("data.bin was not changed."), std::string::npos) << after;
   EXPECT_EQ(after.find("Changes:"), std::string::npos) << "the editor's screen is gone";
-  EXPECT_EQ(read_bytes(file_), bytes_);
+  EXPECT_EQ(read_file(file_), bytes_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,13 +108,13 @@ TEST_F(Faults, ResizeTo60x20AndBack) {
   EXPECT_EQ(s.exit_status(), 0);
   std::string expected = bytes_;
   expected[0x110] = 0x41;
-  EXPECT_EQ(read_bytes(file_), expected);
+  EXPECT_EQ(read_file(file_), expected);
 }
 
 // A loop device over a small image: opened, sized by the device's real size, a page turned,
 // a byte changed and saved; the change reaches the image.
 TEST_F(Faults, BlockDeviceOnALoopDevice) {
-  const std::string image = dir_ + "/disk.img";
+  const std::string image = dir_.file("disk.img");
   std::string disk(64 * 1024, '\0');
   for (std::size_t i = 0; i < disk.size(); ++i) disk[i] = static_cast<char>((i * 7) & 0xFF);
   std::ofstream(image, std::ios::binary) << disk;
@@ -160,7 +152,7 @@ TEST_F(Faults, BlockDeviceOnALoopDevice) {
   shell("losetup -d " + quote(device));
   detach.dev.clear();
   disk[0xFF00] = 'Q';
-  EXPECT_EQ(read_bytes(image), disk);
+  EXPECT_EQ(read_file(image), disk);
 }
 
 }  // namespace

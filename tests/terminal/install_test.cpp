@@ -14,7 +14,14 @@
 #include <sstream>
 #include <string>
 
+#include "temp_dir.h"
+#include "tmux_session.h"
+
 namespace {
+
+using pemzo::tmux::quote;
+using pemzo::tmux::read_file;
+using pemzo::tmux::TempDir;
 
 const std::string source_dir = PEMZO_SOURCE_DIR;
 const std::string build_dir = PEMZO_BUILD_DIR;
@@ -37,39 +44,9 @@ Outcome run(const std::string& command) {
   return o;
 }
 
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool have(const std::string& program) {
   return run("command -v " + program + " >/dev/null").status == 0;
 }
-
-// A private directory, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = std::filesystem::temp_directory_path() / "pemzo-install-XXXXXX";
-    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 TEST(Install, PutsBothProgramsAndTheManualUnderThePrefix) {
   TempDir prefix;
@@ -84,7 +61,7 @@ TEST(Install, PutsBothProgramsAndTheManualUnderThePrefix) {
   }
   const std::string installed_manual = prefix.path() + "/share/man/man1/pemzo.1";
   ASSERT_TRUE(std::filesystem::is_regular_file(installed_manual)) << install.output;
-  EXPECT_EQ(slurp(installed_manual), slurp(manual));
+  EXPECT_EQ(read_file(installed_manual), read_file(manual));
 
   // The installed program is the real one, not a stand-in: without an argument it shows the
   // usage window and ends with status 1.
