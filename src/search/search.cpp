@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editing/navigation.h"
@@ -164,12 +165,9 @@ bool start_repeat(Editor& e, const std::string& kept) {
 }  // namespace
 
 void search_text(Editor& e) {
-  EditorState& s = e.st;
-  file_offset from = s.cursor_offset;
-  if (s.repeat_search) {
-    s.repeat_search = false;
-    from = s.cursor_offset + 1;
-  } else {
+  const bool repeat = std::exchange(e.st.repeat_search, false);
+  const file_offset from = e.st.cursor_offset + (repeat ? 1 : 0);
+  if (!repeat) {
     std::string answer;
     if (!ask_pattern(e, "Search for:", answer)) return;
     e.search.text_pattern = answer;
@@ -178,12 +176,9 @@ void search_text(Editor& e) {
 }
 
 void search_hex(Editor& e) {
-  EditorState& s = e.st;
-  file_offset from = s.cursor_offset;
-  if (s.repeat_search) {
-    s.repeat_search = false;
-    from = s.cursor_offset + 1;
-  } else {
+  const bool repeat = std::exchange(e.st.repeat_search, false);
+  const file_offset from = e.st.cursor_offset + (repeat ? 1 : 0);
+  if (!repeat) {
     std::string answer;
     if (!ask_pattern(e, "Search for HEX:", answer)) return;
     if (answer.size() % 2 != 0) answer += '0';
