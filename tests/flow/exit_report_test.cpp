@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,14 @@ struct ExitCase {
   const char* name;
   std::vector<keystroke> keys;
   std::string file_after;  // from "ABCDEFGH"
-  std::string report;      // with P for the path
+  std::string report;      // with {P} for the path
   int status = 0;
 };
 
+// The report with every "{P}" replaced by the file's path.
 std::string with_path(std::string text, const std::string& path) {
-  for (std::size_t p; (p = text.find('P')) != std::string::npos;) text.replace(p, 1, path);
+  for (std::size_t p = 0; (p = text.find("{P}", p)) != std::string::npos; p += path.size())
+    text.replace(p, 3, path);
   return text;
 }
 
@@ -39,7 +42,14 @@ TEST_P(ExitHandler, ReportAndFile) {
 }
 
 const keystroke Y = from_char('Y'), N = from_char('N');
-const std::string unchanged = "\nP was not changed.\n";
+const std::string unchanged = "\n{P} was not changed.\n";
+
+std::string case_name(const ::testing::TestParamInfo<ExitCase>& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p != '\0'; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExitHandler,
@@ -49,31 +59,32 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Y with one change",
                  {from_char('4'), from_char('2'), esc, Y},
                  "BBCDEFGH",
-                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 42H.\n"},
+                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 42H.\n"},
         ExitCase{"Y with three changes",
                  {f4, from_char('x'), from_char('y'), from_char('z'), f10, Y},
                  "xyzDEFGH",
-                 "\n3 changes written to P:\n Offset:00000000 changed from 41H to 78H.\n"
+                 "\n3 changes written to {P}:\n Offset:00000000 changed from 41H to 78H.\n"
                  " Offset:00000001 changed from 42H to 79H.\n"
                  " Offset:00000002 changed from 43H to 7AH.\n"},
         ExitCase{"N", {from_char('4'), from_char('2'), esc, N}, "ABCDEFGH", unchanged},
         ExitCase{"y",
                  {f4, from_char('q'), esc, from_char('y')},
                  "qBCDEFGH",
-                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 71H.\n"},
+                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 71H.\n"},
         ExitCase{"n", {f4, from_char('q'), esc, from_char('n')}, "ABCDEFGH", unchanged},
         ExitCase{"another key, then a later Esc and Y",
                  {f4, from_char('q'), esc, from_char('q'), esc, esc, f10, f10, esc, Y},
                  "qBCDEFGH",
-                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 71H.\n"},
+                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 71H.\n"},
         ExitCase{"Shift+F6 counts as Y",
                  {f4, from_char('q'), esc, shift_f6},
                  "qBCDEFGH",
-                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 71H.\n"},
+                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 71H.\n"},
         ExitCase{"a byte set to its own value is written",
                  {from_char('4'), from_char('1'), esc, Y},
                  "ABCDEFGH",
-                 "\n1 change written to P:\n Offset:00000000 changed from 41H to 41H.\n"}));
+                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 41H.\n"}),
+    case_name);
 
 TEST(ExitQuestion, ShownOnTheMessageLineAndRemovedByAnotherKey) {
   TempFile f("ABCDEFGH");
