@@ -18,7 +18,6 @@
 namespace pemzo::tmux {
 namespace {
 
-
 const std::string pemzo = PEMZO_BINARY;
 
 // A temp file of 300 bytes: 00..FF, then 44 'A's.
