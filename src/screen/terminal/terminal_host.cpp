@@ -119,12 +119,6 @@ bool window_size(int fd, int* rows, int* columns) {
   return true;
 }
 
-int pair_number(const CellStyle& s, ColourDepth depth) {
-  if (depth == ColourDepth::sixteen) return s.bg * 16 + s.fg;
-  if (depth == ColourDepth::eight) return s.bg * 8 + s.fg;
-  return 0;
-}
-
 }  // namespace
 
 TerminalHost::TerminalHost() : decoder_(std::make_unique<KeyDecoder>(fallback_sequences())) {
@@ -196,7 +190,7 @@ int TerminalHost::stop_signal() {
 }
 
 UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
-  if (screen_ != nullptr) return this;
+  if (open_) return this;
   auto fail = [&](std::string reason) -> UserInterface* {
     if (why != nullptr) *why = std::move(reason);
     return nullptr;
@@ -209,79 +203,88 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
   if (std::strcmp(term, "dumb") == 0)
     return fail("the terminal type \"dumb\" cannot show a full screen");
 
+  // One load of the entry serves the check, the painting and the key table.
   use_extended_names(TRUE);
-  if (!terminfo_knows(term, tty_fd_))
+  if (!load_terminfo(term, tty_fd_))
     return fail(std::string("unknown terminal type \"") + term + "\"");
   int t_rows = 0, t_columns = 0;
   window_size(tty_fd_, &t_rows, &t_columns);
-  if (t_rows < 24 || t_columns < 80)
+  if (t_rows < 24 || t_columns < 80) {
+    unload_terminfo();
     return fail("the terminal is " + std::to_string(t_columns) + "x" + std::to_string(t_rows) +
                 "; Pemzo needs at least 80x24");
-
-  tcgetattr(tty_fd_, &relay.saved);
-  FILE* out = fdopen(dup(tty_fd_), "w");
-  FILE* in = fdopen(dup(tty_fd_), "r");
-  if (out == nullptr || in == nullptr) {
-    if (out != nullptr) std::fclose(out);
-    if (in != nullptr) std::fclose(in);
-    return fail(std::string("cannot open the terminal: ") + std::strerror(errno));
   }
-  screen_ = newterm(term, out, in);
-  if (screen_ == nullptr) {
-    std::fclose(out);
-    std::fclose(in);
-    return fail(std::string("cannot start the terminal \"") + term + "\"");
-  }
-  out_ = out;
-  in_ = in;
-  set_term(screen_);
   std::string cup;
   if (!capability("cup", &cup)) {
-    close_screen();
+    unload_terminfo();
     return fail(std::string("the terminal type \"") + term + "\" cannot move the cursor");
   }
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);  // the keys send the sequences that terminfo names
-  set_escdelay(escape_delay_ms);
+  if (tcgetattr(tty_fd_, &relay.saved) != 0) {
+    unload_terminfo();
+    return fail(std::string("cannot set up the terminal: ") + std::strerror(errno));
+  }
+  enter_raw_mode();
+  open_ = true;
 
-  const char* codeset = nl_langinfo(CODESET);
-  utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  setup_colours();
+  enter_.clear();
+  for (const char* cap : {"smcup", "smkx"}) {
+    std::string str;
+    if (capability(cap, &str)) enter_ += str;
+  }
+  if (!capability("bel", &bell_)) bell_.assign(1, '\a');
+  writer_ = std::make_unique<ScreenWriter>(terminal_strings());
   build_decoder();
   prepare_crash_restore();
   relay.screen_open = 1;
 
+  // Nothing is sent yet: the first frame goes out whole, the alternate screen with it.
   shown_rows_ = std::max(rows, 1);
   shown_columns_ = 80;
   shown_.assign(static_cast<std::size_t>(shown_rows_ * shown_columns_), Cell{});
-  full_repaint_ = true;
+  entered_ = false;
   too_small_ = false;
   gone_ = false;
   relay.winch = 0;
-  erase();
-  refresh();
-  check_size();
   return this;
 }
 
-void TerminalHost::setup_colours() {
-  depth_ = ColourDepth::none;
-  if (!has_colors() || start_color() != OK) return;
-  if (COLORS >= 16 && COLOR_PAIRS >= 128)
-    depth_ = ColourDepth::sixteen;
-  else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-    depth_ = ColourDepth::eight;
-  else
-    return;
-  const int colours = depth_ == ColourDepth::sixteen ? 16 : 8;
-  // Pair 0 cannot be redefined with init_pair; it becomes black on black.
-  assume_default_colors(0, 0);
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < colours; ++fg)
-      if (bg != 0 || fg != 0) init_pair(static_cast<short>(bg * colours + fg), fg, bg);
+void TerminalHost::enter_raw_mode() {
+  struct termios raw_mode = relay.saved;
+  raw_mode.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP));
+  raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+  raw_mode.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+  raw_mode.c_cc[VMIN] = 1;
+  raw_mode.c_cc[VTIME] = 0;
+  tcsetattr(tty_fd_, TCSADRAIN, &raw_mode);
+}
+
+TerminalStrings TerminalHost::terminal_strings() {
+  TerminalStrings t;
+  const char* codeset = nl_langinfo(CODESET);
+  t.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  capability("sgr0", &t.sgr0);
+  capability("bold", &t.bold);
+  capability("rev", &t.reverse);
+  capability("smul", &t.underline);
+  capability("clear", &t.clear);
+  capability("civis", &t.civis);
+  capability("cnorm", &t.cnorm);
+  t.bce = tigetflag("bce") > 0;
+  t.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  std::string cup, hpa, cuf, setaf, setab;
+  capability("cup", &cup);
+  t.cup = [cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); };
+  if (capability("hpa", &hpa))
+    t.hpa = [hpa](int column) { return std::string(tiparm(hpa.c_str(), column)); };
+  if (capability("cuf", &cuf)) t.cuf = [cuf](int n) { return std::string(tiparm(cuf.c_str(), n)); };
+  const int colours = tigetnum("colors");
+  if (capability("setaf", &setaf) && capability("setab", &setab) && colours >= 8) {
+    t.depth = colours >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
+    const int fgs = t.depth == ColourDepth::sixteen ? 16 : 8;
+    for (int i = 0; i < fgs; ++i) t.fg[static_cast<std::size_t>(i)] = tiparm(setaf.c_str(), i);
+    for (int i = 0; i < 8; ++i) t.bg[static_cast<std::size_t>(i)] = tiparm(setab.c_str(), i);
+  }
+  return t;
 }
 
 void TerminalHost::build_decoder() {
@@ -328,151 +331,141 @@ void TerminalHost::build_decoder() {
 }
 
 void TerminalHost::prepare_crash_restore() {
-  std::string bytes;
+  leave_.clear();
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
     std::string s;
-    if (capability(cap, &s)) bytes += s;
+    if (capability(cap, &s)) leave_ += s;
   }
-  bytes += "\r\n";
+  const std::string bytes = leave_ + "\r\n";
   relay.restore_len = std::min(bytes.size(), sizeof relay.restore);
   std::memcpy(relay.restore, bytes.data(), relay.restore_len);
 }
 
 void TerminalHost::close_screen() {
-  if (screen_ == nullptr) return;
+  if (!open_) return;
   relay.screen_open = 0;
-  set_term(screen_);
+  out_.clear();
+  if (entered_) out_ += leave_;
   // A terminal without an alternate screen keeps the editor's rows: blank them row by row and
   // home the cursor, so that the report starts on a clean screen as it would after leaving an
   // alternate screen. (Row erases rather than a full clear, which some terminals and
   // multiplexers turn into scrolled-off history.)
-  std::string alternate, erase_line, cup, blanking;
-  if (!capability("rmcup", &alternate) && capability("el", &erase_line) &&
+  std::string alternate, erase_line, cup;
+  if (entered_ && !capability("rmcup", &alternate) && capability("el", &erase_line) &&
       capability("cup", &cup)) {
-    for (int r = 0; r < LINES; ++r) blanking += std::string(tiparm(cup.c_str(), r, 0)) + erase_line;
-    blanking += tiparm(cup.c_str(), 0, 0);
+    int rows = 0, columns = 0;
+    if (!window_size(tty_fd_, &rows, &columns)) rows = shown_rows_;
+    for (int r = 0; r < rows; ++r) out_ += std::string(tiparm(cup.c_str(), r, 0)) + erase_line;
+    out_ += tiparm(cup.c_str(), 0, 0);
   }
-  curs_set(1);
-  endwin();
-  write_all(tty_fd_, blanking);
-  delscreen(screen_);
-  screen_ = nullptr;
-  std::fclose(static_cast<FILE*>(out_));
-  std::fclose(static_cast<FILE*>(in_));
-  out_ = in_ = nullptr;
+  flush();
+  entered_ = false;
+  open_ = false;
+  writer_.reset();
+  unload_terminfo();
   if (tty_fd_ >= 0) tcsetattr(tty_fd_, TCSADRAIN, &relay.saved);
 }
 
-void TerminalHost::paint(int row, int column, Cell c) {
-  const CellStyle s = style_for(c.attr, depth_);
-  attr_t a = A_NORMAL;
-  if (s.bold) a |= A_BOLD;
-  if (s.reverse) a |= A_REVERSE;
-  if (s.underline) a |= A_UNDERLINE;
-  wchar_t w[2] = {0, 0};
-  if (utf8_)
-    w[0] = static_cast<wchar_t>(cp437_codepoint(c.ch));
-  else
-    w[0] = static_cast<wchar_t>(static_cast<unsigned char>(cp437_ascii(c.ch)));
-  cchar_t cc;
-  setcchar(&cc, w, a, static_cast<short>(pair_number(s, depth_)), nullptr);
-  mvadd_wch(row, column, &cc);
-}
-
-void TerminalHost::place_cursor() {
-  if (cursor_visible_) {
-    curs_set(1);
-    move(std::clamp(cursor_row_, 0, std::max(0, shown_rows_ - 1)),
-         std::clamp(cursor_column_, 0, std::max(0, shown_columns_ - 1)));
-  } else {
-    curs_set(0);
-  }
+void TerminalHost::flush() {
+  write_all(tty_fd_, out_);
+  out_.clear();
 }
 
 void TerminalHost::repaint_all() {
-  erase();
-  clearok(curscr, TRUE);
-  for (int r = 0; r < shown_rows_; ++r)
-    for (int c = 0; c < shown_columns_; ++c)
-      paint(r, c, shown_[static_cast<std::size_t>(r * shown_columns_ + c)]);
-  place_cursor();
-  refresh();
-  full_repaint_ = false;
+  writer_->invalidate();
+  if (!entered_) {
+    out_ += enter_;
+    entered_ = true;
+  }
+  writer_->frame(shown_, shown_rows_, shown_columns_, cursor_row_, cursor_column_, cursor_visible_,
+                 out_);
 }
 
 void TerminalHost::present(Console& console) {
-  if (screen_ == nullptr) return;
+  if (!open_) return;
   service_signals();
   const int rows = console.rows(), columns = console.columns();
   if (rows != shown_rows_ || columns != shown_columns_) {
     shown_rows_ = rows;
     shown_columns_ = columns;
     shown_.assign(static_cast<std::size_t>(rows * columns), Cell{});
-    full_repaint_ = true;
     check_size();
   }
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const Cell cell = console.cell(c + 1, r + 1);
-      Cell& was = shown_[static_cast<std::size_t>(r * columns + c)];
-      if (cell == was && !full_repaint_) continue;
-      was = cell;
-      if (!too_small_) paint(r, c, cell);
-    }
-  }
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      shown_[static_cast<std::size_t>(r * columns + c)] = console.cell(c + 1, r + 1);
   cursor_row_ = console.cursor_row();
   cursor_column_ = console.cursor_column();
   cursor_visible_ = console.cursor_visible;
   if (!too_small_) {
-    full_repaint_ = false;
-    place_cursor();
-    refresh();
+    if (!entered_) {
+      out_ += enter_;
+      entered_ = true;
+    }
+    writer_->frame(shown_, shown_rows_, shown_columns_, cursor_row_, cursor_column_,
+                   cursor_visible_, out_);
   }
-  for (; console.pending_beeps > 0; --console.pending_beeps) beep();
+  for (; console.pending_beeps > 0; --console.pending_beeps) out_ += bell_;
+  flush();
 }
 
 void TerminalHost::check_size() {
   int rows = 0, columns = 0;
   if (!window_size(tty_fd_, &rows, &columns)) return;
-  if (rows > 0 && columns > 0) resize_term(rows, columns);
   const int need_rows = std::max(24, shown_rows_);
   const bool small = rows < need_rows || columns < 80;
+  if (!entered_) {
+    out_ += enter_;
+    entered_ = true;
+  }
   if (small) {
     too_small_ = true;
-    erase();
-    curs_set(0);
+    std::string cup, clear, civis;
+    capability("cup", &cup);
+    capability("civis", &civis);
+    std::string sgr0;
+    capability("sgr0", &sgr0);
+    out_ += sgr0;
+    if (capability("clear", &clear)) out_ += clear;
+    out_ += civis;
     const std::string line = "Pemzo needs a terminal of at least 80x" + std::to_string(need_rows) +
                              "; this one is " + std::to_string(columns) + "x" +
                              std::to_string(rows) + ".";
-    mvaddstr(0, 0, line.c_str());
-    mvaddstr(std::min(2, std::max(rows - 1, 0)), 0, "Make it larger to go on.");
-    refresh();
+    out_ += tiparm(cup.c_str(), 0, 0);
+    out_ += line.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
+    out_ += tiparm(cup.c_str(), std::min(2, std::max(rows - 1, 0)), 0);
+    out_ += "Make it larger to go on.";
+    writer_->invalidate();
+    flush();
     return;
   }
   too_small_ = false;
   repaint_all();
+  flush();
 }
 
 void TerminalHost::suspend() {
-  endwin();
+  if (entered_) out_ += leave_;
+  entered_ = false;
+  flush();
   if (tty_fd_ >= 0) tcsetattr(tty_fd_, TCSADRAIN, &relay.saved);
   std::signal(SIGTSTP, SIG_DFL);
   std::raise(SIGTSTP);  // stops here until SIGCONT
   install(SIGTSTP, on_signal, SA_RESTART);
   relay.cont = 0;
-  reset_prog_mode();
+  enter_raw_mode();
   check_size();
 }
 
 void TerminalHost::service_signals() {
-  if (screen_ == nullptr) return;
+  if (!open_) return;
   if (relay.tstp != 0) {
     relay.tstp = 0;
     suspend();
   }
   if (relay.cont != 0) {  // continued after a stop we did not see coming (SIGSTOP)
     relay.cont = 0;
-    reset_prog_mode();
+    enter_raw_mode();
     check_size();
   }
   if (relay.winch != 0) {
@@ -527,7 +520,7 @@ std::optional<keystroke> TerminalHost::extract(int* wait_ms) {
 
 bool TerminalHost::key_waiting() {
   if (relay.stop != 0 || gone_) return true;  // take_key then reports the end at once
-  if (screen_ == nullptr) return false;
+  if (!open_) return false;
   service_signals();
   if (too_small_) return false;
   if (peeked_) return true;
@@ -542,7 +535,7 @@ bool TerminalHost::key_waiting() {
 
 std::optional<keystroke> TerminalHost::take_key() {
   for (;;) {
-    if (relay.stop != 0 || gone_ || screen_ == nullptr) return std::nullopt;
+    if (relay.stop != 0 || gone_ || !open_) return std::nullopt;
     service_signals();
     int wait_ms = -1;
     if (too_small_) {

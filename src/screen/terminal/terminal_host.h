@@ -1,7 +1,8 @@
 #pragma once
-// The real host and terminal: standard streams, the controlling terminal (/dev/tty) painted
-// with ncursesw on its alternate screen, keys read as raw bytes and decoded through the
-// terminal's terminfo entry, and the signals that stop, suspend or resize the run.
+// The real host and terminal: standard streams, the controlling terminal (/dev/tty) painted on
+// its alternate screen with the strings of its terminfo entry (each frame in one write), keys
+// read as raw bytes and decoded through the same entry, and the signals that stop, suspend or
+// resize the run.
 // One object per process: the program's entry makes it and keeps it to the end.
 
 #include <array>
@@ -15,9 +16,8 @@
 #include "screen/console.h"
 #include "screen/terminal/attribute_style.h"
 #include "screen/terminal/key_decoder.h"
+#include "screen/terminal/screen_writer.h"
 #include "screen/user_interface.h"
-
-struct screen;  // ncurses' SCREEN, kept out of the callers' sight
 
 namespace pemzo::terminal {
 
@@ -54,33 +54,34 @@ class TerminalHost final : public Host, public UserInterface {
   enum class Wait { input, timeout, woken, gone };
 
   bool ensure_tty();
-  void setup_colours();
+  void enter_raw_mode();
+  TerminalStrings terminal_strings();
   void build_decoder();
   void prepare_crash_restore();
   void service_signals();
   void suspend();
   void check_size();
-  void paint(int row, int column, Cell c);
   void repaint_all();
-  void place_cursor();
+  void flush();
   Wait wait_input(int fd, int timeout_ms, bool store);
   std::optional<keystroke> extract(int* wait_ms);
 
   int tty_fd_ = -1;
   bool tty_tried_ = false;
-  screen* screen_ = nullptr;
-  void* out_ = nullptr;  // FILE* of the terminal for ncurses
-  void* in_ = nullptr;
-  bool utf8_ = true;
-  ColourDepth depth_ = ColourDepth::none;
+  bool open_ = false;     // the terminal is in raw mode with terminfo loaded
+  bool entered_ = false;  // the alternate screen and keypad mode were asked for
+  std::string enter_;     // smcup and smkx: sent before the first frame, and after a suspension
+  std::string leave_;     // sgr0, cnorm, rmkx, rmcup
+  std::string bell_;
   std::unique_ptr<KeyDecoder> decoder_;
+  std::unique_ptr<ScreenWriter> writer_;
+  std::string out_;  // bytes for the terminal, written at once by flush()
 
   // What the editor last presented: repainted after a resize or a suspension.
   std::vector<Cell> shown_;
   int shown_rows_ = 0, shown_columns_ = 0;
   int cursor_row_ = 0, cursor_column_ = 0;
   bool cursor_visible_ = true;
-  bool full_repaint_ = true;
   bool too_small_ = false;
   bool gone_ = false;
 

@@ -6,16 +6,13 @@
 
 namespace pemzo::terminal {
 
-bool terminfo_knows(const char* term, int fd) {
-  TERMINAL* previous = cur_term;
+bool load_terminfo(const char* term, int fd) {
   int err = 0;
-  if (setupterm(term, fd, &err) != OK) {
-    set_curterm(previous);
-    return false;
-  }
-  TERMINAL* probe = set_curterm(previous);
-  del_curterm(probe);
-  return true;
+  return setupterm(term, fd, &err) == OK;
+}
+
+void unload_terminfo() {
+  if (cur_term != nullptr) del_curterm(cur_term);
 }
 
 }  // namespace pemzo::terminal
