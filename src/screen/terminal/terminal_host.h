@@ -23,7 +23,7 @@ namespace pemzo::terminal {
 
 class TerminalHost final : public Host, public UserInterface {
  public:
-  // Installs the signal handlers (before ncurses can install its own).
+  // Installs the signal handlers.
   TerminalHost();
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
