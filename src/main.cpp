@@ -25,7 +25,9 @@ class ScreenGuard {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // Only the character set matters (UTF-8 glyphs or ASCII stand-ins); numbers, messages and
+  // the report stay in the C locale, and loading the other categories costs start-up time.
+  std::setlocale(LC_CTYPE, "");
   pemzo::terminal::TerminalHost host;
   int status = 0;
   {
