@@ -89,5 +89,23 @@ TEST(EditingSession, SearchesAndGoToPage) {
   EXPECT_EQ(read_file(path), bytes);
 }
 
+// With standard output redirected the report goes there, and nothing else does: the editor
+// draws on the terminal itself.
+TEST(EditingSession, TheReportGoesToARedirectedStandardOutputAlone) {
+  TempDir dir;
+  const std::string path = dir.write("data.bin", "abcdefgh");
+  const std::string out = dir.file("report.txt");
+  Session t(pemzo(path) + " > " + quote(out));
+  ASSERT_TRUE(t.wait_text("Changes:00"));
+  t.keys("4 1 Escape");
+  ASSERT_TRUE(t.wait_text("Save the changes (Y/N)?"));
+  t.keys("y");
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+  EXPECT_EQ(read_file(out),
+            "\n1 change written to " + path + ":\n Offset:00000000 changed from 61H to 41H.\n");
+  EXPECT_EQ(read_file(path), "Abcdefgh");
+}
+
 }  // namespace
 }  // namespace pemzo::tmux
