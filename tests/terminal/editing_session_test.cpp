@@ -13,6 +13,15 @@
 namespace pemzo::tmux {
 namespace {
 
+// Presses `key`, waits for its prompt, types `answer` and Enter.
+void answer_prompt(const Session& t, const std::string& key, const std::string& prompt,
+                   const std::string& answer) {
+  t.keys(key);
+  ASSERT_TRUE(t.wait_text(prompt)) << t.screen();
+  t.tmux("send-keys -t t -l " + quote(answer));
+  t.keys("Enter");
+}
+
 std::string pemzo(const std::string& path) {
   return std::string(PEMZO_BINARY) + " " + quote(path);
 }
@@ -54,33 +63,21 @@ TEST(EditingSession, SearchesAndGoToPage) {
   Session t(pemzo(path));
   ASSERT_TRUE(t.wait_text("Changes:00"));
 
-  t.keys("F5");
-  ASSERT_TRUE(t.wait_text("Search for:"));
-  t.tmux("send-keys -t t -l needle");
-  t.keys("Enter");
+  answer_prompt(t, "F5", "Search for:", "needle");
   ASSERT_TRUE(t.wait_text("Offset:00000050")) << t.screen();
   t.keys("S-F5");
   ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
   EXPECT_TRUE(t.wait_text("Page:0001"));
 
-  t.keys("F6");
-  ASSERT_TRUE(t.wait_text("Search for HEX:"));
-  t.tmux("send-keys -t t -l cafe01");
-  t.keys("Enter");
+  answer_prompt(t, "F6", "Search for HEX:", "cafe01");
   ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
   // In the hex area: the cursor on the high digit of the byte's row position 0 (column 9).
   EXPECT_TRUE(Session::wait([&] { return t.format("#{cursor_x}").starts_with("8"); }));
 
-  t.keys("F3");
-  ASSERT_TRUE(t.wait_text("Enter HEX Page Number:"));
-  t.tmux("send-keys -t t -l 1");
-  t.keys("Enter");
+  answer_prompt(t, "F3", "Enter HEX Page Number:", "1");
   ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
 
-  t.keys("F5");
-  ASSERT_TRUE(t.wait_text("Search for:"));
-  t.tmux("send-keys -t t -l absent");
-  t.keys("Enter");
+  answer_prompt(t, "F5", "Search for:", "absent");
   ASSERT_TRUE(t.wait_text("absent: not found")) << t.screen();
 
   t.keys("Escape");
