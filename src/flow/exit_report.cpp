@@ -28,6 +28,19 @@ bool failed(const Editor& e, const JournalEntry& entry) {
   return false;
 }
 
+// The offset lines, in slot order, of the live changes that did (`failures` set) or did not
+// fail to be written; returns how many there are.
+int offset_lines(const Editor& e, bool failures, std::string* lines) {
+  int count = 0;
+  for (const JournalEntry& entry : e.journal.entries) {
+    if (entry.active == 1 && failed(e, entry) == failures) {
+      ++count;
+      *lines += offset_line(entry);
+    }
+  }
+  return count;
+}
+
 // Tell standard error which changes did not reach the file, and why.
 void report_failures(Editor& e) {
   std::set<std::string> reasons;
@@ -35,14 +48,8 @@ void report_failures(Editor& e) {
   if (e.close_failure) reasons.insert(e.close_failure->message());
   std::string why;
   for (const std::string& r : reasons) why += (why.empty() ? "" : "; ") + r;
-  int count = 0;
   std::string lines;
-  for (const JournalEntry& entry : e.journal.entries) {
-    if (entry.active == 1 && failed(e, entry)) {
-      ++count;
-      lines += offset_line(entry);
-    }
-  }
+  const int count = offset_lines(e, true, &lines);
   char head[64];
   std::snprintf(head, sizeof head, "\n%d change%s not written to ", count, count == 1 ? "" : "s");
   e.host.write_stderr("Pemzo: " + std::string(head + 1) + e.st.file_name + ": " + why + "\n" +
@@ -102,14 +109,8 @@ int closing_steps(Editor& e) {
     return 0;
   }
 
-  int written = 0;
   std::string lines;
-  for (const JournalEntry& entry : e.journal.entries) {
-    if (entry.active == 1 && !failed(e, entry)) {
-      ++written;
-      lines += offset_line(entry);
-    }
-  }
+  const int written = offset_lines(e, false, &lines);
   const bool any_failed = !e.write_failures.empty() || e.close_failure.has_value();
   if (written > 0) {
     // The header counts what reached the file; with no failure that is saved_count.

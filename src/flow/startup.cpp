@@ -1,6 +1,6 @@
 #include "flow/startup.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -50,7 +50,6 @@ struct DataColumns {
   constexpr int hex_column(int k) const { return hex_start() + 3 * k; }  // byte k's high digit
   constexpr int char_column(int k) const { return 59 + shift() + k; }    // byte k's character
   constexpr int ascii_first() const { return 58 + shift(); }  // 0-based, ascii_column's range
-  constexpr int ascii_last() const { return ascii_first() + 15; }
   constexpr int blank_width() const { return 74 + shift(); }  // a blank row's width
 };
 

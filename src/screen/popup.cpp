@@ -101,7 +101,6 @@ std::uint8_t saved_char(const WindowStack& w, int column, int row) {
 
 void release_saved_cells(WindowStack& w) {
   std::vector<std::uint8_t>().swap(w.saved_cells);
-  w.has_saved_cells = false;
 }
 
 // The terminal's SGR colour number of a PC colour (black, blue, green, cyan, red, magenta,
@@ -178,7 +177,6 @@ exit_or_continue open_popup(PopupContext& c, int left, int top, int right, int b
 
   w.saved_state = before;
   w.saved_cells = std::move(cells);
-  w.has_saved_cells = true;
 
   con.window(left, top, right, bottom);
   con.textcolor(text_colour);
@@ -241,7 +239,7 @@ void close_popup(PopupContext& c) {
   if (w.depth <= 1) return;
   const text_info& p = w.current_window;
   const int s = shadow_extra(con, w.shadow_style, p.winright);
-  if (w.has_saved_cells)
+  if (w.has_saved_cells())
     con.puttext(p.winleft, p.wintop, p.winright + s, p.winbottom + s, w.saved_cells.data());
   release_saved_cells(w);
 

@@ -15,7 +15,7 @@ struct WindowStack {
   int frame_style = 0;   // 0 none, 1 single line, other double line
   int shadow_style = 0;  // 0 none, 2 blank cells, other keeps the characters under it
   std::vector<std::uint8_t> saved_cells;  // empty = none
-  bool has_saved_cells = false;
+  bool has_saved_cells() const { return !saved_cells.empty(); }
   text_info current_window{};
   int last_bottom = 0;
   int cursor_row_at_open = 0;

@@ -191,7 +191,7 @@ TEST_P(HelpWindowClosed, GivesBackCellsWindowAttributeAndCursor) {
   EXPECT_EQ(r.console.cursor_column(), before.cursor_column());
   EXPECT_EQ(r.windows.depth, 1);
   EXPECT_TRUE(r.windows.saved_cells.empty());
-  EXPECT_FALSE(r.windows.has_saved_cells);
+  EXPECT_FALSE(r.windows.has_saved_cells());
 
   close_popup(r.ctx);  // none open: nothing happens
   expect_same_screen(r.console, before);
@@ -237,7 +237,7 @@ TEST(UsageWindows, CursorAfterwardsBelowTheShadowOrOneRowAboveWhereItStood) {
     EXPECT_EQ(window_of(r.console), (std::vector<int>{1, 1, 80, 24}));
     EXPECT_EQ(r.console.attribute(), 0x30);
     EXPECT_TRUE(r.windows.saved_cells.empty());
-    EXPECT_FALSE(r.windows.has_saved_cells);
+    EXPECT_FALSE(r.windows.has_saved_cells());
   }
 }
 
