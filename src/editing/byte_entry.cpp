@@ -54,10 +54,8 @@ void record_at_cursor(Editor& e, std::uint8_t new_byte, std::uint8_t old_byte, i
   }
   e.console.textattr(attribute);
   e.console.putch(shown);
-  journal_record(e.journal, e.st.cursor_offset, new_byte, old_byte);
-  if (journal_lookup(e.journal, e.st.cursor_offset) == new_byte) {
-    if (std::uint8_t* b = page_byte(e)) *b = new_byte;
-  }
+  journal_record(e.journal, e.st.cursor_offset, new_byte, old_byte);  // not full: always taken
+  if (std::uint8_t* b = page_byte(e)) *b = new_byte;
 }
 
 void redraw_displayed_page(Editor& e) {
