@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "search/scanner.h"
+#include "editing/scanner.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/editor.h"
+#include "commands/editor.h"
 #include "flow/startup.h"
-#include "screen/keys.h"
+#include "base/keys.h"
 #include "screen/layout.h"
 #include "support/headless.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/startup.h"
-#include "screen/terminal/terminal_host.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "screen/console.h"
-#include "screen/keys.h"
-#include "screen/terminal/terminal_host.h"
+#include "base/keys.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 

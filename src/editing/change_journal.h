@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/editor_state.h"
+#include "base/file_offset.h"
 
 namespace pemzo {
 

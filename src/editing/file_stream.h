@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/editor_state.h"
+#include "base/file_offset.h"
 
 namespace pemzo {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "editing/change_journal.h"
-#include "flow/editor.h"
-#include "flow/key_reading.h"
+#include "commands/editor.h"
+#include "commands/key_reading.h"
 #include "screen/layout.h"
 #include "screen/message_line.h"
 

@@ -2,17 +2,17 @@
 
 #include <array>
 
-#include "editing/byte_entry.h"
+#include "commands/byte_entry.h"
 #include "editing/change_journal.h"
-#include "editing/navigation.h"
-#include "flow/editor.h"
+#include "commands/navigation.h"
+#include "commands/editor.h"
 #include "flow/exit_report.h"
-#include "flow/key_reading.h"
+#include "commands/key_reading.h"
 #include "screen/fields.h"
 #include "screen/page_view.h"
 #include "screen/popup.h"
-#include "search/go_to_page.h"
-#include "search/search.h"
+#include "commands/go_to_page.h"
+#include "commands/search.h"
 
 namespace pemzo {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/editor.h"
+#include "commands/editor.h"
 #include "flow/exit_report.h"
-#include "flow/host.h"
+#include "commands/host.h"
 #include "flow/main_loop.h"
 #include "screen/layout.h"
 #include "screen/popup.h"

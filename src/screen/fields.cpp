@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "flow/editor.h"
+#include "commands/editor.h"
 #include "screen/layout.h"
 #include "screen/popup.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "flow/editor.h"
+#include "commands/editor.h"
 #include "screen/layout.h"
 
 namespace pemzo {

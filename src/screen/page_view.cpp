@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "flow/editor.h"
+#include "commands/editor.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
 

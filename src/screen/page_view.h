@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "flow/editor_state.h"
+#include "screen/editor_state.h"
 
 namespace pemzo {
 

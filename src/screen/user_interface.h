@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/keystroke.h"
 #include "screen/console.h"
 
 namespace pemzo {
-
-// A BIOS keystroke word: scan code in the high byte, character in the low byte.
-using keystroke = std::uint16_t;
 
 class UserInterface {
  public:

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/keys.h"
+#include "base/keys.h"
 #include "support/harness.h"
 
 namespace pemzo::test {

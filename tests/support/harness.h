@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/editor.h"
+#include "commands/editor.h"
 #include "screen/console.h"
 #include "support/headless.h"
 

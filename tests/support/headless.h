@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/host.h"
+#include "commands/host.h"
 #include "screen/console.h"
 #include "screen/user_interface.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/keys.h"
+#include "base/keys.h"
 
 namespace pemzo::terminal {
 namespace {

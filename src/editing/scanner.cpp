@@ -1,4 +1,4 @@
-#include "search/scanner.h"
+#include "editing/scanner.h"
 
 #include <unistd.h>
 

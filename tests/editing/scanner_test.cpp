@@ -1,5 +1,5 @@
 // The block scanner and the readers of typed hex texts, on in-memory files.
-#include "search/scanner.h"
+#include "editing/scanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screen/terminal/terminal_host.h"
+#include "terminal/terminal_host.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -17,8 +17,8 @@
 #include <ctime>
 
 #include "screen/glyphs.h"
-#include "screen/keys.h"
-#include "screen/terminal/terminfo_probe.h"
+#include "base/keys.h"
+#include "terminal/terminfo_probe.h"
 
 namespace pemzo::terminal {
 namespace {

@@ -2,7 +2,7 @@
 // BIOS keystroke words (scan code << 8 | character) of the keys the editor knows by name.
 // The terminal keyboard produces them; tests script them.
 
-#include "screen/user_interface.h"
+#include "base/keystroke.h"
 
 namespace pemzo::keys {
 

@@ -10,8 +10,8 @@
 
 #include "editing/change_journal.h"
 #include "editing/file_stream.h"
-#include "flow/editor_state.h"
-#include "flow/host.h"
+#include "screen/editor_state.h"
+#include "commands/host.h"
 #include "screen/console.h"
 #include "screen/layout.h"
 #include "screen/popup.h"

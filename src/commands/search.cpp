@@ -1,4 +1,4 @@
-#include "search/search.h"
+#include "commands/search.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "editing/navigation.h"
-#include "flow/editor.h"
-#include "screen/keys.h"
+#include "commands/navigation.h"
+#include "commands/editor.h"
+#include "base/keys.h"
 #include "screen/layout.h"
 #include "screen/message_line.h"
 #include "screen/page_view.h"
-#include "search/line_input.h"
-#include "search/scanner.h"
+#include "commands/line_input.h"
+#include "editing/scanner.h"
 
 namespace pemzo {
 namespace {

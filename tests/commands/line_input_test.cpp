@@ -1,13 +1,13 @@
 // Prompt input: standard input byte by byte, and the line edited on the terminal.
-#include "search/line_input.h"
+#include "commands/line_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "flow/editor.h"
-#include "screen/keys.h"
+#include "commands/editor.h"
+#include "base/keys.h"
 #include "support/harness.h"
 
 namespace pemzo::test {

@@ -1,8 +1,8 @@
-#include "search/line_input.h"
+#include "commands/line_input.h"
 
 #include <cstdint>
 
-#include "flow/editor.h"
+#include "commands/editor.h"
 
 namespace pemzo {
 namespace {

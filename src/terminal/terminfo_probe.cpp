@@ -1,5 +1,5 @@
 // Kept apart: term.h defines macros named after every capability (columns, lines, tab ...).
-#include "screen/terminal/terminfo_probe.h"
+#include "terminal/terminfo_probe.h"
 
 #include <curses.h>
 #include <term.h>

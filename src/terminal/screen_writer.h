@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "screen/console.h"
-#include "screen/terminal/attribute_style.h"
+#include "terminal/attribute_style.h"
 
 namespace pemzo::terminal {
 

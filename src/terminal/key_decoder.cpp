@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "screen/keys.h"
+#include "base/keys.h"
 
 namespace pemzo::terminal {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The cursor model: page loads, page turns and the cursor keys.
 
-#include "flow/editor_state.h"
+#include "screen/editor_state.h"
 
 namespace pemzo {
 

@@ -1,15 +1,13 @@
 #pragma once
-// The one record of editor state for a run, and the offset type shared by every layer.
+// The one record of editor state for a run.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace pemzo {
+#include "base/file_offset.h"
 
-// A position in the edited file. Signed and 64-bit, so that files of any size and the
-// "no page yet" value -1 fit; every offset in the editor has this type.
-using file_offset = std::int64_t;
+namespace pemzo {
 
 struct EditorState {
   std::string file_name;  // the first argument, whole, exactly as typed

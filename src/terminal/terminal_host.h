@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/host.h"
+#include "commands/host.h"
 #include "screen/console.h"
-#include "screen/terminal/attribute_style.h"
-#include "screen/terminal/key_decoder.h"
-#include "screen/terminal/screen_writer.h"
+#include "terminal/attribute_style.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_writer.h"
 #include "screen/user_interface.h"
 
 namespace pemzo::terminal {

@@ -1,7 +1,8 @@
-#include "screen/keys.h"
+#include "base/keys.h"
 
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 namespace pemzo::keys {
 namespace {

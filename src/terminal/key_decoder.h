@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/user_interface.h"
+#include "base/keystroke.h"
 
 namespace pemzo::terminal {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editing/change_journal.h"
-#include "flow/editor_state.h"
+#include "base/file_offset.h"
 
 namespace pemzo {
 

@@ -2,13 +2,13 @@
 // the whole byte. Each change goes into the journal and into page_buffer, so that a redraw
 // without a reload shows every live change; the file is written only at exit.
 
-#include "editing/byte_entry.h"
+#include "commands/byte_entry.h"
 
 #include <cstdint>
 
 #include "editing/change_journal.h"
-#include "editing/navigation.h"
-#include "flow/editor.h"
+#include "commands/navigation.h"
+#include "commands/editor.h"
 #include "screen/layout.h"
 #include "screen/message_line.h"
 #include "screen/page_view.h"

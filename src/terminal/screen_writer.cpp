@@ -1,4 +1,4 @@
-#include "screen/terminal/screen_writer.h"
+#include "terminal/screen_writer.h"
 
 #include <string_view>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "flow/key_reading.h"
+#include "commands/key_reading.h"
 
-#include "flow/editor.h"
+#include "commands/editor.h"
 
 namespace pemzo {
 

@@ -1,17 +1,17 @@
-#include "search/go_to_page.h"
+#include "commands/go_to_page.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "editing/navigation.h"
-#include "flow/editor.h"
+#include "commands/navigation.h"
+#include "commands/editor.h"
 #include "screen/layout.h"
 #include "screen/message_line.h"
 #include "screen/page_view.h"
-#include "search/line_input.h"
-#include "search/scanner.h"
+#include "commands/line_input.h"
+#include "editing/scanner.h"
 
 namespace pemzo {
 

@@ -3,13 +3,13 @@
 // column + the byte's column in its row). Moves within the page change only the cursor state;
 // page turns reload page_buffer and draw it.
 
-#include "editing/navigation.h"
+#include "commands/navigation.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "editing/change_journal.h"
-#include "flow/editor.h"
+#include "commands/editor.h"
 #include "screen/message_line.h"
 #include "screen/page_view.h"
 
