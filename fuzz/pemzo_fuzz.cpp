@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
 #include "commands/editor.h"
 #include "flow/startup.h"
-#include "base/keys.h"
 #include "screen/layout.h"
 #include "support/headless.h"
 
@@ -156,7 +156,7 @@ void check_state(const Editor& e, const std::string& original) {
   // low_nibble is not checked in the character area: a text search keeps it as it was, and
   // only a later hex search reads it there.
   if (s.ascii_column != 0 &&
-      s.ascii_column != e.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16))
+      s.ascii_column != e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16))
     fail("ascii_column is not the cursor byte's character cell", e);
 
   int live = 0;

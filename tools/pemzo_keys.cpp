@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "screen/console.h"
 #include "base/keys.h"
+#include "screen/console.h"
 #include "terminal/terminal_host.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include "commands/byte_entry.h"
 
 #include <cstdint>
+#include <optional>
 
-#include "editing/change_journal.h"
-#include "commands/navigation.h"
 #include "commands/editor.h"
+#include "commands/navigation.h"
+#include "commands/page_display.h"
+#include "editing/change_journal.h"
 #include "screen/layout.h"
-#include "screen/message_line.h"
-#include "screen/page_view.h"
 
 namespace pemzo {
 namespace {
@@ -58,12 +58,6 @@ void record_at_cursor(Editor& e, std::uint8_t new_byte, std::uint8_t old_byte, i
   if (std::uint8_t* b = page_byte(e)) *b = new_byte;
 }
 
-void redraw_displayed_page(Editor& e) {
-  EditorState& s = e.st;
-  s.redraw_highlights = true;
-  draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset & ~(s.page_size - 1));
-}
-
 }  // namespace
 
 void enter_byte(Editor& e, int code) {
@@ -79,8 +73,9 @@ void enter_byte(Editor& e, int code) {
 
   // The file's own value, read afresh for every entry. Where the read delivers nothing (an
   // empty file, a byte past the end) there is no byte to change: the key is not taken.
-  std::uint8_t old_byte = 0;
-  if (e.file.read_at(s.cursor_offset, &old_byte, 1) != 1) return;
+  const std::optional<std::uint8_t> file_byte = e.doc.file_byte_at(s.cursor_offset);
+  if (!file_byte) return;
+  const std::uint8_t old_byte = *file_byte;
 
   if (s.ascii_column != 0) {
     record_at_cursor(e, static_cast<std::uint8_t>(key), old_byte, key, attr::typed_char);

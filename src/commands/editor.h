@@ -1,34 +1,26 @@
 #pragma once
-// The run: one object that owns every record of state, so that a test can make a fresh
-// editor per case. The operations of every layer take it (or the records they need) by
-// reference.
+// The run: one record that holds every record of state, so that a test can make a fresh
+// editor per case. The top of the program owns it; every command takes it by reference, and
+// hands the screen layer only the records a drawing reads.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "editing/change_journal.h"
-#include "editing/file_stream.h"
-#include "screen/editor_state.h"
 #include "commands/host.h"
+#include "editing/change_journal.h"
+#include "editing/document.h"
+#include "editing/file_stream.h"
 #include "screen/console.h"
+#include "screen/editor_state.h"
+#include "screen/fields.h"
 #include "screen/layout.h"
+#include "screen/page_view.h"
 #include "screen/popup.h"
+#include "screen/user_interface.h"
 
 namespace pemzo {
-
-// The status fields' memories: each field is rewritten only when its value differs.
-struct FieldMemory {
-  file_offset last_shown_page = -1;
-  int last_drawn_changes = -1;
-  int last_shown_changes = -1;
-  file_offset last_shown_offset = 0;
-  bool header_pending = true;
-  bool footer_drawn = false;
-  int page_field_width = 0;  // characters the Page field last occupied, blanked when it shrinks
-  int page_field_column = 0;
-};
 
 struct KeyReader {
   static constexpr int nothing_pending = 0xFF01;
@@ -54,14 +46,14 @@ struct Editor {
   text_info saved_screen{};
 
   EditorState st;
+  FileStream file;
   ChangeJournal journal;
+  Document doc{file, journal};  // the file with the journal's changes laid over
   WindowStack windows;
-  FieldMemory fields;
-  file_offset last_highlighted_start = -1;
+  StatusFields fields;
+  PageView view;
   KeyReader keys;
   SearchState search;
-  FileStream file;
-  layout::DataColumns columns;  // the data rows' geometry for this file's size
 
   // Filled by the exit path: the changes that could not be written, and the stream's own
   // failure (flush, sync, close), for the report.

@@ -5,13 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "commands/navigation.h"
 #include "commands/editor.h"
-#include "screen/layout.h"
-#include "screen/message_line.h"
-#include "screen/page_view.h"
 #include "commands/line_input.h"
+#include "commands/page_display.h"
 #include "editing/scanner.h"
+#include "screen/layout.h"
 
 namespace pemzo {
 
@@ -37,11 +35,7 @@ void go_to_page(Editor& e) {
 
   s.ascii_column = 0;
   s.low_nibble = 0;
-  offset = load_page(e, offset);
-  s.cursor_offset = offset;
-  s.page_end = std::min(offset + s.page_size, s.last_offset + 1);
-  if (offset == s.page_start) s.redraw_highlights = true;
-  draw_page(e, s.page_buffer.data(), s.bytes_in_page, offset);
+  s.cursor_offset = show_page(e, offset);
 }
 
 }  // namespace pemzo

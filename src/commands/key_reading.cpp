@@ -4,6 +4,10 @@
 
 namespace pemzo {
 
+void present(Editor& e) {
+  if (e.ui != nullptr) e.ui->present(e.console);
+}
+
 int read_key(Editor& e) {
   KeyReader& k = e.keys;
   if (k.pending_scan_code != KeyReader::nothing_pending) {

@@ -8,23 +8,17 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "editing/change_journal.h"
 #include "commands/editor.h"
-#include "screen/message_line.h"
-#include "screen/page_view.h"
+#include "commands/page_display.h"
+#include "screen/layout.h"
 
 namespace pemzo {
 namespace {
 
-constexpr file_offset bytes_per_row = 16;
+constexpr file_offset bytes_per_row = layout::bytes_per_row;
 
 bool in_char_area(const EditorState& s) {
   return s.ascii_column != 0;
-}
-
-// The start of the page holding `offset`. page_size is a power of two.
-file_offset page_of(const EditorState& s, file_offset offset) {
-  return offset & ~(s.page_size - 1);
 }
 
 // The offset a move may stop at when it would pass the file's end: the last byte, or 0 in an
@@ -41,13 +35,10 @@ void clear_standing_message(Editor& e) {
 void page_turn(Editor& e, file_offset start) {
   EditorState& s = e.st;
   const bool chars = in_char_area(s);
-  if (chars) s.ascii_column = e.columns.ascii_first();
+  if (chars) s.ascii_column = e.view.columns.ascii_first();
   const file_offset place_in_page = s.cursor_offset - s.page_start;
-  s.cursor_offset = load_page(e, start);
-  s.page_end = std::min(s.cursor_offset + s.page_size, s.last_offset + 1);
   s.low_nibble = 0;
-  draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset);
-  s.cursor_offset += place_in_page;
+  s.cursor_offset = show_page(e, start) + place_in_page;
   // Only Down can get here with a place past the end of a short last page (PgDn refuses
   // that turn); the cursor then stops on the file's last byte.
   if (s.cursor_offset > s.last_offset) s.cursor_offset = std::max(last_stop(s), start);
@@ -56,38 +47,14 @@ void page_turn(Editor& e, file_offset start) {
 
 }  // namespace
 
-file_offset load_page(Editor& e, file_offset start) {
-  EditorState& s = e.st;
-  const auto size = static_cast<std::size_t>(s.page_size);
-  if (s.page_buffer.size() < size) s.page_buffer.resize(size, 0);
-  const std::size_t got = e.file.read_at(start, s.page_buffer.data(), size);
-  s.bytes_in_page = static_cast<int>(std::min(got, size));
-  const file_offset read_end = start + s.bytes_in_page - 1;
-  if (s.bytes_in_page < s.page_size && read_end < s.last_offset) {
-    // Shortened behind the editor's back. An empty read says nothing of where the file now
-    // ends, so ask for its length; a file that grew again keeps the length it was opened with.
-    const file_offset now_last = s.bytes_in_page > 0 ? read_end : e.file.length() - 1;
-    s.last_offset = std::max<file_offset>(std::min(s.last_offset, now_last), -1);
-    if (s.bytes_in_page == 0 && start > 0 && start > s.last_offset)
-      return load_page(e, page_of(s, std::max<file_offset>(s.last_offset, 0)));
-  }
-  journal_overlay(e.journal, s.page_buffer.data(), s.bytes_in_page, start);
-  return start;
-}
-
-file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset) {
-  const file_offset last_here = page + std::max(e.st.bytes_in_page, 1) - 1;
-  return std::clamp(offset, page, last_here);
-}
-
 void page_forward(Editor& e) {
   clear_standing_message(e);
-  page_turn(e, page_of(e.st, e.st.cursor_offset + e.st.page_size));
+  page_turn(e, page_of(e, e.st.cursor_offset + e.st.page_size));
 }
 
 void page_backward(Editor& e) {
   clear_standing_message(e);
-  page_turn(e, page_of(e.st, std::max<file_offset>(e.st.cursor_offset - e.st.page_size, 0)));
+  page_turn(e, page_of(e, std::max<file_offset>(e.st.cursor_offset - e.st.page_size, 0)));
 }
 
 // Refused whenever the same place on the next page would lie past the last byte.
@@ -128,7 +95,7 @@ void key_up(Editor& e) {
 void key_right(Editor& e) {
   EditorState& s = e.st;
   if (in_char_area(s)) {
-    if (s.ascii_column - e.columns.ascii_first() >= 15) return;
+    if (s.ascii_column - e.view.columns.ascii_first() >= 15) return;
     if (s.cursor_offset >= s.last_offset) return;
     ++s.ascii_column;
     ++s.cursor_offset;
@@ -146,14 +113,14 @@ void key_right(Editor& e) {
   }
   // The row's last byte or the file's last byte: on to the row's first character.
   s.cursor_offset -= j;
-  s.ascii_column = e.columns.ascii_first();
+  s.ascii_column = e.view.columns.ascii_first();
   s.low_nibble = 0;
 }
 
 void key_left(Editor& e) {
   EditorState& s = e.st;
   if (in_char_area(s)) {
-    if (s.ascii_column == e.columns.ascii_first()) {
+    if (s.ascii_column == e.view.columns.ascii_first()) {
       // Back to the low digit of the row's last byte, or of the file's last byte.
       s.cursor_offset = std::min(s.cursor_offset + 15, last_stop(s));
       s.ascii_column = 0;
@@ -176,7 +143,7 @@ void key_home(Editor& e) {
   EditorState& s = e.st;
   s.low_nibble = 0;
   s.cursor_offset -= s.cursor_offset % bytes_per_row;
-  if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
+  if (in_char_area(s)) s.ascii_column = e.view.columns.ascii_first();
 }
 
 void key_end(Editor& e) {
@@ -185,7 +152,8 @@ void key_end(Editor& e) {
   const file_offset row_start = s.cursor_offset - s.cursor_offset % bytes_per_row;
   s.cursor_offset = std::min(row_start + 15, std::max(last_stop(s), row_start));
   if (in_char_area(s)) {
-    s.ascii_column = e.columns.ascii_first() + static_cast<int>(s.cursor_offset % bytes_per_row);
+    s.ascii_column =
+        e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % bytes_per_row);
   }
 }
 
@@ -194,7 +162,8 @@ void key_switch_area(Editor& e) {
   if (in_char_area(s)) {
     s.ascii_column = 0;
   } else {
-    s.ascii_column = e.columns.ascii_first() + static_cast<int>(s.cursor_offset % bytes_per_row);
+    s.ascii_column =
+        e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % bytes_per_row);
   }
   s.low_nibble = 0;
 }
@@ -205,11 +174,10 @@ void key_file_start(Editor& e) {
   if (s.page_number == 0) return;
   s.low_nibble = 0;
   clear_standing_message(e);
-  if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
+  if (in_char_area(s)) s.ascii_column = e.view.columns.ascii_first();
   s.cursor_offset = 0;
-  s.page_end = s.page_size;
   load_page(e, 0);  // the first page is never given up, even when the file is now empty
-  draw_page(e, s.page_buffer.data(), s.bytes_in_page, 0);
+  draw_loaded_page(e, 0);
 }
 
 // To the first byte of the last page. low_nibble is kept as it was.
@@ -217,10 +185,8 @@ void key_file_end(Editor& e) {
   EditorState& s = e.st;
   if (s.cursor_offset + s.page_size >= s.last_offset) return;
   clear_standing_message(e);
-  if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
-  s.cursor_offset = load_page(e, page_of(s, s.last_offset));
-  s.page_end = s.cursor_offset + s.bytes_in_page;
-  draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset);
+  if (in_char_area(s)) s.ascii_column = e.view.columns.ascii_first();
+  s.cursor_offset = show_page(e, page_of(e, s.last_offset));
 }
 
 }  // namespace pemzo

@@ -6,14 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "commands/navigation.h"
-#include "commands/editor.h"
 #include "base/keys.h"
-#include "screen/layout.h"
-#include "screen/message_line.h"
-#include "screen/page_view.h"
+#include "commands/editor.h"
 #include "commands/line_input.h"
+#include "commands/page_display.h"
 #include "editing/scanner.h"
+#include "screen/layout.h"
 
 namespace pemzo {
 namespace {
@@ -92,11 +90,7 @@ class SearchWatch {
 // Load and draw the page holding `offset`, with its highlights also when it is already shown.
 // Returns `offset`, or the nearest byte of the page shown when the file has been shortened.
 file_offset show_page_of(Editor& e, file_offset offset) {
-  EditorState& s = e.st;
-  const file_offset start = load_page(e, offset - offset % s.page_size);
-  s.page_end = std::min(start + s.page_size, s.last_offset + 1);
-  if (start == s.page_start) s.redraw_highlights = true;
-  draw_page(e, s.page_buffer.data(), s.bytes_in_page, start);
+  const file_offset start = show_page(e, page_of(e, offset));
   return on_loaded_page(e, start, offset);
 }
 
@@ -109,12 +103,11 @@ void run_search(Editor& e, SearchKind kind, const std::vector<std::uint8_t>& pat
   request.pattern = pattern;
   request.start = from;
   request.end = s.last_offset + 1;
-  request.changes = e.journal.entries;
   SearchWatch watch(e, from, request.end);
   const ScanResult result = scan_for(
       request,
       [&e](file_offset at, std::uint8_t* dest, std::size_t count) {
-        return e.file.read_at(at, dest, count);
+        return e.doc.read(at, dest, count);
       },
       std::ref(watch));
 
@@ -134,7 +127,7 @@ void run_search(Editor& e, SearchKind kind, const std::vector<std::uint8_t>& pat
   target = show_page_of(e, target);
   s.cursor_offset = target;
   s.ascii_column =
-      kind == SearchKind::text ? e.columns.ascii_first() + static_cast<int>(target % 16) : 0;
+      kind == SearchKind::text ? e.view.columns.ascii_first() + static_cast<int>(target % 16) : 0;
 }
 
 // The text search from `from`, with the kept pattern.

@@ -48,13 +48,6 @@ void journal_record(ChangeJournal& j, file_offset offset, std::uint8_t new_byte,
   j.changes_pending = true;
 }
 
-void journal_overlay(const ChangeJournal& j, std::uint8_t* buffer, int count, file_offset start) {
-  for (int k = 0; k < count; ++k) {
-    const int v = journal_lookup(j, start + k);
-    if (v != -1) buffer[k] = static_cast<std::uint8_t>(v);
-  }
-}
-
 void journal_restore(const ChangeJournal& j, std::uint8_t* place, file_offset offset) {
   const int k = first_slot_of(j, offset);
   if (k >= 0) *place = j.entries[k].old_byte;

@@ -42,8 +42,6 @@ int journal_lookup(const ChangeJournal& j, file_offset offset);
 // 0 .. change_count - 1.
 void journal_record(ChangeJournal& j, file_offset offset, std::uint8_t new_byte,
                     std::uint8_t old_byte);
-// Lay every live change over `count` bytes read from the file at `start`.
-void journal_overlay(const ChangeJournal& j, std::uint8_t* buffer, int count, file_offset start);
 // Store the file's value of `offset` at `place` (when the journal knows the offset).
 void journal_restore(const ChangeJournal& j, std::uint8_t* place, file_offset offset);
 // Drop the live change of `offset`, if any.

@@ -31,16 +31,6 @@ int hex_value(char c) {
   return -1;
 }
 
-// Lay the live changes that fall inside [at, at + count) over the block.
-void overlay_changes(std::span<const JournalEntry> changes, std::uint8_t* block, std::size_t count,
-                     file_offset at) {
-  for (const JournalEntry& c : changes) {
-    if (c.active == 1 && c.offset >= at && c.offset - at < static_cast<file_offset>(count)) {
-      block[c.offset - at] = c.new_byte;
-    }
-  }
-}
-
 }  // namespace
 
 ScanResult scan_for(const ScanRequest& request, const block_reader& read,
@@ -73,7 +63,6 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
         static_cast<std::size_t>(std::min<file_offset>(static_cast<file_offset>(block), end - at));
     const std::size_t got = read(at, data, want);
     if (got == 0 || got <= skip) break;
-    overlay_changes(request.changes, data, got, at);
 
     const std::uint8_t* from = data - carry + skip;
     const std::uint8_t* const stop = data + got;

@@ -1,6 +1,7 @@
 #pragma once
 // The pure parts of the searches and prompts: the block scanner that finds a byte pattern in
-// the file with the unsaved changes laid over it, and the readers of the typed hex texts.
+// the document (the file with the unsaved changes laid over it), and the readers of the typed
+// hex texts.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "editing/change_journal.h"
 #include "base/file_offset.h"
 
 namespace pemzo {
 
-// Read up to `count` bytes at `offset` into `dest`; the number read, 0 at the end or on error.
+// Read up to `count` bytes at `offset` into `dest`, the unsaved changes laid over (the
+// document's read); the number read, 0 at the end or on error.
 using block_reader = std::function<std::size_t(file_offset, std::uint8_t*, std::size_t)>;
 // Called after each block with the offset scanned up to; false cancels the scan.
 using scan_progress = std::function<bool(file_offset)>;
@@ -25,7 +26,6 @@ struct ScanRequest {
   std::span<const std::uint8_t> pattern;
   file_offset start = 0;                          // the first offset at which a match may begin
   file_offset end = 0;                            // one past the last byte that may be read
-  std::span<const JournalEntry> changes;          // live entries are laid over the bytes read
   std::size_t block_size = std::size_t{1} << 20;  // a multiple of the page size
 };
 

@@ -5,11 +5,9 @@
 #include <set>
 #include <string>
 
-#include "editing/change_journal.h"
 #include "commands/editor.h"
-#include "commands/key_reading.h"
+#include "editing/change_journal.h"
 #include "screen/layout.h"
-#include "screen/message_line.h"
 
 namespace pemzo {
 namespace {
@@ -57,27 +55,6 @@ void report_failures(Editor& e) {
 }
 
 }  // namespace
-
-void exit_handler(Editor& e) {
-  ChangeJournal& j = e.journal;
-  j.changes_pending = j.change_count != 0;
-  if (!j.changes_pending || e.st.view_only) {
-    e.st.quit_requested = true;
-    return;
-  }
-  show_message(e, 1, 0, attr::prompt, "Save the changes (Y/N)?");
-  int answer = read_command_key(e);
-  if (answer >= 'a' && answer <= 'z') answer -= 'a' - 'A';
-  if (answer == 'Y') {
-    if (j.change_count > 0) e.write_failures = journal_write_back(j, e.file);
-    e.st.quit_requested = true;
-  } else if (answer == 'N') {
-    j.changes_pending = false;
-    e.st.quit_requested = true;
-  } else {
-    clear_message(e);
-  }
-}
 
 int closing_steps(Editor& e) {
   const bool wrote = e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;

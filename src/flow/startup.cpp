@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "commands/editor.h"
-#include "flow/exit_report.h"
 #include "commands/host.h"
+#include "flow/exit_report.h"
 #include "flow/main_loop.h"
 #include "screen/layout.h"
 #include "screen/popup.h"
@@ -36,7 +36,7 @@ bool is_bios_switch(const std::string& arg) {
 // are printed on standard output and stay there after the program has ended.
 int show_usage(Editor& e, int kind) {
   PopupContext c = e.popup_context();
-  const int top = kind == 0 ? 10 : 4;
+  const int top = kind == help_kind::usage ? 10 : 4;
   const int status = show_help_screen(c, kind);
   if (!e.popup_stdout.empty()) {
     e.host.write_stdout(e.popup_stdout);
@@ -65,8 +65,8 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   e.console.gettextinfo(&e.saved_screen);
   e.console.directvideo = true;
 
-  if (args.size() <= 1) return show_usage(e, 0);
-  if (is_help_switch(args[1])) return show_usage(e, 1);
+  if (args.size() <= 1) return show_usage(e, help_kind::usage);
+  if (is_help_switch(args[1])) return show_usage(e, help_kind::extended_usage);
   s.file_name = args[1];
   if (args.size() == 3 && is_bios_switch(args[2])) e.console.directvideo = false;
 
@@ -103,7 +103,7 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   }
 
   s.last_offset = e.file.length() - 1;
-  e.columns.offset_digits = layout::offset_digits_for(s.last_offset);
+  e.view.columns.offset_digits = layout::offset_digits_for(s.last_offset);
   s.page_size = static_cast<file_offset>(s.rows_per_page) * 16;
   s.last_data_row = s.rows_per_page + 3;
   s.page_buffer.assign(static_cast<std::size_t>(s.page_size), 0);
@@ -124,10 +124,6 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
 int pemzo_main(Host& host, const std::vector<std::string>& args) {
   Editor e(host);
   return run_editor(e, args);
-}
-
-void present(Editor& e) {
-  if (e.ui != nullptr) e.ui->present(e.console);
 }
 
 }  // namespace pemzo

@@ -1,17 +1,71 @@
 #pragma once
 // The status fields, the version row, the column header and the key-help rows. Each writes its
-// text at its place in its attribute and leaves that attribute current.
+// text at its place in its attribute and leaves that attribute current. A field that is
+// redrawn only when its value changes keeps that memory in its own record here.
+
+#include <string>
+
+#include "base/file_offset.h"
+#include "screen/console.h"
+#include "screen/layout.h"
 
 namespace pemzo {
 
-struct Editor;
+// Row 1, columns 1 to 30: the name, or "..." and its last 26 characters when longer than 29.
+void draw_name_field(Console& c, const std::string& file_name);
+// Row 1 from column 31: "Size:" the last offset in hex (FFFFFFFF for an empty file) and the
+// length in decimal.
+void draw_size_field(Console& c, file_offset last_offset);
 
-void draw_name_field(Editor& e);
-void draw_size_field(Editor& e);
-void draw_offset_field(Editor& e);
-void draw_page_field(Editor& e);  // also sets last_shown_page
-void draw_changes_field(Editor& e);
-void draw_header(Editor& e);  // clears header_pending
-void draw_footer(Editor& e);
+// Row 1 from column 60: "Offset:" the cursor's offset, as wide as the row offsets.
+struct OffsetField {
+  file_offset last_shown = 0;
+  void draw(Console& c, const layout::DataColumns& columns, file_offset cursor);
+  // Redraw when the cursor has moved, and always at offset 0 (so the first pass draws it).
+  void update(Console& c, const layout::DataColumns& columns, file_offset cursor);
+};
+
+// Row 2 from column 55: "Page:" the page number. A long number moves the field left so that
+// it ends before the Changes field; what a longer text covered is blanked when it shrinks.
+struct PageField {
+  file_offset last_shown = -1;
+  int width = 0;   // characters the field last occupied
+  int column = 0;  // where it last started
+  void draw(Console& c, file_offset page_number);
+  // Redraw when the number differs from the one last shown.
+  void update(Console& c, file_offset page_number);
+};
+
+// Row 2 from column 65: "Changes:" the number of live changes. The page view and the main
+// loop each redraw it when the count differs from what they last wrote.
+struct ChangesField {
+  int last_drawn_with_page = -1;
+  int last_shown_by_loop = -1;
+  static void draw(Console& c, int change_count);
+  void update_with_page(Console& c, int change_count);
+  void update_in_loop(Console& c, int change_count);
+};
+
+// Row 3: the version; row 4: "00 01 ... 0F" over the hex digits and "0123456789ABCDEF" over
+// the characters, drawn once.
+struct HeaderRows {
+  bool pending = true;
+  void draw(Console& c, const layout::DataColumns& columns);  // clears pending
+};
+
+// Rows 21 to 24: the key help, drawn once.
+struct FooterRows {
+  bool drawn = false;
+  void draw(Console& c);  // sets drawn
+};
+
+// Every field's memory, owned by the run.
+struct StatusFields {
+  OffsetField offset;
+  PageField page;
+  ChangesField changes;
+  HeaderRows header;
+  FooterRows footer;
+};
 
 }  // namespace pemzo

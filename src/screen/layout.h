@@ -37,9 +37,12 @@ inline constexpr int page_row = 2, page_column = 55;
 inline constexpr int changes_row = 2, changes_column = 65;
 inline constexpr int version_row = 3;
 inline constexpr int header_row = 4;
-inline constexpr int first_data_row = 5;  // 0-based 4
-inline constexpr int footer_row = 21;     // rows 21 to 24
-inline constexpr int min_rows = 24, min_columns = 80;
+inline constexpr int first_data_row = 5;               // 0-based 4
+inline constexpr int footer_row = 21;                  // rows 21 to 24
+inline constexpr int min_rows = 24, min_columns = 80;  // the smallest terminal the editor runs on
+inline constexpr int bytes_per_row = 16;
+inline constexpr int rows_per_page = 16;
+inline constexpr int page_size = bytes_per_row * rows_per_page;  // bytes of one page
 
 // The data rows' geometry. Every column right of the row offset moves with the offset's width:
 // d hex digits (8 for files below 4 GiB, more for larger ones) shift the rest by d - 8.

@@ -4,19 +4,13 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "commands/editor.h"
-#include "screen/fields.h"
-#include "screen/layout.h"
-
 namespace pemzo {
 
 namespace {
 
-constexpr int bytes_per_row = 16;
-
-int last_screen_row(const Editor& e) {
-  return e.st.last_data_row + 1;
-}
+constexpr int bytes_per_row = layout::bytes_per_row;
+// A short row's character area: the two blanks and its characters padded to this many cells.
+constexpr int short_row_chars = 17;
 
 }  // namespace
 
@@ -26,9 +20,9 @@ std::uint8_t page_glyph(std::uint8_t b, bool show_extended) {
   return 0xFA;
 }
 
-void bios_write_row(Editor& e, int row, std::string_view text) {
-  Console& c = e.console;
-  const int first = e.columns.hex_start() - 1;  // 0-based
+void bios_write_row(Console& c, const layout::DataColumns& columns, int row,
+                    std::string_view text) {
+  const int first = columns.hex_start() - 1;  // 0-based
   int column = first;
   for (const char ch : text) {
     if (column >= c.columns()) return;
@@ -40,38 +34,31 @@ void bios_write_row(Editor& e, int row, std::string_view text) {
   c.bios_write_char(0x00, attr::page_row);
 }
 
-void draw_highlights(Editor& e, file_offset start) {
-  const EditorState& s = e.st;
-  if (e.journal.change_count <= 0 || s.page_size <= 0) return;
+void draw_highlights(Console& c, const PageView& view, const EditorState& s, const Document& doc,
+                     file_offset start) {
+  if (doc.journal().change_count <= 0 || s.page_size <= 0) return;
   // Only this page's rows: an end past the page would land on its rows again.
   const file_offset end = std::min(s.page_end, start + s.page_size);
   char digits[4];
-  for (file_offset offset = start; offset < end; ++offset) {
-    const int v = journal_lookup(e.journal, offset);
-    if (v == -1) continue;
-    const int column = e.columns.hex_column(static_cast<int>(offset % bytes_per_row));
+  for (const JournalEntry& change : doc.changes_in(start, end)) {
+    const int column = view.columns.hex_column(static_cast<int>(change.offset % bytes_per_row));
     const int row =
-        layout::first_data_row + static_cast<int>((offset % s.page_size) / bytes_per_row);
-    std::snprintf(digits, sizeof digits, "%02X", v);
-    e.console.gotoxy(column, row);
-    e.console.textattr(attr::changed_byte);
-    e.console.cputs(digits);
+        layout::first_data_row + static_cast<int>((change.offset % s.page_size) / bytes_per_row);
+    std::snprintf(digits, sizeof digits, "%02X", change.new_byte);
+    c.gotoxy(column, row);
+    c.textattr(attr::changed_byte);
+    c.cputs(digits);
   }
 }
 
-void draw_page(Editor& e, const std::uint8_t* bytes, int count, file_offset start) {
-  EditorState& s = e.st;
-  FieldMemory& f = e.fields;
-  s.page_start = start;
-  s.page_number = s.page_size > 0 ? start / s.page_size : 0;
-  if (s.page_number != f.last_shown_page) draw_page_field(e);
-  if (e.journal.change_count != f.last_drawn_changes) {
-    f.last_drawn_changes = e.journal.change_count;
-    draw_changes_field(e);
-  }
-  if (f.header_pending) draw_header(e);
+void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
+               const Document& doc, const std::uint8_t* bytes, int count) {
+  const file_offset start = s.page_start;
+  fields.page.update(c, s.page_number);
+  fields.changes.update_with_page(c, doc.journal().change_count);
+  if (fields.header.pending) fields.header.draw(c, view.columns);
 
-  const int last_row = last_screen_row(e);
+  const int last_row = s.last_data_row + 1;
   const int rows = last_row - layout::first_data_row + 1;
   count = std::clamp(count, 0, rows * bytes_per_row);
 
@@ -83,11 +70,11 @@ void draw_page(Editor& e, const std::uint8_t* bytes, int count, file_offset star
   int i = 0;
   file_offset row_offset = start;
   while (i < count) {
-    std::snprintf(offset_text, sizeof offset_text, "%0*" PRIX64, e.columns.offset_digits,
+    std::snprintf(offset_text, sizeof offset_text, "%0*" PRIX64, view.columns.offset_digits,
                   static_cast<std::uint64_t>(row_offset));
-    e.console.gotoxy(1, row);
-    e.console.textattr(attr::row_offset);
-    e.console.cputs(offset_text);
+    c.gotoxy(1, row);
+    c.textattr(attr::row_offset);
+    c.cputs(offset_text);
 
     char chars[2 + bytes_per_row + 1] = {' ', ' '};
     int n_hex = 0, n_chars = 2;
@@ -97,29 +84,27 @@ void draw_page(Editor& e, const std::uint8_t* bytes, int count, file_offset star
       chars[n_chars++] = static_cast<char>(page_glyph(bytes[i], s.show_extended));
     }
     for (; k < bytes_per_row; ++k) n_hex += std::snprintf(text + n_hex, sizeof text - n_hex, "   ");
-    while (n_chars < 17) chars[n_chars++] = ' ';
+    while (n_chars < short_row_chars) chars[n_chars++] = ' ';
     std::copy(chars, chars + n_chars, text + n_hex);
-    bios_write_row(e, row, std::string_view(text, static_cast<std::size_t>(n_hex + n_chars)));
+    bios_write_row(c, view.columns, row,
+                   std::string_view(text, static_cast<std::size_t>(n_hex + n_chars)));
     ++row;
   }
 
   char blanks[81];
-  const int blank_width = std::min(e.columns.blank_width(), static_cast<int>(sizeof blanks) - 1);
+  const int blank_width = std::min(view.columns.blank_width(), static_cast<int>(sizeof blanks) - 1);
   std::snprintf(blanks, sizeof blanks, "%*s", blank_width, "");
   for (; row <= last_row; ++row) {
-    e.console.gotoxy(1, row);
-    e.console.textattr(attr::page_row);
-    e.console.cputs(blanks);
+    c.gotoxy(1, row);
+    c.textattr(attr::page_row);
+    c.cputs(blanks);
   }
 
-  if (!f.footer_drawn) {
-    f.footer_drawn = true;
-    draw_footer(e);
-  }
+  if (!fields.footer.drawn) fields.footer.draw(c);
 
-  if (e.last_highlighted_start != s.page_start || s.redraw_highlights) {
-    e.last_highlighted_start = s.page_start;
-    draw_highlights(e, s.page_start);
+  if (view.last_highlighted_start != s.page_start || s.redraw_highlights) {
+    view.last_highlighted_start = s.page_start;
+    draw_highlights(c, view, s, doc, s.page_start);
     s.redraw_highlights = false;
   }
 }

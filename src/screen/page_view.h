@@ -5,21 +5,35 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/file_offset.h"
+#include "editing/document.h"
+#include "screen/console.h"
 #include "screen/editor_state.h"
+#include "screen/fields.h"
+#include "screen/layout.h"
 
 namespace pemzo {
 
-struct Editor;
+// The page view's own records: the data rows' geometry for this file's size, and the page
+// whose highlights were drawn last.
+struct PageView {
+  layout::DataColumns columns;
+  file_offset last_highlighted_start = -1;
+};
 
-// Draw `count` bytes (the page with the journal overlaid) starting at file offset `start`,
-// blank the rest of the rows, keep the Page and Changes fields, the header and the footer up
-// to date, then highlight the page's changes when the page changed or a redraw was asked for.
-void draw_page(Editor& e, const std::uint8_t* bytes, int count, file_offset start);
-// Write every live change from `start` up to page_end over its hex digits in 0x4E.
-void draw_highlights(Editor& e, file_offset start);
+// Draw `count` bytes (the page with the changes laid over) as the page starting at
+// s.page_start, blank the rest of the rows, keep the Page and Changes fields, the header and
+// the footer up to date, then highlight the page's changes when the page changed or
+// s.redraw_highlights asks for it (which it clears).
+void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
+               const Document& doc, const std::uint8_t* bytes, int count);
+// Write every live change from `start` up to s.page_end (within one page) over its hex digits
+// in 0x4E.
+void draw_highlights(Console& c, const PageView& view, const EditorState& s, const Document& doc,
+                     file_offset start);
 // Write `text` cell by cell on the 1-based screen `row` from the hex area's first column on,
 // in 0x07 through the BIOS services, then one 0x00 cell; the cursor is left on that cell.
-void bios_write_row(Editor& e, int row, std::string_view text);
+void bios_write_row(Console& c, const layout::DataColumns& columns, int row, std::string_view text);
 // The character-area glyph of `b` under the glyph rule.
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended);
 

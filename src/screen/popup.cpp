@@ -66,7 +66,9 @@ struct HelpScreen {
 constexpr HelpScreen help_screens[] = {{1, 10, 73, 17}, {1, 4, 79, 20}, {1, 3, 79, 19}};
 
 constexpr int help_text_colour = 0, help_background = 3;
-constexpr int double_frame = 2, shadow_keeping_characters = 1, blank_shadow = 2;
+using popup_style::blank_shadow;
+using popup_style::double_frame;
+using popup_style::shadow_keeping_characters;
 
 struct FrameChars {
   std::uint8_t top_left, horizontal, top_right, vertical, bottom_left, bottom_right;
@@ -125,11 +127,11 @@ const std::vector<std::string>& help_list_for(int kind) {
   static const std::vector<std::string> help_list = make_help_list();
   static const std::vector<std::string> none;
   switch (kind) {
-    case 0:
+    case help_kind::usage:
       return usage_list;
-    case 1:
+    case help_kind::extended_usage:
       return extended_usage_list;
-    case 2:
+    case help_kind::help_window:
       return help_list;
     default:
       return none;
@@ -210,7 +212,8 @@ void draw_popup_frame(PopupContext& c) {
   }
 
   if (w.frame_style != 0) {
-    const FrameChars& f = w.frame_style == 1 ? single_frame_chars : double_frame_chars;
+    const FrameChars& f =
+        w.frame_style == popup_style::single_frame ? single_frame_chars : double_frame_chars;
     const std::uint8_t a = p.attribute;
     write_cell(con, left, top, f.top_left, a);
     write_cell(con, left, bottom, f.bottom_left, a);
@@ -268,7 +271,7 @@ void close_all_popups(PopupContext& c) {
 }
 
 exit_or_continue show_help_screen(PopupContext& c, int kind) {
-  if (kind < 0 || kind > 2) return -1;
+  if (kind < help_kind::usage || kind > help_kind::help_window) return -1;
   const HelpScreen& h = help_screens[kind];
   const int depth_before = c.windows.depth;
   const exit_or_continue r = open_popup(c, h.left, h.top, h.right, h.bottom, help_text_colour,
@@ -279,7 +282,7 @@ exit_or_continue show_help_screen(PopupContext& c, int kind) {
   if (c.windows.depth > depth_before) {
     for (const std::string& item : help_list_for(kind)) c.console.cputs(item.c_str());
   }
-  if (kind == 2) return -1;
+  if (kind == help_kind::help_window) return -1;
   close_all_popups(c);
   return 1;
 }

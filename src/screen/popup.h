@@ -9,6 +9,19 @@
 
 namespace pemzo {
 
+// The frames and shadows a pop-up can have.
+namespace popup_style {
+inline constexpr int no_frame = 0, single_frame = 1, double_frame = 2;
+inline constexpr int no_shadow = 0, shadow_keeping_characters = 1, blank_shadow = 2;
+}  // namespace popup_style
+
+// The three help screens.
+namespace help_kind {
+inline constexpr int usage = 0;           // no file named: a short usage, then status 1
+inline constexpr int extended_usage = 1;  // the help switch: the full usage, then status 1
+inline constexpr int help_window = 2;     // F1 in the editor: stays open until a key
+}  // namespace help_kind
+
 struct WindowStack {
   int depth = 1;  // 1: only the full screen; 2: one pop-up open
   text_info saved_state{};

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "base/keys.h"
 #include "commands/editor.h"
 #include "commands/key_reading.h"
-#include "base/keys.h"
 #include "support/headless.h"
 
 namespace pemzo::test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/editor.h"
 #include "base/keys.h"
+#include "commands/editor.h"
 #include "support/harness.h"
 
 namespace pemzo::test {

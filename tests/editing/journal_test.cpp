@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editing/change_journal.h"
+#include "editing/document.h"
 #include "editing/file_stream.h"
 #include "support/harness.h"
 
@@ -146,11 +147,11 @@ TEST(Journal, OverlayReplacesOnlyLiveBytes) {
   journal_reset(j);
   apply(j, {rec(0x102, 0xAA, 0x02), rec(0x105, 0xBB, 0x05), undo(0x105), rec(0x300, 1, 0)});
   std::vector<std::uint8_t> page = {0, 1, 2, 3, 4, 5, 6, 7};
-  journal_overlay(j, page.data(), 8, 0x100);
+  lay_changes_over(j, page.data(), 8, 0x100);
   EXPECT_EQ(page, (std::vector<std::uint8_t>{0, 1, 0xAA, 3, 4, 5, 6, 7}));
 
   std::vector<std::uint8_t> untouched = {9, 9};
-  journal_overlay(j, untouched.data(), 0, 0x102);
+  lay_changes_over(j, untouched.data(), 0, 0x102);
   EXPECT_EQ(untouched, (std::vector<std::uint8_t>{9, 9}));
 }
 
@@ -170,7 +171,7 @@ TEST(Journal, UndoBelowTheTopKeepsEveryLiveEntry) {
   EXPECT_EQ(live_entries(j), (std::vector<Live>{{5, 5, 0xA5}, {6, 6, 0xA6}}));
   EXPECT_EQ(journal_lookup(j, 4), -1);
   std::uint8_t page[4] = {3, 4, 5, 6};
-  journal_overlay(j, page, 4, 3);
+  lay_changes_over(j, page, 4, 3);
   EXPECT_EQ(std::vector<std::uint8_t>(page, page + 4),
             (std::vector<std::uint8_t>{3, 4, 0xA5, 0xA6}));
 
@@ -183,7 +184,7 @@ TEST(Journal, UndoBelowTheTopKeepsEveryLiveEntry) {
   EXPECT_EQ(journal_lookup(j, 4), 0xB4);
   EXPECT_EQ(live_entries(j).size(), 4u);
   std::uint8_t again[7] = {3, 4, 5, 6, 7, 8, 9};
-  journal_overlay(j, again, 7, 3);
+  lay_changes_over(j, again, 7, 3);
   EXPECT_EQ(std::vector<std::uint8_t>(again, again + 7),
             (std::vector<std::uint8_t>{3, 0xB4, 0xA5, 0xA6, 7, 8, 0xA9}));
 

@@ -1,6 +1,8 @@
 // The block scanner and the readers of typed hex texts, on in-memory files.
 #include "editing/scanner.h"
 
+#include "editing/document.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,13 +41,19 @@ ScanResult scan(const std::string& file, const std::string& pattern, file_offset
                 std::size_t block = page) {
   MemoryFile f{file, end < 0 ? static_cast<file_offset>(file.size()) : end};
   const std::vector<std::uint8_t> p = bytes_of(pattern);
+  // The changes are laid over the bytes read, as the document's read does.
+  ChangeJournal journal;
+  std::copy(changes.begin(), changes.end(), journal.entries.begin());
   ScanRequest r;
   r.pattern = p;
   r.start = start;
   r.end = f.limit;
-  r.changes = changes;
   r.block_size = block;
-  return scan_for(r, std::ref(f));
+  return scan_for(r, [&](file_offset at, std::uint8_t* dest, std::size_t count) {
+    const std::size_t got = f(at, dest, count);
+    lay_changes_over(journal, dest, got, at);
+    return got;
+  });
 }
 
 file_offset found_at(const ScanResult& r) {

@@ -38,7 +38,7 @@ struct Fields : ::testing::Test {
 
   void file_of(file_offset length) {
     e.st.last_offset = length - 1;
-    e.columns.offset_digits = layout::offset_digits_for(e.st.last_offset);
+    e.view.columns.offset_digits = layout::offset_digits_for(e.st.last_offset);
   }
 };
 
@@ -55,15 +55,15 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
   std::copy(head.begin(), head.end(), e.st.page_buffer.begin());
   journal_reset(e.journal);
   journal_record(e.journal, 0x13, 0x6C, 0x4C);
-  journal_overlay(e.journal, e.st.page_buffer.data(), 256, 0);
+  lay_changes_over(e.journal, e.st.page_buffer.data(), 256, 0);
   e.st.cursor_offset = 0x13;
 
-  draw_name_field(e);
-  draw_size_field(e);
+  draw_name_field(e.console, e.st.file_name);
+  draw_size_field(e.console, e.st.last_offset);
   e.st.page_end = 256;
-  draw_page(e, e.st.page_buffer.data(), 256, 0);
-  draw_offset_field(e);
-  draw_changes_field(e);
+  draw_page_at(e, e.st.page_buffer.data(), 256, 0);
+  e.fields.offset.draw(e.console, e.view.columns, e.st.cursor_offset);
+  ChangesField::draw(e.console, e.journal.change_count);
 
   const std::vector<std::string> rows = {
       "DATA.BIN                      Size:000003FF(1024 bytes)    Offset:00000013",
@@ -108,7 +108,7 @@ TEST_F(Fields, SizeFieldShowsLastOffsetAndLength) {
     SCOPED_TRACE(text);
     file_of(length);
     e.console = Console(25, 80);
-    draw_size_field(e);
+    draw_size_field(e.console, e.st.last_offset);
     EXPECT_EQ(row_text(c, 1, 31, 30 + static_cast<int>(text.size()) + 1), text + " ");
     EXPECT_EQ(e.console.attribute(), attr::size_field);
   }
@@ -129,7 +129,7 @@ TEST_F(Fields, NameFieldNeverReachesTheSizeField) {
     SCOPED_TRACE(name);
     e.console = Console(25, 80);
     e.st.file_name = name;
-    draw_name_field(e);
+    draw_name_field(e.console, e.st.file_name);
     EXPECT_EQ(row_text(c, 1, 1, 30), shown + std::string(30 - shown.size(), ' '));
     EXPECT_EQ(row_attrs(c, 1, 1, 31),
               std::string(shown.size(), 'n') + std::string(31 - shown.size(), '.'));
@@ -148,7 +148,7 @@ TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
     SCOPED_TRACE(text);
     file_of(length);
     e.st.cursor_offset = cursor;
-    draw_offset_field(e);
+    e.fields.offset.draw(e.console, e.view.columns, e.st.cursor_offset);
     EXPECT_EQ(row_text(c, 1, 60, 59 + static_cast<int>(text.size())), text);
   }
 }
@@ -157,7 +157,7 @@ TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
 // left so that it always ends before the Changes field at column 65.
 TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   file_of(5LL << 30);
-  draw_changes_field(e);
+  ChangesField::draw(e.console, e.journal.change_count);
   const std::vector<std::pair<file_offset, std::string>> steps = {
       {0x3, "       Page:0003 Changes:00"},     {0x12345, "       Page:12345Changes:00"},
       {0x1, "       Page:0001 Changes:00"},     {0x13FFFFF, "     Page:13FFFFFChanges:00"},
@@ -166,16 +166,16 @@ TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   for (const auto& [page, text] : steps) {
     SCOPED_TRACE(text);
     e.st.page_number = page;
-    draw_page_field(e);
-    EXPECT_EQ(e.fields.last_shown_page, page);
+    e.fields.page.draw(e.console, e.st.page_number);
+    EXPECT_EQ(e.fields.page.last_shown, page);
     EXPECT_EQ(row_text(c, 2, 48, 74), text);
   }
 }
 
 TEST_F(Fields, ColumnHeaderMovesWithWideOffsets) {
   file_of(5LL << 30);
-  draw_header(e);
-  EXPECT_FALSE(e.fields.header_pending);
+  e.fields.header.draw(e.console, e.view.columns);
+  EXPECT_FALSE(e.fields.header.pending);
   EXPECT_EQ(trimmed_row(c, 4),
             "         00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF");
   EXPECT_EQ(row_attrs(c, 4), runs({{'.', 9}, {'c', 66}, {'.', 5}}));

@@ -24,7 +24,7 @@ struct PageView : ::testing::Test {
 
   void file_of(file_offset length) {
     e.st.last_offset = length - 1;
-    e.columns.offset_digits = layout::offset_digits_for(e.st.last_offset);
+    e.view.columns.offset_digits = layout::offset_digits_for(e.st.last_offset);
     journal_reset(e.journal);
   }
   // Load the page at `start` as the page loads do: counting bytes with the journal laid over.
@@ -33,9 +33,9 @@ struct PageView : ::testing::Test {
     const int count = static_cast<int>(std::max<file_offset>(0, end - start));
     bytes.assign(256, 0);
     for (int k = 0; k < count; ++k) bytes[k] = static_cast<std::uint8_t>(start + k);
-    journal_overlay(e.journal, bytes.data(), count, start);
+    lay_changes_over(e.journal, bytes.data(), count, start);
     e.st.page_end = end;
-    draw_page(e, bytes.data(), count, start);
+    draw_page_at(e, bytes.data(), count, start);
   }
   void scribble_rows(int from, int to, int last_column) {
     for (int r = from; r <= to; ++r)
@@ -64,7 +64,7 @@ TEST_F(PageView, PagesOfDifferentLengths) {
   for (const Case& k : {Case{0, 0, 0}, Case{17, 1, 1}, Case{256, 16, 0}}) {
     SCOPED_TRACE(k.length);
     e.console = Console(25, 80);
-    e.fields = FieldMemory{};
+    e.fields = StatusFields{};
     file_of(k.length);
     scribble_rows(5, 20, 74);
     draw(0);
@@ -115,7 +115,7 @@ TEST_F(PageView, GlyphRule) {
     e.st.show_extended = extended;
     file_of(256);
     e.st.page_end = static_cast<file_offset>(row.size());
-    draw_page(e, row.data(), static_cast<int>(row.size()), 0);
+    draw_page_at(e, row.data(), static_cast<int>(row.size()), 0);
     EXPECT_EQ(row_text(c, 5, 9, 11), "41 ");
     EXPECT_EQ(row_text(c, 5, 59, 58 + static_cast<int>(row.size())), want);
     EXPECT_EQ(row_text(c, 6, 1, 74), std::string(74, ' '));
@@ -146,7 +146,7 @@ TEST_F(PageView, HighlightOnTheChangedBytesDigits) {
             ".......");
   EXPECT_EQ(row_text(c, 7, 59, 62), " !\"\xFA");  // the character area is not highlighted
   EXPECT_EQ(row_attrs(c, 7, 59, 74), std::string(16, '.'));
-  EXPECT_EQ(e.last_highlighted_start, 0x300);
+  EXPECT_EQ(e.view.last_highlighted_start, 0x300);
 }
 
 // Drawing a page removes its highlights; they come back when the page changes or a redraw
@@ -168,7 +168,7 @@ TEST_F(PageView, HighlightRedrawRules) {
   EXPECT_FALSE(e.st.redraw_highlights);
 
   draw(0x100);  // another page: its own highlights (none)
-  EXPECT_EQ(e.last_highlighted_start, 0x100);
+  EXPECT_EQ(e.view.last_highlighted_start, 0x100);
   draw(0);
   EXPECT_TRUE(highlighted());
 
@@ -176,7 +176,7 @@ TEST_F(PageView, HighlightRedrawRules) {
   ASSERT_EQ(e.journal.change_count, 0);
   e.st.redraw_highlights = true;
   draw(0x200);
-  EXPECT_EQ(e.last_highlighted_start, 0x200);
+  EXPECT_EQ(e.view.last_highlighted_start, 0x200);
   EXPECT_FALSE(e.st.redraw_highlights);
   for (int r = 5; r <= 20; ++r) EXPECT_EQ(row_attrs(c, r, 9, 56), std::string(48, '.'));
 }
@@ -187,8 +187,8 @@ TEST_F(PageView, FieldsAndFramesAreRewrittenOnlyWhenDue) {
   file_of(1024);
   draw(0);
   EXPECT_EQ(row_text(c, 2, 55, 74), "Page:0000 Changes:00");
-  EXPECT_FALSE(e.fields.header_pending);
-  EXPECT_TRUE(e.fields.footer_drawn);
+  EXPECT_FALSE(e.fields.header.pending);
+  EXPECT_TRUE(e.fields.footer.drawn);
   scribble_rows(2, 4, 80);
   scribble_rows(21, 24, 80);
 
@@ -200,17 +200,17 @@ TEST_F(PageView, FieldsAndFramesAreRewrittenOnlyWhenDue) {
   journal_record(e.journal, 0x105, 1, 0);
   draw(0x100);
   EXPECT_EQ(row_text(c, 2, 55, 74), "Page:0001#Changes:01");  // not blanked first
-  EXPECT_EQ(e.fields.last_drawn_changes, 1);
+  EXPECT_EQ(e.fields.changes.last_drawn_with_page, 1);
   EXPECT_EQ(row_text(c, 4, 9, 13), "#####");
 }
 
 // A file of 5 GiB: nine-digit row offsets, everything to their right one column further.
 TEST_F(PageView, WideLayoutForFilesOf4GiBAndMore) {
   file_of(5LL << 30);
-  ASSERT_EQ(e.columns.offset_digits, 9);
+  ASSERT_EQ(e.view.columns.offset_digits, 9);
   const file_offset start = 0x100000000;
   journal_record(e.journal, start + 0x23, 0xCD, 0x23);
-  e.fields.last_drawn_changes = 1;  // the Changes field as the main loop left it
+  e.fields.changes.last_drawn_with_page = 1;  // the Changes field as the main loop left it
   e.console.gotoxy(65, 2);
   e.console.cputs("Changes:01");
   scribble_rows(5, 20, 75);
@@ -243,7 +243,7 @@ TEST_F(PageView, WideLayoutForFilesOf4GiBAndMore) {
 // A file of exactly 4 GiB still has the narrow layout: every column as for small files.
 TEST_F(PageView, NarrowLayoutJustBelow4GiB) {
   file_of(0x100000000);
-  ASSERT_EQ(e.columns.offset_digits, 8);
+  ASSERT_EQ(e.view.columns.offset_digits, 8);
   journal_record(e.journal, 0xFFFFFF23, 0xCD, 0x23);
   draw(0xFFFFFF00);
   EXPECT_EQ(trimmed_row(c, 4),

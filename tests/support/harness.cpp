@@ -8,8 +8,15 @@
 #include <stdexcept>
 
 #include "flow/startup.h"
+#include "screen/page_view.h"
 
 namespace pemzo::test {
+
+void draw_page_at(Editor& e, const std::uint8_t* bytes, int count, file_offset start) {
+  e.st.page_start = start;
+  e.st.page_number = e.st.page_size > 0 ? start / e.st.page_size : 0;
+  draw_page(e.console, e.view, e.fields, e.st, e.doc, bytes, count);
+}
 
 TempFile::TempFile(const std::string& bytes, const std::string& name) {
   const char* base = std::getenv("TMPDIR");

@@ -56,6 +56,10 @@ struct Session {
   const Console& screen() const { return host.ui.screen; }
 };
 
+// Draw `count` bytes as the page starting at `start`, setting the page state as the page
+// display does (for tests of the page view that make up their own bytes).
+void draw_page_at(Editor& e, const std::uint8_t* bytes, int count, file_offset start);
+
 // The characters of screen row `row` from column `from` to `to` (1-based, inclusive), as the
 // raw character bytes.
 std::string row_text(const Console& c, int row, int from = 1, int to = 80);

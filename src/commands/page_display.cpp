@@ -1,0 +1,67 @@
+#include "commands/page_display.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "commands/editor.h"
+#include "screen/message_line.h"
+#include "screen/page_view.h"
+
+namespace pemzo {
+
+file_offset page_of(const Editor& e, file_offset offset) {
+  // page_size is a power of two.
+  return offset & ~(e.st.page_size - 1);
+}
+
+file_offset load_page(Editor& e, file_offset start) {
+  EditorState& s = e.st;
+  const auto size = static_cast<std::size_t>(s.page_size);
+  if (s.page_buffer.size() < size) s.page_buffer.resize(size, 0);
+  const std::size_t got = e.doc.read(start, s.page_buffer.data(), size);
+  s.bytes_in_page = static_cast<int>(std::min(got, size));
+  const file_offset read_end = start + s.bytes_in_page - 1;
+  if (s.bytes_in_page < s.page_size && read_end < s.last_offset) {
+    // Shortened behind the editor's back. An empty read says nothing of where the file now
+    // ends, so ask for its length; a file that grew again keeps the length it was opened with.
+    const file_offset now_last = s.bytes_in_page > 0 ? read_end : e.doc.length() - 1;
+    s.last_offset = std::max<file_offset>(std::min(s.last_offset, now_last), -1);
+    if (s.bytes_in_page == 0 && start > 0 && start > s.last_offset)
+      return load_page(e, page_of(e, std::max<file_offset>(s.last_offset, 0)));
+  }
+  return start;
+}
+
+void draw_loaded_page(Editor& e, file_offset start) {
+  EditorState& s = e.st;
+  if (start == s.page_start) s.redraw_highlights = true;
+  s.page_start = start;
+  s.page_number = s.page_size > 0 ? start / s.page_size : 0;
+  s.page_end = std::min(start + s.page_size, s.last_offset + 1);
+  draw_page(e.console, e.view, e.fields, s, e.doc, s.page_buffer.data(), s.bytes_in_page);
+}
+
+file_offset show_page(Editor& e, file_offset start) {
+  const file_offset shown = load_page(e, start);
+  draw_loaded_page(e, shown);
+  return shown;
+}
+
+void redraw_displayed_page(Editor& e) {
+  draw_loaded_page(e, page_of(e, e.st.cursor_offset));
+}
+
+file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset) {
+  const file_offset last_here = page + std::max(e.st.bytes_in_page, 1) - 1;
+  return std::clamp(offset, page, last_here);
+}
+
+void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text) {
+  show_message(e.console, e.st.message_shown, row, column, attribute, text);
+}
+
+void clear_message(Editor& e) {
+  clear_message(e.console, e.st.message_shown);
+}
+
+}  // namespace pemzo

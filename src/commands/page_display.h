@@ -1,0 +1,37 @@
+#pragma once
+// The one way a page reaches the screen: load it from the document, set the page state
+// (start, number, end), then draw it with its highlights. Every command that shows a page
+// goes through show_page or draw_loaded_page.
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/file_offset.h"
+
+namespace pemzo {
+
+struct Editor;
+
+// Fill page_buffer and bytes_in_page from the document at `start` (one read, the changes laid
+// over). Draws nothing, moves nothing. A read that ends before last_offset means another
+// program has shortened the file: last_offset comes down to the new end, and a page that is
+// gone entirely gives way to the new last page. Returns the start of the page actually loaded.
+file_offset load_page(Editor& e, file_offset start);
+// Draw the page in page_buffer as the page starting at `start`: page_start, page_number and
+// page_end are set, and a page that is already on screen gets its highlights drawn again.
+void draw_loaded_page(Editor& e, file_offset start);
+// load_page, then draw_loaded_page. Returns the start of the page shown.
+file_offset show_page(Editor& e, file_offset start);
+// Draw the shown page again from page_buffer, with its highlights (after an undo, F9).
+void redraw_displayed_page(Editor& e);
+// The offset nearest to `offset` on the loaded page that still holds a byte (the page's start
+// when it holds none).
+file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset);
+// The start of the page holding `offset`.
+file_offset page_of(const Editor& e, file_offset offset);
+
+// The message line, for commands: show_message and clear_message on the run's console.
+void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text);
+void clear_message(Editor& e);
+
+}  // namespace pemzo
