@@ -26,6 +26,7 @@ struct KeyReader {
   static constexpr int nothing_pending = 0xFF01;
   int pending_scan_code = nothing_pending;
   bool key_is_ascii = false;
+  keystroke last_word = 0;   // the whole keystroke word of the key read last
   bool input_ended = false;  // the keyboard reported the end of input
 };
 

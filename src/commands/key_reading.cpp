@@ -26,6 +26,7 @@ int read_key(Editor& e) {
     k.input_ended = true;
     return -1;
   }
+  k.last_word = *word;
   const int character = *word & 0xFF;
   if (character == 0 || character >= 0x80) {
     k.pending_scan_code = *word >> 8;

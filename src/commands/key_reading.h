@@ -8,7 +8,8 @@ struct Editor;
 // One code of a key press: a character 1 to 0x7F, or 0 with the scan code pending for the
 // next call, or the pending scan code. Waits in the kernel when no key is there.
 int read_key(Editor& e);
-// One code per key press; sets key_is_ascii (code >= 0x31). Leaves nothing pending.
+// One code per key press; sets key_is_ascii (code >= 0x31) and keeps the key's whole word in
+// last_word. Leaves nothing pending.
 int read_command_key(Editor& e);
 
 }  // namespace pemzo

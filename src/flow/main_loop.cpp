@@ -59,6 +59,19 @@ constexpr KeyBinding key_bindings[] = {
     {keys::ctrl_page_up, key_file_start},
 };
 
+// Pemzo's own commands, on keys that have no row above (Ctrl+letter keys, F11, F12). They are
+// looked up by the key's whole keystroke word before the table by code, so that a key sharing
+// its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
+constexpr KeyBinding own_bindings[] = {
+    {0, nullptr},  // none yet; {keys::ctrl_g, handler}, ...
+};
+
+key_handler own_command_for(keystroke word) {
+  for (const KeyBinding& b : own_bindings)
+    if (b.handler != nullptr && b.key == word) return b.handler;
+  return nullptr;
+}
+
 // The same table by code, as the loop looks keys up.
 constexpr std::array<key_handler, 256> make_key_table() {
   std::array<key_handler, 256> t{};
@@ -82,6 +95,12 @@ void place_cursor(Editor& e) {
 }
 
 void dispatch_key(Editor& e, int code) {
+  if (!e.keys.key_is_ascii) {
+    if (const key_handler own = own_command_for(e.keys.last_word)) {
+      own(e);
+      return;
+    }
+  }
   if (!e.keys.key_is_ascii && code >= 0 && code < 256 && key_table[code] != nullptr) {
     key_table[code](e);
     return;
