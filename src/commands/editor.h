@@ -35,6 +35,12 @@ struct SearchState {
   std::string hex_pattern_text;  // as typed, padded with "0" to an even length
 };
 
+// The second file the document is compared with (Ctrl+O), opened read-only.
+struct CompareState {
+  FileStream other;  // not open: no comparison
+  std::string name;
+};
+
 struct Editor {
   explicit Editor(Host& host_) : host(host_) {}
   Editor(const Editor&) = delete;
@@ -55,6 +61,7 @@ struct Editor {
   PageView view;
   KeyReader keys;
   SearchState search;
+  CompareState compare;
 
   // Filled by the exit path: the changes that could not be written, and the stream's own
   // failure (flush, sync, close), for the report.

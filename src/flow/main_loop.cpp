@@ -4,6 +4,7 @@
 
 #include "base/keys.h"
 #include "commands/byte_entry.h"
+#include "commands/compare.h"
 #include "commands/editor.h"
 #include "commands/exit_question.h"
 #include "commands/go_to_page.h"
@@ -63,12 +64,14 @@ constexpr KeyBinding key_bindings[] = {
 // looked up by the key's whole keystroke word before the table by code, so that a key sharing
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
-    {0, nullptr},  // none yet; {keys::ctrl_g, handler}, ...
+    {keys::ctrl_o, compare_with_file},
+    {keys::ctrl_d, next_difference},
+    {keys::ctrl_b, previous_difference},
 };
 
 key_handler own_command_for(keystroke word) {
   for (const KeyBinding& b : own_bindings)
-    if (b.handler != nullptr && b.key == word) return b.handler;
+    if (b.key == word) return b.handler;
   return nullptr;
 }
 

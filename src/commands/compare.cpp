@@ -1,0 +1,104 @@
+#include "commands/compare.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "commands/editor.h"
+#include "commands/line_input.h"
+#include "commands/page_display.h"
+#include "commands/scan_watch.h"
+#include "editing/compare.h"
+#include "screen/layout.h"
+
+namespace pemzo {
+namespace {
+
+void notice(Editor& e, const std::string& text) {
+  show_message(e, 1, 0, attr::not_found, text);
+}
+
+// Put the cursor on `offset`, showing its page, in the area the cursor is in.
+void land_on(Editor& e, file_offset offset) {
+  EditorState& s = e.st;
+  const file_offset start = show_page(e, page_of(e, offset));
+  s.cursor_offset = on_loaded_page(e, start, offset);
+  s.low_nibble = 0;
+  if (s.ascii_column != 0)
+    s.ascii_column =
+        e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % layout::bytes_per_row);
+}
+
+void go_to_difference(Editor& e, bool backward) {
+  EditorState& s = e.st;
+  CompareState& c = e.compare;
+  if (!c.other.is_open()) {
+    notice(e, "No file to compare with (Ctrl+O names one)");
+    return;
+  }
+  DifferenceRequest r;
+  r.end = s.last_offset + 1;
+  r.backward = backward;
+  r.other_length = c.other.length();
+  r.from = backward ? s.cursor_offset - 1 : s.cursor_offset + 1;
+  if (r.from < 0 || r.from >= r.end) {
+    notice(e, "No more differences");
+    return;
+  }
+  ScanWatch watch(e, backward ? 0 : r.from, backward ? r.from + 1 : r.end, backward);
+  const ScanResult found = find_difference(
+      r,
+      [&e](file_offset at, std::uint8_t* dest, std::size_t n) { return e.doc.read(at, dest, n); },
+      [&c](file_offset at, std::uint8_t* dest, std::size_t n) {
+        return c.other.read_at(at, dest, n);
+      },
+      std::ref(watch));
+  if (found.outcome == ScanOutcome::cancelled) {
+    notice(e, "Search cancelled");
+    return;
+  }
+  if (found.outcome == ScanOutcome::not_found) {
+    notice(e, "No more differences");
+    return;
+  }
+  if (watch.shown()) clear_message(e);
+  land_on(e, found.offset);
+}
+
+}  // namespace
+
+void compare_with_file(Editor& e) {
+  show_message(e, 1, 0, attr::prompt, "Compare with file:");
+  std::string name;
+  read_line(e, name);
+  clear_message(e);
+  CompareState& c = e.compare;
+  if (name.empty()) {
+    if (!c.other.is_open()) return;
+    c.other.close();
+    c.name.clear();
+    redraw_displayed_page(e);
+    notice(e, "Comparison ended");
+    return;
+  }
+  int error = 0;
+  std::optional<FileStream> other = FileStream::open(name, false, &error);
+  if (!other) {
+    notice(e, name + ": " + std::strerror(error));
+    return;
+  }
+  c.other = std::move(*other);
+  c.name = name;
+  redraw_displayed_page(e);
+  notice(e, "Comparing with " + name);
+}
+
+void next_difference(Editor& e) {
+  go_to_difference(e, false);
+}
+
+void previous_difference(Editor& e) {
+  go_to_difference(e, true);
+}
+
+}  // namespace pemzo

@@ -1,0 +1,134 @@
+// Ctrl+O, Ctrl+D and Ctrl+B through the real main loop: landing on differences across pages,
+// the unsaved changes laid over, files of different lengths, an unreadable second file, the
+// comparison ended, a long scan cancelled, and the second file never written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+
+struct CompareRun {
+  file_offset cursor = -1;
+  int ascii_column = -1;
+  std::string message;  // the message line when the last key was read, right-trimmed
+};
+
+CompareRun play(const std::string& ours, const std::string& theirs, const std::string& answers,
+                std::vector<keystroke> ks, const std::string& other_path = "") {
+  TempFile a(ours, "ours.bin");
+  TempFile b(theirs, "theirs.bin");
+  Session s;
+  const std::string path = other_path.empty() ? b.path() : other_path;
+  std::string input;
+  for (char c : answers) input += c == '@' ? path : std::string(1, c);
+  s.stdin_text(input);
+  for (keystroke k : ks) s.keys({k});
+  Console last;
+  const int before_leaving = static_cast<int>(ks.size());
+  s.host.ui.before_key = [&](int taken) {
+    if (taken == before_leaving) last = s.host.ui.screen;
+  };
+  s.keys({esc, 'N'});
+  s.run({a.path()});
+  EXPECT_EQ(b.contents(), theirs);  // never written
+  std::string message = row_text(last, 2, 1, 42);
+  message.erase(message.find_last_not_of(' ') + 1);
+  CompareRun r{s.editor.st.cursor_offset, s.editor.st.ascii_column, message};
+  return r;
+}
+
+std::string with(std::string s, std::size_t at, char c) {
+  s[at] = c;
+  return s;
+}
+
+TEST(Compare, NextAndPreviousAcrossPages) {
+  const std::string ours = counting_bytes(2000);
+  const std::string theirs = with(with(with(ours, 5, 'x'), 700, 'x'), 1999, 'x');
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_d}).cursor, 5);
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_d, ctrl_d}).cursor, 700);
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_d, ctrl_d, ctrl_d}).cursor, 1999);
+  const CompareRun none = play(ours, theirs, "@\n", {ctrl_o, ctrl_d, ctrl_d, ctrl_d, ctrl_d});
+  EXPECT_EQ(none.cursor, 1999);
+  EXPECT_EQ(none.message.substr(0, 19), "No more differences");
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_end, ctrl_b}).cursor, 700);
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_end, ctrl_b, ctrl_b}).cursor, 5);
+  const CompareRun first = play(ours, theirs, "@\n", {ctrl_o, right, right, ctrl_b, ctrl_b});
+  EXPECT_EQ(first.cursor, 1);
+  EXPECT_EQ(first.message.substr(0, 19), "No more differences");
+}
+
+TEST(Compare, KeepsTheAreaAndSeesUnsavedChanges) {
+  const std::string ours = counting_bytes(300);
+  const std::string theirs = with(ours, 200, 'x');
+  // In the character area the cursor lands on the character.
+  const CompareRun chars = play(ours, theirs, "@\n", {ctrl_o, f4, ctrl_d});
+  EXPECT_EQ(chars.cursor, 200);
+  EXPECT_EQ(chars.ascii_column, 58 + 200 % 16);
+  // A change that makes our byte equal theirs removes the difference; one that makes it
+  // differ adds one.
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, f4, 'q', ctrl_b}).cursor, 0);
+  const CompareRun equal = play(ours, theirs, "@\n", {ctrl_o, f4, ctrl_d, 'x', ctrl_b});
+  EXPECT_EQ(equal.cursor, 201);
+  EXPECT_EQ(equal.message.substr(0, 19), "No more differences");
+}
+
+TEST(Compare, DifferentLengths) {
+  const std::string ours = counting_bytes(600);
+  EXPECT_EQ(play(ours, ours.substr(0, 400), "@\n", {ctrl_o, ctrl_d}).cursor, 400);
+  const CompareRun longer = play(ours, ours + "tail", "@\n", {ctrl_o, ctrl_d});
+  EXPECT_EQ(longer.cursor, 0);
+  EXPECT_EQ(longer.message.substr(0, 19), "No more differences");
+}
+
+TEST(Compare, UnreadableFileAndEndedComparison) {
+  const std::string ours = counting_bytes(300);
+  const CompareRun missing = play(ours, ours, "/nonexistent/other.bin\n", {ctrl_o, ctrl_d});
+  EXPECT_EQ(missing.cursor, 0);
+  EXPECT_EQ(missing.message.substr(0, 28), "No file to compare with (Ctr");
+  const CompareRun told = play(ours, ours, "/nonexistent/other.bin\n", {ctrl_o});
+  EXPECT_EQ(told.message, "/nonexistent/other.bin: No such file or di");  // cut at column 42
+  const CompareRun ended = play(ours, with(ours, 9, 'x'), "@\n\n", {ctrl_o, ctrl_o, ctrl_d});
+  EXPECT_EQ(ended.cursor, 0);
+  EXPECT_EQ(ended.message.substr(0, 28), "No file to compare with (Ctr");
+}
+
+TEST(Compare, EscCancelsALongScan) {
+  TempFile a("", "big.bin");
+  TempFile b("", "other.bin");
+  for (const TempFile* f : {&a, &b}) {
+    const int fd = ::open(f->path().c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, file_offset{1} << 30), 0);  // sparse: no disk used
+    ::close(fd);
+  }
+  Session s;
+  s.host.clock_step = 40;
+  s.stdin_text(b.path() + "\n");
+  s.keys({ctrl_o});
+  s.host.ui.push_key(ctrl_d);
+  bool progress_seen = false;
+  s.host.ui.push_key(esc, [&] {
+    progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
+    return progress_seen;
+  });
+  Console last;
+  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+  s.keys({esc});
+  s.run({a.path()});
+  EXPECT_TRUE(progress_seen);
+  EXPECT_EQ(s.editor.st.cursor_offset, 0);
+  EXPECT_EQ(trimmed_row(last, 2).substr(0, 16), "Search cancelled");
+}
+
+}  // namespace
+}  // namespace pemzo::test
