@@ -1,7 +1,9 @@
 #include "commands/compare.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "commands/editor.h"
@@ -65,7 +67,41 @@ void go_to_difference(Editor& e, bool backward) {
   land_on(e, found.offset);
 }
 
+// Whether the message line still shows `text` from column 1 on.
+bool message_line_shows(const Console& c, const std::string& text) {
+  if (text.empty()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (c.cell(static_cast<int>(k) + 1, layout::message_row).ch !=
+        static_cast<std::uint8_t>(text[k]))
+      return false;
+  return true;
+}
+
 }  // namespace
+
+void update_compare_notice(Editor& e) {
+  CompareState& c = e.compare;
+  const file_offset at = e.st.cursor_offset;
+  if (!c.other.is_open() || at == c.noticed_at) return;
+  c.noticed_at = at;
+  const std::optional<std::uint8_t> ours = e.doc.byte_at(at);
+  std::uint8_t theirs = 0;
+  const bool has_theirs = c.other.read_at(at, &theirs, 1) == 1;
+  std::string text;
+  if (ours && !has_theirs) {
+    text = "Other file: ends before this byte";
+  } else if (ours && *ours != theirs) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02XH", theirs);
+    text = std::string("Other file: ") + hex;
+  }
+  if (!text.empty()) {
+    notice(e, text);
+  } else if (e.st.message_shown && message_line_shows(e.console, c.notice)) {
+    clear_message(e);
+  }
+  c.notice = text;
+}
 
 void compare_with_file(Editor& e) {
   show_message(e, 1, 0, attr::prompt, "Compare with file:");
@@ -89,6 +125,8 @@ void compare_with_file(Editor& e) {
   }
   c.other = std::move(*other);
   c.name = name;
+  c.noticed_at = e.st.cursor_offset;  // the notice below stands until the cursor moves
+  c.notice.clear();
   redraw_displayed_page(e);
   notice(e, "Comparing with " + name);
 }

@@ -39,6 +39,8 @@ struct SearchState {
 struct CompareState {
   FileStream other;  // not open: no comparison
   std::string name;
+  file_offset noticed_at = -1;  // the cursor offset the message line was last set for
+  std::string notice;           // the other file's byte as the message line shows it
 };
 
 struct Editor {

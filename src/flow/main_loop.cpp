@@ -122,6 +122,7 @@ void run_main_loop(Editor& e) {
   while (!s.quit_requested) {
     e.fields.offset.update(e.console, e.view.columns, s.cursor_offset);
     e.fields.changes.update_in_loop(e.console, e.journal.change_count);
+    update_compare_notice(e);
     place_cursor(e);
     const int code = read_command_key(e);
     if (e.keys.input_ended) break;

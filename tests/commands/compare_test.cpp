@@ -82,6 +82,17 @@ TEST(Compare, KeepsTheAreaAndSeesUnsavedChanges) {
   EXPECT_EQ(equal.message.substr(0, 19), "No more differences");
 }
 
+// On a differing byte the message line shows the other file's byte; moving off clears it.
+TEST(Compare, MessageLineShowsTheOtherByte) {
+  const std::string ours = counting_bytes(300);
+  const std::string theirs = with(ours, 200, 'x');
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_d}).message, "Other file: 78H");
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_d, right, right}).message, "");
+  EXPECT_EQ(play(ours, ours.substr(0, 100), "@\n", {ctrl_o, ctrl_d}).message,
+            "Other file: ends before this byte");
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o}).message.substr(0, 15), "Comparing with ");
+}
+
 TEST(Compare, DifferentLengths) {
   const std::string ours = counting_bytes(600);
   EXPECT_EQ(play(ours, ours.substr(0, 400), "@\n", {ctrl_o, ctrl_d}).cursor, 400);
