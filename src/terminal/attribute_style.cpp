@@ -1,4 +1,4 @@
-#include "attribute_style.h"
+#include "terminal/attribute_style.h"
 
 namespace pemzo::terminal {
 

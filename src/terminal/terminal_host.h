@@ -1,11 +1,11 @@
 #pragma once
-// The real host and terminal: standard streams, the controlling terminal (/dev/tty) painted on
-// its alternate screen with the strings of its terminfo entry (each frame in one write), keys
-// read as raw bytes and decoded through the same entry, and the signals that stop, suspend or
-// resize the run.
+// The real host and terminal, through the run: standard streams, the controlling terminal
+// (/dev/tty) taken over and given back, each frame painted on its alternate screen in one
+// write, keys waited for, and what the signals ask (stop, suspend, resize) carried out.
 // One object per process: the program's entry makes it and keeps it to the end.
 
-#include <array>
+#include <termios.h>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -14,10 +14,9 @@
 
 #include "commands/host.h"
 #include "screen/console.h"
-#include "terminal/attribute_style.h"
-#include "terminal/key_decoder.h"
-#include "terminal/screen_writer.h"
 #include "screen/user_interface.h"
+#include "terminal/key_input.h"
+#include "terminal/screen_writer.h"
 
 namespace pemzo::terminal {
 
@@ -55,16 +54,12 @@ class TerminalHost final : public Host, public UserInterface {
 
   bool ensure_tty();
   void enter_raw_mode();
-  TerminalStrings terminal_strings();
-  void build_decoder();
-  void prepare_crash_restore();
   void service_signals();
   void suspend();
   void check_size();
   void repaint_all();
   void flush();
   Wait wait_input(int fd, int timeout_ms, bool store);
-  std::optional<keystroke> extract(int* wait_ms);
 
   int tty_fd_ = -1;
   bool tty_tried_ = false;
@@ -73,7 +68,6 @@ class TerminalHost final : public Host, public UserInterface {
   std::string enter_;     // smcup and smkx: sent before the first frame, and after a suspension
   std::string leave_;     // sgr0, cnorm, rmkx, rmcup
   std::string bell_;
-  std::unique_ptr<KeyDecoder> decoder_;
   std::unique_ptr<ScreenWriter> writer_;
   std::string out_;  // bytes for the terminal, written at once by flush()
 
@@ -84,12 +78,9 @@ class TerminalHost final : public Host, public UserInterface {
   bool cursor_visible_ = true;
   bool too_small_ = false;
   bool gone_ = false;
+  struct termios saved_ {};  // the terminal's modes as open_screen found them
 
-  // Bytes read from the terminal and not decoded yet.
-  std::array<char, 64> input_{};
-  std::size_t input_len_ = 0;
-  std::int64_t last_byte_ms_ = 0;
-  std::optional<keystroke> peeked_;
+  KeyInput input_;
 };
 
 }  // namespace pemzo::terminal

@@ -1,0 +1,48 @@
+#pragma once
+// Keys from the terminal's raw bytes: the bytes read and not decoded yet, the wait that tells a
+// lone Esc from the start of a sequence, and the keystroke words the key decoder makes of them.
+// Pure: the caller reads the bytes and says what time it is.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "base/keystroke.h"
+#include "terminal/key_decoder.h"
+
+namespace pemzo::terminal {
+
+class KeyInput {
+ public:
+  static constexpr int escape_delay_ms = 25;     // a lone Esc is the Esc key after this long
+  static constexpr int sequence_delay_ms = 100;  // the rest of a started sequence may take longer
+
+  explicit KeyInput(KeyDecoder decoder) : decoder_(std::move(decoder)) {}
+  void set_decoder(KeyDecoder decoder) { decoder_ = std::move(decoder); }
+
+  // Bytes that feed() still takes.
+  std::size_t room() const { return bytes_.size() - len_; }
+  // Append bytes read at `now_ms` (those past room() are dropped).
+  void feed(std::string_view bytes, std::int64_t now_ms);
+
+  // The next key, or nullopt with *wait_ms the time after which a started sequence is settled
+  // (-1 when nothing waits to be settled). A key that peek() found comes first.
+  std::optional<keystroke> next(std::int64_t now_ms, int* wait_ms);
+  // Whether a whole key is there, kept for next().
+  bool peek(std::int64_t now_ms);
+  // Whether bytes wait that make no key yet.
+  bool pending() const { return len_ > 0; }
+  // Drop everything not taken yet.
+  void clear();
+
+ private:
+  KeyDecoder decoder_;
+  std::array<char, 64> bytes_{};
+  std::size_t len_ = 0;
+  std::int64_t last_byte_ms_ = 0;
+  std::optional<keystroke> peeked_;
+};
+
+}  // namespace pemzo::terminal
