@@ -5,9 +5,10 @@
 #include <set>
 #include <string>
 
-#include "editing/change_journal.h"
+#include "base/quoting.h"
 #include "commands/editor.h"
 #include "commands/key_reading.h"
+#include "editing/change_journal.h"
 #include "screen/layout.h"
 #include "screen/message_line.h"
 
@@ -52,8 +53,8 @@ void report_failures(Editor& e) {
   const int count = offset_lines(e, true, &lines);
   char head[64];
   std::snprintf(head, sizeof head, "\n%d change%s not written to ", count, count == 1 ? "" : "s");
-  e.host.write_stderr("Pemzo: " + std::string(head + 1) + e.st.file_name + ": " + why + "\n" +
-                      lines);
+  e.host.write_stderr("Pemzo: " + std::string(head + 1) + shown_name(e.st.file_name) + ": " + why +
+                      "\n" + lines);
 }
 
 }  // namespace
@@ -99,13 +100,13 @@ int closing_steps(Editor& e) {
       std::snprintf(why, sizeof why, "stopped by signal %d", sig);
     else
       std::snprintf(why, sizeof why, "the terminal went away");
-    e.host.write_stderr("Pemzo: " + std::string(why) + "; " + e.st.file_name +
+    e.host.write_stderr("Pemzo: " + std::string(why) + "; " + shown_name(e.st.file_name) +
                         " was not changed.\n");
     return 128 + (sig != 0 ? sig : 1);
   }
 
   if (!wrote) {
-    e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
+    e.host.write_stdout("\n" + shown_name(e.st.file_name) + " was not changed.\n");
     return 0;
   }
 
@@ -120,9 +121,9 @@ int closing_steps(Editor& e) {
       std::snprintf(head, sizeof head, "\n%d changes written to ", shown);
     else
       std::snprintf(head, sizeof head, "\n1 change written to ");
-    e.host.write_stdout(head + e.st.file_name + ":\n" + lines);
+    e.host.write_stdout(head + shown_name(e.st.file_name) + ":\n" + lines);
   } else if (!e.close_failure) {
-    e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
+    e.host.write_stdout("\n" + shown_name(e.st.file_name) + " was not changed.\n");
   }
   if (any_failed) {
     report_failures(e);
