@@ -97,14 +97,24 @@ std::size_t FileStream::read_at(file_offset offset, std::uint8_t* dest, std::siz
   return got;
 }
 
-IoResult FileStream::write_byte_at(file_offset offset, std::uint8_t value) {
-  if (fd_ < 0) return {false, EBADF};
-  if (offset < 0) return {false, EINVAL};
+ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value) {
+  if (fd_ < 0) return {ByteWrite::failed, 0, EBADF};
+  if (offset < 0) return {ByteWrite::failed, 0, EINVAL};
+  if (offset >= length()) return {ByteWrite::past_end};
+  std::uint8_t found = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd_, &found, 1, static_cast<off_t>(offset));
+    if (n == 1) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return {ByteWrite::past_end};
+    return {ByteWrite::failed, 0, errno};
+  }
+  if (found != expected) return {ByteWrite::changed, found};
   for (;;) {
     const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
     if (n == 1) return {};
     if (n < 0 && errno == EINTR) continue;
-    return {false, n < 0 ? errno : EIO};
+    return {ByteWrite::failed, 0, n < 0 ? errno : EIO};
   }
 }
 

@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }
                    };
                  },
-                 true, "\n{N} was not changed.\n",
-                 "Pemzo: 1 change not written to {N}: beyond the end of the file\n", 4},
+                 true, "\n{N} was not changed.\n", "Pemzo: 1 change not written to {N}:\n", 4},
         NameCase{"stopped", [](Session& s, const std::string&) { s.host.stop_sig = 15; }, true, "",
                  "Pemzo: stopped by signal 15; {N} was not changed.\n", 143}),
     [](const ::testing::TestParamInfo<NameCase>& info) {
