@@ -76,6 +76,13 @@ void journal_undo(ChangeJournal& j, file_offset offset) {
 std::vector<WriteFailure> journal_write_back(ChangeJournal& j, FileStream& stream) {
   std::vector<WriteFailure> failures;
   j.saved_count = j.change_count;
+  // The bytes belong to the file the user named: when the name leads elsewhere now (an atomic
+  // save by another editor, a delete), nothing is written into the file that was opened.
+  if (const std::string lost = stream.identity_lost(); !lost.empty()) {
+    for (int k = ChangeJournal::capacity - 1; k >= 0; --k)
+      if (j.entries[k].active != 0) failures.push_back({j.entries[k], lost});
+    return failures;
+  }
   for (int k = ChangeJournal::capacity - 1; k >= 0; --k) {
     const JournalEntry& entry = j.entries[k];
     if (entry.active == 0) continue;

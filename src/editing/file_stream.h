@@ -50,6 +50,9 @@ class FileStream {
   // another program has changed since it was read is left as it is, and so is the end of a
   // file cut short.
   ByteWrite replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value);
+  // "" while the path it was opened by still leads to this very file (the same device and
+  // inode); else why not: the file was deleted, or renamed away and another put at its name.
+  std::string identity_lost() const;
   // Make the written bytes durable (fsync), then close. Safe to call when closed.
   IoResult sync_and_close();
   void close();
@@ -57,6 +60,8 @@ class FileStream {
  private:
   int fd_ = -1;
   bool writable_ = false;
+  std::string path_;
+  std::uint64_t device_ = 0, inode_ = 0;
 };
 
 }  // namespace pemzo

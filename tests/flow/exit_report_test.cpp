@@ -164,5 +164,49 @@ TEST(FailedSave, AByteChangedOnDiskSinceItWasReadIsNotOverwritten) {
                             " (changed on disk since it was read: now 5AH)\n");
 }
 
+// The name no longer leads to the file that was opened: nothing is written anywhere.
+TEST(FailedSave, NothingIsWrittenWhenTheNameLeadsElsewhere) {
+  struct Case {
+    const char* what;
+    bool replace;  // renamed away and a new file put at the name, else deleted
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"deleted", false,
+       "the name no longer leads to the file that was opened: No such file or directory"},
+      {"renamed and replaced", true,
+       "the name now leads to another file than the one that was opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFile f("ABCDEFGH");
+    const int opened = ::open(f.path().c_str(), O_RDONLY);  // to read the old file back
+    ASSERT_GE(opened, 0);
+    Session s;
+    s.keys({f4, from_char('a'), from_char('b'), esc, Y});
+    s.host.ui.before_key = [&](int n) {
+      if (n != 4) return;
+      if (c.replace) {
+        EXPECT_EQ(::rename(f.path().c_str(), (f.path() + ".old").c_str()), 0);
+        write_whole_file(f.path(), "NEWFILE!");
+      } else {
+        EXPECT_EQ(::unlink(f.path().c_str()), 0);
+      }
+    };
+    EXPECT_EQ(s.run({f.path()}), 4);
+    char old_bytes[9] = {};
+    EXPECT_EQ(::pread(opened, old_bytes, 8, 0), 8);
+    ::close(opened);
+    EXPECT_STREQ(old_bytes, "ABCDEFGH");
+    if (c.replace) {
+      EXPECT_EQ(f.contents(), "NEWFILE!");
+    }
+    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.err, "Pemzo: 2 changes not written to " + f.path() +
+                              ":\n Offset:00000000 changed from 41H to 61H. (" + c.reason +
+                              ")\n Offset:00000001 changed from 42H to 62H. (" + c.reason + ")\n");
+  }
+}
+
 }  // namespace
 }  // namespace pemzo::test
