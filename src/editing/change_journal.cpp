@@ -8,6 +8,8 @@
 
 #include "editing/change_journal.h"
 
+#include <cstdio>
+
 #include "editing/file_stream.h"
 
 namespace pemzo {
@@ -67,17 +69,33 @@ void journal_undo(ChangeJournal& j, file_offset offset) {
 std::vector<WriteFailure> journal_write_back(ChangeJournal& j, FileStream& stream) {
   std::vector<WriteFailure> failures;
   j.saved_count = j.change_count;
+  // The bytes belong to the file the user named: when the name leads elsewhere now (an atomic
+  // save by another editor, a delete), nothing is written into the file that was opened.
+  if (const std::string lost = stream.identity_lost(); !lost.empty()) {
+    for (int k = ChangeJournal::capacity - 1; k >= 0; --k)
+      if (j.entries[k].active != 0) failures.push_back({j.entries[k], lost});
+    return failures;
+  }
   for (int k = ChangeJournal::capacity - 1; k >= 0; --k) {
     const JournalEntry& entry = j.entries[k];
     if (entry.active == 0) continue;
-    // The length is taken again for every change: another program may have shortened the
-    // file meanwhile, and a write there would extend it.
-    if (entry.offset < 0 || entry.offset >= stream.length()) {
-      failures.push_back({entry, "beyond the end of the file"});
-      continue;
+    const ByteWrite w = stream.replace_byte(entry.offset, entry.old_byte, entry.new_byte);
+    switch (w.outcome) {
+      case ByteWrite::written:
+        break;
+      case ByteWrite::past_end:
+        failures.push_back({entry, "beyond the end of the file"});
+        break;
+      case ByteWrite::changed: {
+        char why[64];
+        std::snprintf(why, sizeof why, "changed on disk since it was read: now %02XH", w.found);
+        failures.push_back({entry, why});
+        break;
+      }
+      case ByteWrite::failed:
+        failures.push_back({entry, IoResult{false, w.error}.message()});
+        break;
     }
-    const IoResult r = stream.write_byte_at(entry.offset, entry.new_byte);
-    if (!r.ok) failures.push_back({entry, r.message()});
   }
   return failures;
 }

@@ -47,8 +47,12 @@ void journal_restore(const ChangeJournal& j, std::uint8_t* place, file_offset of
 // Drop the live change of `offset`, if any.
 void journal_undo(ChangeJournal& j, file_offset offset);
 // Write every live change into the file, slot 18 down to 0; saved_count = change_count first.
-// Every seek and write is checked; a change at or past the file's end (at write time) is not
-// written. Returns the changes that could not be written; the others are still written.
+// Nothing is written when the stream's path no longer leads to its file (deleted, or renamed
+// and replaced): every change comes back with that reason.
+// A change is written only where the file still holds its old_byte: one at or past the file's
+// end (at write time), or whose byte another program has changed since it was read, is not
+// written, and neither is one whose write fails. Returns those, each with its reason; the
+// others are still written.
 std::vector<WriteFailure> journal_write_back(ChangeJournal& j, FileStream& stream);
 
 }  // namespace pemzo

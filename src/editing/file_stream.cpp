@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace pemzo {
 
@@ -20,18 +21,18 @@ FileStream::~FileStream() {
   close();
 }
 
-FileStream::FileStream(FileStream&& other) noexcept : fd_(other.fd_), writable_(other.writable_) {
-  other.fd_ = -1;
-  other.writable_ = false;
+FileStream::FileStream(FileStream&& other) noexcept {
+  *this = std::move(other);
 }
 
 FileStream& FileStream::operator=(FileStream&& other) noexcept {
   if (this != &other) {
     close();
-    fd_ = other.fd_;
-    writable_ = other.writable_;
-    other.fd_ = -1;
-    other.writable_ = false;
+    fd_ = std::exchange(other.fd_, -1);
+    writable_ = std::exchange(other.writable_, false);
+    path_ = std::move(other.path_);
+    device_ = other.device_;
+    inode_ = other.inode_;
   }
   return *this;
 }
@@ -69,6 +70,9 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   FileStream stream;
   stream.fd_ = fd;
   stream.writable_ = writable;
+  stream.path_ = path;
+  stream.device_ = static_cast<std::uint64_t>(st.st_dev);
+  stream.inode_ = static_cast<std::uint64_t>(st.st_ino);
   return stream;
 }
 
@@ -97,15 +101,36 @@ std::size_t FileStream::read_at(file_offset offset, std::uint8_t* dest, std::siz
   return got;
 }
 
-IoResult FileStream::write_byte_at(file_offset offset, std::uint8_t value) {
-  if (fd_ < 0) return {false, EBADF};
-  if (offset < 0) return {false, EINVAL};
+ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value) {
+  if (fd_ < 0) return {ByteWrite::failed, 0, EBADF};
+  if (offset < 0) return {ByteWrite::failed, 0, EINVAL};
+  if (offset >= length()) return {ByteWrite::past_end};
+  std::uint8_t found = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd_, &found, 1, static_cast<off_t>(offset));
+    if (n == 1) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return {ByteWrite::past_end};
+    return {ByteWrite::failed, 0, errno};
+  }
+  if (found != expected) return {ByteWrite::changed, found};
   for (;;) {
     const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
     if (n == 1) return {};
     if (n < 0 && errno == EINTR) continue;
-    return {false, n < 0 ? errno : EIO};
+    return {ByteWrite::failed, 0, n < 0 ? errno : EIO};
   }
+}
+
+std::string FileStream::identity_lost() const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0)
+    return std::string("the name no longer leads to the file that was opened: ") +
+           std::strerror(errno);
+  if (static_cast<std::uint64_t>(st.st_dev) != device_ ||
+      static_cast<std::uint64_t>(st.st_ino) != inode_)
+    return "the name now leads to another file than the one that was opened";
+  return {};
 }
 
 IoResult FileStream::sync_and_close() {

@@ -17,6 +17,14 @@ struct IoResult {
   std::string message() const;  // the system's reason
 };
 
+// What a guarded one-byte write did.
+struct ByteWrite {
+  enum Outcome { written, past_end, changed, failed };
+  Outcome outcome = written;
+  std::uint8_t found = 0;  // the byte the file holds, when `changed`
+  int error = 0;           // errno, when `failed`
+};
+
 class FileStream {
  public:
   FileStream() = default;
@@ -38,8 +46,13 @@ class FileStream {
   file_offset length() const;
   // Read up to `count` bytes at `offset`; the number read (0 at or past the end, or on error).
   std::size_t read_at(file_offset offset, std::uint8_t* dest, std::size_t count) const;
-  // Write one byte at `offset`.
-  IoResult write_byte_at(file_offset offset, std::uint8_t value);
+  // Write `value` at `offset`, but only where the file still holds `expected` there: a byte
+  // another program has changed since it was read is left as it is, and so is the end of a
+  // file cut short.
+  ByteWrite replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value);
+  // "" while the path it was opened by still leads to this very file (the same device and
+  // inode); else why not: the file was deleted, or renamed away and another put at its name.
+  std::string identity_lost() const;
   // Make the written bytes durable (fsync), then close. Safe to call when closed.
   IoResult sync_and_close();
   void close();
@@ -47,6 +60,8 @@ class FileStream {
  private:
   int fd_ = -1;
   bool writable_ = false;
+  std::string path_;
+  std::uint64_t device_ = 0, inode_ = 0;
 };
 
 }  // namespace pemzo

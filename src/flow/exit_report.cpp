@@ -2,9 +2,9 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <set>
 #include <string>
 
+#include "base/quoting.h"
 #include "commands/editor.h"
 #include "editing/change_journal.h"
 #include "screen/layout.h"
@@ -19,19 +19,21 @@ std::string offset_line(const JournalEntry& entry) {
   return line;
 }
 
-bool failed(const Editor& e, const JournalEntry& entry) {
-  if (e.close_failure) return true;  // nothing written can be trusted to be on the disk
+// Why `entry` did not reach the file, or "" when it did.
+std::string failure_reason(const Editor& e, const JournalEntry& entry) {
   for (const WriteFailure& f : e.write_failures)
-    if (f.entry.offset == entry.offset) return true;
-  return false;
+    if (f.entry.offset == entry.offset) return f.reason;
+  // After a failed sync or close nothing written can be trusted to be on the disk.
+  if (e.close_failure) return e.close_failure->message();
+  return {};
 }
 
-// The offset lines, in slot order, of the live changes that did (`failures` set) or did not
-// fail to be written; returns how many there are.
-int offset_lines(const Editor& e, bool failures, std::string* lines) {
+// The offset lines, in slot order, of the live changes that reached the file; returns how
+// many there are.
+int written_lines(const Editor& e, std::string* lines) {
   int count = 0;
   for (const JournalEntry& entry : e.journal.entries) {
-    if (entry.active == 1 && failed(e, entry) == failures) {
+    if (entry.active == 1 && failure_reason(e, entry).empty()) {
       ++count;
       *lines += offset_line(entry);
     }
@@ -39,19 +41,23 @@ int offset_lines(const Editor& e, bool failures, std::string* lines) {
   return count;
 }
 
-// Tell standard error which changes did not reach the file, and why.
+// Tell standard error which changes did not reach the file: each in the report's offset-line
+// form with its reason after it.
 void report_failures(Editor& e) {
-  std::set<std::string> reasons;
-  for (const WriteFailure& f : e.write_failures) reasons.insert(f.reason);
-  if (e.close_failure) reasons.insert(e.close_failure->message());
-  std::string why;
-  for (const std::string& r : reasons) why += (why.empty() ? "" : "; ") + r;
   std::string lines;
-  const int count = offset_lines(e, true, &lines);
+  int count = 0;
+  for (const JournalEntry& entry : e.journal.entries) {
+    if (entry.active != 1) continue;
+    const std::string why = failure_reason(e, entry);
+    if (why.empty()) continue;
+    ++count;
+    std::string line = offset_line(entry);
+    line.pop_back();
+    lines += line + " (" + why + ")\n";
+  }
   char head[64];
-  std::snprintf(head, sizeof head, "\n%d change%s not written to ", count, count == 1 ? "" : "s");
-  e.host.write_stderr("Pemzo: " + std::string(head + 1) + e.st.file_name + ": " + why + "\n" +
-                      lines);
+  std::snprintf(head, sizeof head, "%d change%s not written to ", count, count == 1 ? "" : "s");
+  e.host.write_stderr("Pemzo: " + std::string(head) + shown_name(e.st.file_name) + ":\n" + lines);
 }
 
 }  // namespace
@@ -76,18 +82,18 @@ int closing_steps(Editor& e) {
       std::snprintf(why, sizeof why, "stopped by signal %d", sig);
     else
       std::snprintf(why, sizeof why, "the terminal went away");
-    e.host.write_stderr("Pemzo: " + std::string(why) + "; " + e.st.file_name +
+    e.host.write_stderr("Pemzo: " + std::string(why) + "; " + shown_name(e.st.file_name) +
                         " was not changed.\n");
     return 128 + (sig != 0 ? sig : 1);
   }
 
   if (!wrote) {
-    e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
+    e.host.write_stdout("\n" + shown_name(e.st.file_name) + " was not changed.\n");
     return 0;
   }
 
   std::string lines;
-  const int written = offset_lines(e, false, &lines);
+  const int written = written_lines(e, &lines);
   const bool any_failed = !e.write_failures.empty() || e.close_failure.has_value();
   if (written > 0) {
     // The header counts what reached the file; with no failure that is saved_count.
@@ -97,9 +103,9 @@ int closing_steps(Editor& e) {
       std::snprintf(head, sizeof head, "\n%d changes written to ", shown);
     else
       std::snprintf(head, sizeof head, "\n1 change written to ");
-    e.host.write_stdout(head + e.st.file_name + ":\n" + lines);
+    e.host.write_stdout(head + shown_name(e.st.file_name) + ":\n" + lines);
   } else if (!e.close_failure) {
-    e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
+    e.host.write_stdout("\n" + shown_name(e.st.file_name) + " was not changed.\n");
   }
   if (any_failed) {
     report_failures(e);

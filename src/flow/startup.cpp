@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quoting.h"
 #include "commands/editor.h"
 #include "commands/host.h"
 #include "flow/exit_report.h"
@@ -77,7 +78,8 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
     int ro_error = 0;
     auto ro = FileStream::open(s.file_name, false, &ro_error);
     if (!ro) {
-      host.write_stderr("File: " + s.file_name + " not found\n" + reason_line(ro_error));
+      host.write_stderr("File: " + shown_name(s.file_name) + " not found\n" +
+                        reason_line(ro_error));
       return exit_not_found;
     }
     e.file = std::move(*ro);
@@ -87,7 +89,7 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   // Editing needs a real terminal of at least 80x24; say so before anything is drawn.
   const int term_rows = host.terminal_rows(), term_columns = host.terminal_columns();
   if (term_rows == 0) {
-    host.write_stderr("Pemzo: " + s.file_name + ": no terminal to edit it on\n");
+    host.write_stderr("Pemzo: " + shown_name(s.file_name) + ": no terminal to edit it on\n");
     return exit_no_terminal;
   }
   if (term_rows < layout::min_rows || term_columns < layout::min_columns) {

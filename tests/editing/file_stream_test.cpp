@@ -73,7 +73,7 @@ TEST(FileStream, WritesOneByteInPlaceAndSyncs) {
   test::TempFile file("0123456789");
   auto s = FileStream::open(file.path(), true, nullptr);
   ASSERT_TRUE(s);
-  EXPECT_TRUE(s->write_byte_at(3, 'x').ok);
+  EXPECT_EQ(s->replace_byte(3, '3', 'x').outcome, ByteWrite::written);
   const IoResult r = s->sync_and_close();
   EXPECT_TRUE(r.ok) << r.message();
   EXPECT_FALSE(s->is_open());
@@ -81,18 +81,48 @@ TEST(FileStream, WritesOneByteInPlaceAndSyncs) {
   EXPECT_EQ(file.contents(), "012x456789");
 }
 
+// Only a byte that still holds the expected value is written, and only inside the file.
+TEST(FileStream, ReplacesOnlyTheExpectedByteInsideTheFile) {
+  struct Case {
+    file_offset offset;
+    char expected;
+    ByteWrite::Outcome outcome;
+    char found;
+    std::string after;
+  };
+  const Case cases[] = {
+      {0, '0', ByteWrite::written, 0, "x123456789"},
+      {9, '9', ByteWrite::written, 0, "012345678x"},
+      {4, 'Z', ByteWrite::changed, '4', "0123456789"},
+      {10, '0', ByteWrite::past_end, 0, "0123456789"},
+      {1 << 20, '0', ByteWrite::past_end, 0, "0123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    test::TempFile file("0123456789");
+    auto s = FileStream::open(file.path(), true, nullptr);
+    ASSERT_TRUE(s);
+    const ByteWrite w = s->replace_byte(c.offset, static_cast<std::uint8_t>(c.expected), 'x');
+    EXPECT_EQ(w.outcome, c.outcome);
+    if (c.outcome == ByteWrite::changed) {
+      EXPECT_EQ(w.found, c.found);
+    }
+    EXPECT_TRUE(s->sync_and_close().ok);
+    EXPECT_EQ(file.contents(), c.after);
+  }
+}
+
 TEST(FileStream, FailedWritesAreReported) {
   test::TempFile file("0123456789");
   auto ro = FileStream::open(file.path(), false, nullptr);
   ASSERT_TRUE(ro);
-  const IoResult r = ro->write_byte_at(3, 'x');
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, EBADF);
-  EXPECT_FALSE(r.message().empty());
-  EXPECT_FALSE(ro->write_byte_at(-1, 'x').ok);
+  const ByteWrite w = ro->replace_byte(3, '3', 'x');
+  EXPECT_EQ(w.outcome, ByteWrite::failed);
+  EXPECT_EQ(w.error, EBADF);
+  EXPECT_EQ(ro->replace_byte(-1, '0', 'x').outcome, ByteWrite::failed);
 
   FileStream closed;
-  EXPECT_FALSE(closed.write_byte_at(0, 'x').ok);
+  EXPECT_EQ(closed.replace_byte(0, '0', 'x').outcome, ByteWrite::failed);
   EXPECT_EQ(file.contents(), "0123456789");
 }
 
@@ -138,7 +168,7 @@ TEST(FileStream, BlockDeviceIsSizedAndEdited) {
       std::uint8_t b = 0;
       EXPECT_EQ(s->read_at(0x1234, &b, 1), 1u);
       EXPECT_EQ(b, 0x34);
-      EXPECT_TRUE(s->write_byte_at(0x1234, 0xAB).ok);
+      EXPECT_EQ(s->replace_byte(0x1234, 0x34, 0xAB).outcome, ByteWrite::written);
       EXPECT_TRUE(s->sync_and_close().ok);
     }
   }

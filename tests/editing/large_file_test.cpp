@@ -334,7 +334,9 @@ TEST(ShortenedBehindTheEditor, SaveRefusesChangesPastTheNewEnd) {
   EXPECT_EQ(f.contents(), expected);
   EXPECT_EQ(p.out,
             "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 00H to A0H.\n");
-  EXPECT_NE(p.err.find(" Offset:00000300 changed from 00H to BCH.\n"), std::string::npos) << p.err;
+  EXPECT_EQ(p.err,
+            "Pemzo: 1 change not written to " + f.path() +
+                ":\n Offset:00000300 changed from 00H to BCH. (beyond the end of the file)\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The exit question, the save and the report, compared byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -117,7 +118,9 @@ TEST(FailedSave, ChangesPastTheEndAreRefusedAndReported) {
   EXPECT_EQ(s.host.out,
             "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 61H.\n");
   EXPECT_NE(s.host.err.find(f.path()), std::string::npos) << s.host.err;
-  EXPECT_NE(s.host.err.find(" Offset:00000004 changed from 45H to 64H.\n"), std::string::npos)
+  EXPECT_NE(
+      s.host.err.find(" Offset:00000004 changed from 45H to 64H. (beyond the end of the file)\n"),
+      std::string::npos)
       << s.host.err;
 }
 
@@ -133,7 +136,76 @@ TEST(FailedSave, NothingWrittenGivesNoSuccessLine) {
   EXPECT_EQ(s.run({f.path()}), 4);
   EXPECT_EQ(f.contents(), "");
   EXPECT_EQ(s.host.out.find("written"), std::string::npos) << s.host.out;
-  EXPECT_NE(s.host.err.find(" Offset:00000000 changed from 41H to 61H.\n"), std::string::npos);
+  EXPECT_NE(
+      s.host.err.find(" Offset:00000000 changed from 41H to 61H. (beyond the end of the file)\n"),
+      std::string::npos);
+}
+
+// Another program changes a byte the user also changed: its byte stays, the report says so,
+// and the user's other changes are written.
+TEST(FailedSave, AByteChangedOnDiskSinceItWasReadIsNotOverwritten) {
+  TempFile f("ABCDEFGH");
+  Session s;
+  s.keys({f4, from_char('a'), right, right, right, from_char('d'), from_char('e'), esc, Y});
+  s.host.ui.before_key = [&](int n) {
+    if (n == 8) {
+      const int fd = ::open(f.path().c_str(), O_WRONLY);
+      EXPECT_EQ(::pwrite(fd, "Z", 1, 4), 1);
+      ::close(fd);
+    }
+  };
+  EXPECT_EQ(s.run({f.path()}), 4);
+  EXPECT_EQ(f.contents(), "aBCDZeGH");
+  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
+                            ":\n Offset:00000000 changed from 41H to 61H.\n"
+                            " Offset:00000005 changed from 46H to 65H.\n");
+  EXPECT_EQ(s.host.err, "Pemzo: 1 change not written to " + f.path() +
+                            ":\n Offset:00000004 changed from 45H to 64H."
+                            " (changed on disk since it was read: now 5AH)\n");
+}
+
+// The name no longer leads to the file that was opened: nothing is written anywhere.
+TEST(FailedSave, NothingIsWrittenWhenTheNameLeadsElsewhere) {
+  struct Case {
+    const char* what;
+    bool replace;  // renamed away and a new file put at the name, else deleted
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"deleted", false,
+       "the name no longer leads to the file that was opened: No such file or directory"},
+      {"renamed and replaced", true,
+       "the name now leads to another file than the one that was opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFile f("ABCDEFGH");
+    const int opened = ::open(f.path().c_str(), O_RDONLY);  // to read the old file back
+    ASSERT_GE(opened, 0);
+    Session s;
+    s.keys({f4, from_char('a'), from_char('b'), esc, Y});
+    s.host.ui.before_key = [&](int n) {
+      if (n != 4) return;
+      if (c.replace) {
+        EXPECT_EQ(::rename(f.path().c_str(), (f.path() + ".old").c_str()), 0);
+        write_whole_file(f.path(), "NEWFILE!");
+      } else {
+        EXPECT_EQ(::unlink(f.path().c_str()), 0);
+      }
+    };
+    EXPECT_EQ(s.run({f.path()}), 4);
+    char old_bytes[9] = {};
+    EXPECT_EQ(::pread(opened, old_bytes, 8, 0), 8);
+    ::close(opened);
+    EXPECT_STREQ(old_bytes, "ABCDEFGH");
+    if (c.replace) {
+      EXPECT_EQ(f.contents(), "NEWFILE!");
+    }
+    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.err, "Pemzo: 2 changes not written to " + f.path() +
+                              ":\n Offset:00000000 changed from 41H to 61H. (" + c.reason +
+                              ")\n Offset:00000001 changed from 42H to 62H. (" + c.reason + ")\n");
+  }
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ TempFile::TempFile(const std::string& bytes, const std::string& name) {
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = buf.data();
   path_ = dir_ + "/" + name;
-  std::ofstream f(path_, std::ios::binary);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  write_whole_file(path_, bytes);
 }
 
 TempFile::~TempFile() {
@@ -45,6 +44,11 @@ std::string read_whole_file(const std::string& path) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+void write_whole_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string counting_bytes(std::size_t length) {

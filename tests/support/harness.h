@@ -29,6 +29,8 @@ class TempFile {
 };
 
 std::string read_whole_file(const std::string& path);
+// Create or replace the file at `path` with `bytes`.
+void write_whole_file(const std::string& path, const std::string& bytes);
 // Bytes 0, 1, 2, ... (mod 256) of the given length.
 std::string counting_bytes(std::size_t length);
 

@@ -1,0 +1,106 @@
+#include "base/quoting.h"
+
+#include <langinfo.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace pemzo {
+namespace {
+
+bool continuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+
+// The length of the printable character that starts at name[at], or 0 when the byte there
+// must be escaped: a control character, DEL, or (in UTF-8) a C1 control, an overlong or
+// truncated sequence, a surrogate or a code point past U+10FFFF. Outside UTF-8 only ASCII is
+// printable.
+std::size_t printable_length(std::string_view name, std::size_t at, bool utf8) {
+  const auto c = static_cast<unsigned char>(name[at]);
+  if (c < 0x80) return c >= 0x20 && c != 0x7F ? 1 : 0;
+  if (!utf8) return 0;
+  const std::size_t left = name.size() - at;
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(name[at + k]); };
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    if (c == 0xC2) low = 0xA0;  // U+0080 to U+009F are the C1 controls
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;   // overlong below
+    if (c == 0xED) high = 0x9F;  // surrogates above
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;  // past U+10FFFF above
+  } else {
+    return 0;
+  }
+  if (left < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (!continuation(byte(k))) return 0;
+  return length;
+}
+
+void append_escape(std::string& out, unsigned char c) {
+  static constexpr char named[] = "abtnvfr";  // 7 to 13
+  if (c >= 7 && c <= 13) {
+    out += '\\';
+    out += named[c - 7];
+    return;
+  }
+  out += '\\';
+  out += static_cast<char>('0' + (c >> 6));
+  out += static_cast<char>('0' + ((c >> 3) & 7));
+  out += static_cast<char>('0' + (c & 7));
+}
+
+}  // namespace
+
+std::string quote_name(std::string_view name, bool utf8) {
+  bool plain = true;
+  for (std::size_t at = 0; at < name.size() && plain;) {
+    const std::size_t n = printable_length(name, at, utf8);
+    plain = n > 0;
+    at += n;
+  }
+  if (plain) return std::string(name);
+
+  // Single-quoted runs of printable characters; each run of other bytes as one $'...' word.
+  std::string out = "'";
+  bool quoted = true;
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t n = printable_length(name, at, utf8);
+    if (n == 0) {
+      if (quoted) out += "'";
+      out += "$'";
+      while (at < name.size() && printable_length(name, at, utf8) == 0)
+        append_escape(out, static_cast<unsigned char>(name[at++]));
+      out += "'";
+      quoted = false;
+      continue;
+    }
+    if (!quoted) out += "'";
+    quoted = true;
+    if (name[at] == '\'')
+      out += "'\\''";
+    else
+      out.append(name.substr(at, n));
+    at += n;
+  }
+  if (quoted) out += "'";
+  return out;
+}
+
+bool locale_is_utf8() {
+  const char* set = nl_langinfo(CODESET);
+  return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+}
+
+std::string shown_name(std::string_view name) {
+  return quote_name(name, locale_is_utf8());
+}
+
+}  // namespace pemzo
