@@ -1,0 +1,762 @@
+#include "editing/byte_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#if defined(__x86_64__)
+#define PEMZO_BYTE_SEARCH_X86 1
+#include <immintrin.h>
+#endif
+
+namespace pemzo {
+namespace {
+
+// How common each byte value is in typical files, as a rank from 0 (rarest) to 255 (most
+// common): byte counts over 250 MB of files of a Debian system, half ELF programs and shared
+// libraries, a quarter C headers and Python sources, a quarter English manual pages and
+// licences. Only the order matters; it picks the pattern's bytes that the prefilter compares.
+constexpr std::array<std::uint8_t, 256> byte_rank = {
+    255, 223, 195, 183, 193, 188, 152, 160, 210, 166, 242, 138, 144, 120, 212, 230,  // 00
+    201, 129, 114, 69,  119, 115, 61,  68,  182, 44,  47,  42,  91,  48,  43,  184,  // 10
+    254, 60,  177, 162, 232, 143, 89,  100, 216, 208, 192, 85,  211, 225, 221, 187,  // 20
+    197, 207, 191, 155, 161, 173, 159, 90,  176, 180, 158, 170, 133, 171, 93,  62,   // 30
+    172, 231, 204, 202, 218, 224, 169, 179, 251, 227, 84,  141, 228, 189, 200, 198,  // 40
+    213, 66,  219, 222, 217, 181, 148, 131, 165, 122, 78,  153, 238, 164, 72,  248,  // 50
+    135, 244, 209, 237, 236, 253, 241, 214, 226, 249, 118, 186, 240, 229, 247, 245,  // 60
+    233, 128, 243, 246, 252, 235, 203, 175, 190, 196, 113, 124, 156, 136, 83,  70,   // 70
+    167, 92,  37,  206, 199, 205, 108, 57,  126, 239, 18,  234, 103, 215, 71,  64,   // 80
+    151, 15,  21,  27,  76,  51,  12,  14,  80,  5,   3,   11,  31,  26,  1,   8,    // 90
+    101, 2,   13,  24,  53,  19,  7,   9,   81,  6,   22,  23,  50,  16,  0,   20,   // A0
+    97,  10,  4,   17,  63,  45,  109, 49,  123, 56,  106, 41,  94,  86,  116, 95,   // B0
+    194, 145, 110, 168, 132, 117, 142, 174, 107, 96,  55,  25,  34,  28,  33,  29,   // C0
+    140, 67,  125, 38,  40,  36,  35,  32,  111, 52,  46,  87,  39,  54,  73,  146,  // D0
+    137, 58,  79,  30,  75,  59,  88,  105, 220, 185, 82,  147, 121, 98,  112, 157,  // E0
+    139, 65,  102, 99,  77,  74,  150, 127, 163, 104, 130, 134, 149, 154, 178, 250,  // F0
+};
+
+// A pair of bytes that both rank at least this high (the 32 most common: NUL, blank, 0xFF,
+// newline, the commonest letters) still passes often in text and code: a third byte is added.
+constexpr std::uint8_t common_rank = 224;
+
+// The fallback takes over when this many candidates of the prefilter fall within
+// candidate_window * candidate_spacing positions, and searches the next fallback_stretch
+// positions before the prefilter is tried again.
+constexpr unsigned candidate_window = 64;
+constexpr std::size_t candidate_spacing = 16;
+constexpr std::size_t fallback_stretch = std::size_t{64} << 10;
+
+constexpr bool is_upper(std::uint8_t c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool is_letter(std::uint8_t c) {
+  return is_upper(c) || (c >= 'a' && c <= 'z');
+}
+constexpr std::uint8_t lower(std::uint8_t c) {
+  return is_upper(c) ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
+}
+
+std::atomic<int> forced_level{-1};
+
+#if PEMZO_BYTE_SEARCH_X86
+bool cpu_has_avx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+}  // namespace
+
+const char* simd_level_name(SimdLevel level) {
+  switch (level) {
+    case SimdLevel::portable:
+      return "portable";
+    case SimdLevel::sse2:
+      return "sse2";
+    case SimdLevel::avx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+bool simd_level_available(SimdLevel level) {
+  switch (level) {
+    case SimdLevel::portable:
+      return true;
+#if PEMZO_BYTE_SEARCH_X86
+    case SimdLevel::sse2:
+      return true;
+    case SimdLevel::avx2:
+      return cpu_has_avx2();
+#endif
+    default:
+      return false;
+  }
+}
+
+SimdLevel best_simd_level() {
+  if (simd_level_available(SimdLevel::avx2)) return SimdLevel::avx2;
+  if (simd_level_available(SimdLevel::sse2)) return SimdLevel::sse2;
+  return SimdLevel::portable;
+}
+
+bool force_simd_level(std::optional<SimdLevel> level) {
+  if (!level) {
+    forced_level.store(-1);
+    return true;
+  }
+  if (!simd_level_available(*level)) return false;
+  forced_level.store(static_cast<int>(*level));
+  return true;
+}
+
+SimdLevel default_simd_level() {
+  const int forced = forced_level.load();
+  return forced < 0 ? best_simd_level() : static_cast<SimdLevel>(forced);
+}
+
+namespace {
+
+using Probe = BytePattern::Probe;
+using TwoWay = BytePattern::TwoWay;
+
+// The start of the maximal suffix of x under the byte order (or the reverse order) and that
+// suffix's period.
+std::pair<std::size_t, std::size_t> maximal_suffix(const std::vector<std::uint8_t>& x,
+                                                   bool reverse_order) {
+  const std::size_t n = x.size();
+  std::size_t start = std::numeric_limits<std::size_t>::max();  // one before the suffix
+  std::size_t j = 0, k = 1, period = 1;
+  while (j + k < n) {
+    const std::uint8_t a = x[j + k], b = x[start + k];  // start + k wraps to k - 1 at first
+    if (reverse_order ? a > b : a < b) {
+      j += k;
+      k = 1;
+      period = j - start;
+    } else if (a == b) {
+      if (k != period) {
+        ++k;
+      } else {
+        j += period;
+        k = 1;
+      }
+    } else {
+      start = j;
+      j = start + 1;
+      k = period = 1;
+    }
+  }
+  return {start + 1, period};
+}
+
+TwoWay make_two_way(std::vector<std::uint8_t> needle) {
+  TwoWay t;
+  t.needle = std::move(needle);
+  const std::size_t n = t.needle.size();
+  if (n == 0) return t;
+  const auto [s1, p1] = maximal_suffix(t.needle, false);
+  const auto [s2, p2] = maximal_suffix(t.needle, true);
+  t.critical = std::max(s1, s2);
+  t.period = s1 >= s2 ? p1 : p2;
+  // The pattern is periodic when its left part repeats one period on.
+  t.periodic = std::memcmp(t.needle.data(), t.needle.data() + t.period, t.critical) == 0;
+  if (!t.periodic) t.period = std::max(t.critical, n - t.critical) + 1;
+  // Skips: how far the window moves when its last byte is c, so that the last c of the pattern
+  // comes under it (the whole length when c is not in the pattern; 0 when it is the last byte).
+  t.skip.fill(static_cast<std::uint32_t>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    t.skip[t.needle[i]] = static_cast<std::uint32_t>(n - 1 - i);
+  }
+  return t;
+}
+
+// The Two-Way search with a last-byte skip over y, where y(k) is hay[k] or, Reverse, hay[h - 1
+// - k], lower-cased when Fold: the first j at which the needle lies in y. Linear in h.
+template <bool Fold, bool Reverse>
+std::optional<std::size_t> two_way(const std::uint8_t* hay, std::size_t h, const TwoWay& t) {
+  const std::uint8_t* const x = t.needle.data();
+  const std::size_t n = t.needle.size();
+  if (n == 0 || h < n) return std::nullopt;
+  const auto y = [hay, h](std::size_t k) {
+    const std::uint8_t c = Reverse ? hay[h - 1 - k] : hay[k];
+    return Fold ? lower(c) : c;
+  };
+  const std::size_t critical = t.critical, period = t.period;
+  std::size_t j = 0;
+  if (t.periodic) {
+    // memory: the window's first `memory` bytes are known to match.
+    std::size_t memory = 0;
+    while (h - j >= n) {
+      if (const std::size_t s = t.skip[y(j + n - 1)]) {
+        j += s;
+        memory = 0;
+        continue;
+      }
+      std::size_t i = std::max(critical, memory);
+      while (i < n - 1 && x[i] == y(j + i)) ++i;
+      if (i >= n - 1) {
+        i = critical;
+        while (i > memory && x[i - 1] == y(j + i - 1)) --i;
+        if (i <= memory) return j;
+        j += period;
+        memory = n - period;
+      } else {
+        j += i - critical + 1;
+        memory = 0;
+      }
+    }
+  } else {
+    while (h - j >= n) {
+      if (const std::size_t s = t.skip[y(j + n - 1)]) {
+        j += s;
+        continue;
+      }
+      std::size_t i = critical;
+      while (i < n - 1 && x[i] == y(j + i)) ++i;
+      if (i >= n - 1) {
+        i = critical;
+        while (i > 0 && x[i - 1] == y(j + i - 1)) --i;
+        if (i == 0) return j;
+        j += period;
+      } else {
+        j += i - critical + 1;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The bits [lo, hi) of a 64-bit mask, 0 <= lo < hi <= 64.
+constexpr std::uint64_t bit_range(std::size_t lo, std::size_t hi) {
+  const std::uint64_t below_hi = hi >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1;
+  return below_hi & (~std::uint64_t{0} << lo);
+}
+
+// The prefilters. Each one gives, for a group of 64 positions from `base`, the mask of the
+// positions whose probe bytes match (bit b for position base + b), and skips over groups
+// without one. The loads of a group reach base + 63 + the largest probe offset: callers keep
+// base + 64 <= the number of positions.
+
+// Portable: eight bytes a word.
+inline std::uint64_t load_word(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) r = (r << 8) | ((v >> (8 * i)) & 0xFF);
+    v = r;
+  }
+  return v;  // the byte at p in the low 8 bits
+}
+
+template <int Count, bool Fold>
+struct PortableProbe {
+  static constexpr std::uint64_t ones = 0x0101010101010101ull;
+  static constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+
+  // 0x80 in each byte of the word at `pos` whose probe bytes all match.
+  static std::uint64_t word_hits(const std::uint8_t* hay, std::size_t pos, const Probe& p) {
+    std::uint64_t diff = 0;
+    for (int k = 0; k < Count; ++k) {
+      std::uint64_t w = load_word(hay + pos + p.offset[k]);
+      if constexpr (Fold) w |= ones * p.fold[k];
+      diff |= w ^ (ones * p.value[k]);
+    }
+    return ~(((diff & low7) + low7) | diff | low7);
+  }
+  // The high bits of a word of hits as 8 bits, byte 0 in bit 0.
+  static std::uint64_t packed(std::uint64_t hits) {
+    return ((hits >> 7) * 0x0102040810204080ull) >> 56;
+  }
+  static std::uint64_t group(const std::uint8_t* hay, std::size_t base, const Probe& p) {
+    std::uint64_t mask = 0;
+    for (int w = 0; w < 8; ++w) mask |= packed(word_hits(hay, base + 8 * w, p)) << (8 * w);
+    return mask;
+  }
+  static std::size_t skip_forward(const std::uint8_t* hay, std::size_t i, std::size_t to,
+                                  const Probe& p, std::uint64_t& mask) {
+    for (; to - i >= 64; i += 64) {
+      std::uint64_t any = 0;
+      for (int w = 0; w < 8; ++w) any |= word_hits(hay, i + 8 * w, p);
+      if (any != 0) {
+        mask = group(hay, i, p);
+        return i;
+      }
+    }
+    mask = 0;
+    return i;
+  }
+  static std::size_t skip_backward(const std::uint8_t* hay, std::size_t top, std::size_t from,
+                                   const Probe& p, std::uint64_t& mask) {
+    for (; top - from >= 64; top -= 64) {
+      std::uint64_t any = 0;
+      for (int w = 0; w < 8; ++w) any |= word_hits(hay, top - 64 + 8 * w, p);
+      if (any != 0) {
+        mask = group(hay, top - 64, p);
+        return top - 64;
+      }
+    }
+    mask = 0;
+    return top;
+  }
+};
+
+#if PEMZO_BYTE_SEARCH_X86
+
+// SSE2, part of every x86-64 CPU: 16 positions a vector, four vectors a group.
+template <int Count, bool Fold>
+struct Sse2Probe {
+  struct Lanes {
+    __m128i value[Count];
+    __m128i fold[Count];
+    const std::uint8_t* at[Count];
+  };
+  static Lanes lanes(const std::uint8_t* hay, const Probe& p) {
+    Lanes l;
+    for (int k = 0; k < Count; ++k) {
+      l.value[k] = _mm_set1_epi8(static_cast<char>(p.value[k]));
+      l.fold[k] = _mm_set1_epi8(static_cast<char>(p.fold[k]));
+      l.at[k] = hay + p.offset[k];
+    }
+    return l;
+  }
+  // 0xFF in each lane of the 16 positions from pos whose probe bytes all match.
+  static __m128i hits(const Lanes& l, std::size_t pos) {
+    __m128i all = _mm_set1_epi8(-1);
+    for (int k = 0; k < Count; ++k) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.at[k] + pos));
+      if constexpr (Fold) v = _mm_or_si128(v, l.fold[k]);
+      all = _mm_and_si128(all, _mm_cmpeq_epi8(v, l.value[k]));
+    }
+    return all;
+  }
+  static std::uint64_t bits(__m128i v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
+  static std::uint64_t group_of(const Lanes& l, std::size_t base) {
+    return bits(hits(l, base)) | bits(hits(l, base + 16)) << 16 | bits(hits(l, base + 32)) << 32 |
+           bits(hits(l, base + 48)) << 48;
+  }
+  static std::uint64_t group(const std::uint8_t* hay, std::size_t base, const Probe& p) {
+    return group_of(lanes(hay, p), base);
+  }
+  static bool any_in(const Lanes& l, std::size_t base) {
+    const __m128i a = _mm_or_si128(hits(l, base), hits(l, base + 16));
+    const __m128i b = _mm_or_si128(hits(l, base + 32), hits(l, base + 48));
+    return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
+  }
+  static std::size_t skip_forward(const std::uint8_t* hay, std::size_t i, std::size_t to,
+                                  const Probe& p, std::uint64_t& mask) {
+    const Lanes l = lanes(hay, p);
+    for (; to - i >= 64; i += 64) {
+      if (any_in(l, i)) {
+        mask = group_of(l, i);
+        return i;
+      }
+    }
+    mask = 0;
+    return i;
+  }
+  static std::size_t skip_backward(const std::uint8_t* hay, std::size_t top, std::size_t from,
+                                   const Probe& p, std::uint64_t& mask) {
+    const Lanes l = lanes(hay, p);
+    for (; top - from >= 64; top -= 64) {
+      if (any_in(l, top - 64)) {
+        mask = group_of(l, top - 64);
+        return top - 64;
+      }
+    }
+    mask = 0;
+    return top;
+  }
+};
+
+// AVX2, when the CPU has it: 32 positions a vector, two vectors a group. Compiled for AVX2 by
+// the target attribute alone, so that the rest of the program stays SSE2.
+#define PEMZO_AVX2 __attribute__((target("avx2")))
+
+template <int Count, bool Fold>
+struct Avx2Probe {
+  struct Lanes {
+    __m256i value[Count];
+    __m256i fold[Count];
+    const std::uint8_t* at[Count];
+  };
+  PEMZO_AVX2 static Lanes lanes(const std::uint8_t* hay, const Probe& p) {
+    Lanes l;
+    for (int k = 0; k < Count; ++k) {
+      l.value[k] = _mm256_set1_epi8(static_cast<char>(p.value[k]));
+      l.fold[k] = _mm256_set1_epi8(static_cast<char>(p.fold[k]));
+      l.at[k] = hay + p.offset[k];
+    }
+    return l;
+  }
+  PEMZO_AVX2 static __m256i hits(const Lanes& l, std::size_t pos) {
+    __m256i all = _mm256_set1_epi8(-1);
+    for (int k = 0; k < Count; ++k) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l.at[k] + pos));
+      if constexpr (Fold) v = _mm256_or_si256(v, l.fold[k]);
+      all = _mm256_and_si256(all, _mm256_cmpeq_epi8(v, l.value[k]));
+    }
+    return all;
+  }
+  PEMZO_AVX2 static std::uint64_t bits(__m256i v) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+  }
+  PEMZO_AVX2 static std::uint64_t group_of(const Lanes& l, std::size_t base) {
+    return bits(hits(l, base)) | bits(hits(l, base + 32)) << 32;
+  }
+  PEMZO_AVX2 static std::uint64_t group(const std::uint8_t* hay, std::size_t base, const Probe& p) {
+    return group_of(lanes(hay, p), base);
+  }
+  PEMZO_AVX2 static std::size_t skip_forward(const std::uint8_t* hay, std::size_t i, std::size_t to,
+                                             const Probe& p, std::uint64_t& mask) {
+    const Lanes l = lanes(hay, p);
+    for (; to - i >= 64; i += 64) {
+      const __m256i a = hits(l, i), b = hits(l, i + 32);
+      if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi8(-1))) {
+        mask = bits(a) | bits(b) << 32;
+        return i;
+      }
+    }
+    mask = 0;
+    return i;
+  }
+  PEMZO_AVX2 static std::size_t skip_backward(const std::uint8_t* hay, std::size_t top,
+                                              std::size_t from, const Probe& p,
+                                              std::uint64_t& mask) {
+    const Lanes l = lanes(hay, p);
+    for (; top - from >= 64; top -= 64) {
+      const __m256i a = hits(l, top - 64), b = hits(l, top - 32);
+      if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi8(-1))) {
+        mask = bits(a) | bits(b) << 32;
+        return top - 64;
+      }
+    }
+    mask = 0;
+    return top;
+  }
+};
+
+#undef PEMZO_AVX2
+#endif  // PEMZO_BYTE_SEARCH_X86
+
+}  // namespace
+
+// The search itself, with access to the prepared pattern.
+struct ByteSearchAccess {
+  enum class Stop { found, none, dense };
+  struct Outcome {
+    Stop stop;
+    std::size_t at;  // found: the match; dense: the candidate not yet verified
+  };
+
+  // Watches the prefilter's candidates: dense when the last candidate_window of them lie
+  // within candidate_window * candidate_spacing positions.
+  struct Guard {
+    std::size_t mark;
+    unsigned count = 0;
+    bool dense(std::size_t pos) {
+      if (++count < candidate_window) return false;
+      const std::size_t spread = pos > mark ? pos - mark : mark - pos;
+      count = 0;
+      mark = pos;
+      return spread < candidate_window * candidate_spacing;
+    }
+  };
+
+  static bool matches(const BytePattern& p, const std::uint8_t* at) {
+    const std::uint8_t* x = p.folded_.data();
+    const std::size_t n = p.folded_.size();
+    if (!p.any_case_) return std::memcmp(at, x, n) == 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (lower(at[k]) != x[k]) return false;
+    }
+    return true;
+  }
+
+  static bool probe_passes(const Probe& probe, const std::uint8_t* at) {
+    for (int k = 0; k < probe.count; ++k) {
+      if ((at[probe.offset[k]] | probe.fold[k]) != probe.value[k]) return false;
+    }
+    return true;
+  }
+
+  // The first match among positions [i, to) of hay (npos positions in all), or where the
+  // candidates became dense.
+  template <class Kernel>
+  static Outcome scan_forward(const BytePattern& p, const std::uint8_t* hay, std::size_t npos,
+                              std::size_t i, std::size_t to, Guard& guard) {
+    const auto candidates = [&](std::size_t base, std::uint64_t mask, Outcome& out) {
+      while (mask != 0) {
+        const std::size_t pos = base + static_cast<std::size_t>(std::countr_zero(mask));
+        mask &= mask - 1;
+        if (guard.dense(pos)) {
+          out = {Stop::dense, pos};
+          return true;
+        }
+        if (matches(p, hay + pos)) {
+          out = {Stop::found, pos};
+          return true;
+        }
+      }
+      return false;
+    };
+    Outcome out{Stop::none, to};
+    std::uint64_t mask = 0;
+    for (;;) {
+      const std::size_t base = Kernel::skip_forward(hay, i, to, p.probe_, mask);
+      if (mask == 0) {
+        i = base;
+        break;
+      }
+      if (candidates(base, mask, out)) return out;
+      i = base + 64;
+    }
+    if (i >= to) return out;
+    if (npos >= 64) {
+      // The last group ends at `to`, or starts at 0 when `to` is below 64.
+      const std::size_t base = to >= 64 ? to - 64 : 0;
+      mask = Kernel::group(hay, base, p.probe_) & bit_range(i - base, to - base);
+      if (candidates(base, mask, out)) return out;
+      return {Stop::none, to};
+    }
+    for (; i < to; ++i) {
+      if (!probe_passes(p.probe_, hay + i)) continue;
+      if (candidates(i, 1, out)) return out;
+    }
+    return {Stop::none, to};
+  }
+
+  // The last match among positions [from, top) of hay, or where the candidates became dense.
+  template <class Kernel>
+  static Outcome scan_backward(const BytePattern& p, const std::uint8_t* hay, std::size_t npos,
+                               std::size_t from, std::size_t top, Guard& guard) {
+    const auto candidates = [&](std::size_t base, std::uint64_t mask, Outcome& out) {
+      while (mask != 0) {
+        const int bit = 63 - std::countl_zero(mask);
+        const std::size_t pos = base + static_cast<std::size_t>(bit);
+        mask &= ~(std::uint64_t{1} << bit);
+        if (guard.dense(pos)) {
+          out = {Stop::dense, pos};
+          return true;
+        }
+        if (matches(p, hay + pos)) {
+          out = {Stop::found, pos};
+          return true;
+        }
+      }
+      return false;
+    };
+    Outcome out{Stop::none, from};
+    std::uint64_t mask = 0;
+    for (;;) {
+      const std::size_t base = Kernel::skip_backward(hay, top, from, p.probe_, mask);
+      if (mask == 0) {
+        top = base;
+        break;
+      }
+      if (candidates(base, mask, out)) return out;
+      top = base;
+    }
+    if (top <= from) return out;
+    if (npos >= 64) {
+      // The first group starts at `from`, or ends at npos when that is nearer than 64.
+      const std::size_t base = std::min(from, npos - 64);
+      mask = Kernel::group(hay, base, p.probe_) & bit_range(from - base, top - base);
+      if (candidates(base, mask, out)) return out;
+      return {Stop::none, from};
+    }
+    while (top > from) {
+      --top;
+      if (!probe_passes(p.probe_, hay + top)) continue;
+      if (candidates(top, 1, out)) return out;
+    }
+    return {Stop::none, from};
+  }
+
+  template <template <int, bool> class Kernel, bool Backward>
+  static Outcome scan_with(const BytePattern& p, const std::uint8_t* hay, std::size_t npos,
+                           std::size_t from, std::size_t to, Guard& guard) {
+    const bool fold = p.probe_.fold[0] | p.probe_.fold[1] | p.probe_.fold[2];
+    const auto run = [&]<int Count, bool Fold>() {
+      if constexpr (Backward) {
+        return scan_backward<Kernel<Count, Fold>>(p, hay, npos, from, to, guard);
+      } else {
+        return scan_forward<Kernel<Count, Fold>>(p, hay, npos, from, to, guard);
+      }
+    };
+    switch (p.probe_.count * 2 + (fold ? 1 : 0)) {
+      case 2:
+        return run.template operator()<1, false>();
+      case 3:
+        return run.template operator()<1, true>();
+      case 4:
+        return run.template operator()<2, false>();
+      case 5:
+        return run.template operator()<2, true>();
+      case 6:
+        return run.template operator()<3, false>();
+      default:
+        return run.template operator()<3, true>();
+    }
+  }
+
+  template <bool Backward>
+  static Outcome scan(const BytePattern& p, const std::uint8_t* hay, std::size_t npos,
+                      std::size_t from, std::size_t to, Guard& guard) {
+    switch (p.level_) {
+#if PEMZO_BYTE_SEARCH_X86
+      case SimdLevel::avx2:
+        return scan_with<Avx2Probe, Backward>(p, hay, npos, from, to, guard);
+      case SimdLevel::sse2:
+        return scan_with<Sse2Probe, Backward>(p, hay, npos, from, to, guard);
+#endif
+      default:
+        return scan_with<PortableProbe, Backward>(p, hay, npos, from, to, guard);
+    }
+  }
+
+  template <bool Reverse>
+  static std::optional<std::size_t> two_way_in(const BytePattern& p, const std::uint8_t* hay,
+                                               std::size_t h) {
+    const TwoWay& t = Reverse ? p.backward_ : p.forward_;
+    return p.any_case_ ? two_way<true, Reverse>(hay, h, t) : two_way<false, Reverse>(hay, h, t);
+  }
+
+  static std::optional<std::size_t> forward(std::span<const std::uint8_t> hay,
+                                            const BytePattern& p) {
+    const std::size_t n = p.size();
+    if (n == 0 || hay.size() < n) return std::nullopt;
+    const std::size_t npos = hay.size() - n + 1;
+    std::size_t i = 0;
+    while (i < npos) {
+      Guard guard{i};
+      const Outcome o = scan<false>(p, hay.data(), npos, i, npos, guard);
+      if (o.stop == Stop::found) return o.at;
+      if (o.stop == Stop::none) return std::nullopt;
+      // Too many candidates here: the positions [o.at, end) by the fallback.
+      const std::size_t end = std::min(npos, o.at + fallback_stretch);
+      if (const auto j = two_way_in<false>(p, hay.data() + o.at, end - o.at + n - 1)) {
+        return o.at + *j;
+      }
+      i = end;
+    }
+    return std::nullopt;
+  }
+
+  static std::optional<std::size_t> backward(std::span<const std::uint8_t> hay,
+                                             const BytePattern& p) {
+    const std::size_t n = p.size();
+    if (n == 0 || hay.size() < n) return std::nullopt;
+    const std::size_t npos = hay.size() - n + 1;
+    std::size_t top = npos;
+    while (top > 0) {
+      Guard guard{top};
+      const Outcome o = scan<true>(p, hay.data(), npos, 0, top, guard);
+      if (o.stop == Stop::found) return o.at;
+      if (o.stop == Stop::none) return std::nullopt;
+      // Too many candidates here: the positions [start, o.at] by the fallback.
+      const std::size_t start = o.at + 1 > fallback_stretch ? o.at + 1 - fallback_stretch : 0;
+      const std::size_t h = o.at + 1 - start + n - 1;
+      if (const auto j = two_way_in<true>(p, hay.data() + start, h)) return start + (h - *j - n);
+      top = start;
+    }
+    return std::nullopt;
+  }
+
+  static std::optional<std::size_t> forward_two_way(std::span<const std::uint8_t> hay,
+                                                    const BytePattern& p) {
+    return two_way_in<false>(p, hay.data(), hay.size());
+  }
+
+  static std::optional<std::size_t> backward_two_way(std::span<const std::uint8_t> hay,
+                                                     const BytePattern& p) {
+    const auto j = two_way_in<true>(p, hay.data(), hay.size());
+    if (!j) return std::nullopt;
+    return hay.size() - *j - p.size();
+  }
+
+  static void prepare(BytePattern& p) {
+    const std::size_t n = p.bytes_.size();
+    p.folded_ = p.bytes_;
+    if (p.any_case_) {
+      for (std::uint8_t& c : p.folded_) c = lower(c);
+    }
+    if (n == 0) return;
+
+    // How common a byte of the pattern is; an any-case letter is as common as both its cases.
+    const auto rank = [&](std::size_t offset) {
+      const std::uint8_t c = p.bytes_[offset];
+      if (!p.any_case_ || !is_letter(c)) return byte_rank[c];
+      return std::max(byte_rank[lower(c)], byte_rank[lower(c) - ('a' - 'A')]);
+    };
+    // The rarest byte not yet chosen; among equally rare ones, the one farthest from those
+    // chosen (neighbouring bytes go together more often than distant ones).
+    std::vector<std::size_t> chosen;
+    const auto choose = [&] {
+      std::size_t best = n;
+      std::size_t best_distance = 0;
+      for (std::size_t o = 0; o < n; ++o) {
+        if (std::find(chosen.begin(), chosen.end(), o) != chosen.end()) continue;
+        std::size_t distance = n;
+        for (const std::size_t c : chosen) distance = std::min(distance, c > o ? c - o : o - c);
+        if (best == n || rank(o) < rank(best) ||
+            (rank(o) == rank(best) && distance > best_distance)) {
+          best = o;
+          best_distance = distance;
+        }
+      }
+      chosen.push_back(best);
+    };
+    choose();
+    if (n >= 2) choose();
+    if (n >= 3 && rank(chosen[0]) >= common_rank && rank(chosen[1]) >= common_rank) choose();
+
+    Probe& probe = p.probe_;
+    probe.count = static_cast<std::uint8_t>(chosen.size());
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+      const std::uint8_t c = p.bytes_[chosen[k]];
+      const bool fold = p.any_case_ && is_letter(c);
+      probe.offset[k] = chosen[k];
+      probe.value[k] = fold ? lower(c) : c;
+      probe.fold[k] = fold ? 0x20 : 0;
+    }
+
+    p.forward_ = make_two_way(p.folded_);
+    p.backward_ = make_two_way(std::vector<std::uint8_t>(p.folded_.rbegin(), p.folded_.rend()));
+  }
+};
+
+BytePattern::BytePattern(std::span<const std::uint8_t> bytes, bool any_case,
+                         std::optional<SimdLevel> level)
+    : bytes_(bytes.begin(), bytes.end()), any_case_(any_case) {
+  const SimdLevel wanted = level.value_or(default_simd_level());
+  level_ = std::min(wanted, best_simd_level());
+  ByteSearchAccess::prepare(*this);
+}
+
+std::optional<std::size_t> find_forward(std::span<const std::uint8_t> hay,
+                                        const BytePattern& pattern) {
+  return ByteSearchAccess::forward(hay, pattern);
+}
+
+std::optional<std::size_t> find_backward(std::span<const std::uint8_t> hay,
+                                         const BytePattern& pattern) {
+  return ByteSearchAccess::backward(hay, pattern);
+}
+
+std::optional<std::size_t> find_forward_two_way(std::span<const std::uint8_t> hay,
+                                                const BytePattern& pattern) {
+  return ByteSearchAccess::forward_two_way(hay, pattern);
+}
+
+std::optional<std::size_t> find_backward_two_way(std::span<const std::uint8_t> hay,
+                                                 const BytePattern& pattern) {
+  return ByteSearchAccess::backward_two_way(hay, pattern);
+}
+
+}  // namespace pemzo

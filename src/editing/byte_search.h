@@ -1,0 +1,103 @@
+#pragma once
+// Finding a byte pattern in a buffer: the first occurrence (forward) or the last (backward),
+// exact bytes or ASCII any-case (A-Z equal to a-z; no other byte is folded).
+//
+// A prefilter compares two bytes of the pattern, the two its rank table deems rarest, at their
+// offsets over 16 (SSE2) or 32 (AVX2) positions at a time, with a third byte when both are
+// common ones; each position that passes is verified in full. Where the prefilter passes too
+// many positions on the data at hand, the next stretch of the buffer is searched by the Two-Way
+// algorithm (with a last-byte skip), which is linear whatever the pattern and the data, and the
+// prefilter is tried again after it.
+//
+// A buffer is searched on its own: a caller that searches a file block by block keeps the
+// pattern's length - 1 bytes of the neighbouring block beside each block itself and passes
+// both as one span. Nothing outside the span is read, nothing is allocated per call, and a
+// pattern is prepared once for every block.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace pemzo {
+
+// The instruction sets a search can use. sse2 and avx2 exist on x86-64 builds only.
+enum class SimdLevel : std::uint8_t { portable, sse2, avx2 };
+
+const char* simd_level_name(SimdLevel level);
+// The build and the CPU can run `level`.
+bool simd_level_available(SimdLevel level);
+// The fastest level available.
+SimdLevel best_simd_level();
+// The level of patterns made without one: the best available, or the one forced here (tests,
+// benchmarks). Forcing a level that is not available changes nothing and returns false;
+// nullopt goes back to the best. Patterns already made keep their level.
+bool force_simd_level(std::optional<SimdLevel> level);
+SimdLevel default_simd_level();
+
+// A pattern prepared for searching: its bytes, the bytes the prefilter compares, and the
+// tables of the fallback search, for one direction or both. Copyable; about 2 KiB plus the
+// bytes.
+class BytePattern {
+ public:
+  // `bytes` is the pattern (any bytes; an empty pattern is never found). With `any_case` an
+  // ASCII letter matches its other case too. `level` is clamped to what is available.
+  explicit BytePattern(std::span<const std::uint8_t> bytes, bool any_case = false,
+                       std::optional<SimdLevel> level = std::nullopt);
+
+  std::size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  bool any_case() const { return any_case_; }
+  SimdLevel level() const { return level_; }
+  // The bytes as given.
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+  // What the prefilter compares: `count` (1 to 3) bytes of the pattern at `offset`; a byte
+  // of the buffer passes when (byte | fold) == value. fold is 0x20 for a letter in an any-case
+  // pattern (value is then the lower-case letter) and 0 otherwise.
+  struct Probe {
+    std::uint8_t count = 0;
+    std::array<std::size_t, 3> offset{};
+    std::array<std::uint8_t, 3> value{};
+    std::array<std::uint8_t, 3> fold{};
+  };
+  const Probe& probe() const { return probe_; }
+
+  // The fallback search's view of the pattern in one direction: the pattern (lower-cased for
+  // any-case, reversed for backward), its critical factorization and the last-byte skips.
+  struct TwoWay {
+    std::vector<std::uint8_t> needle;
+    std::size_t critical = 0;
+    std::size_t period = 0;
+    bool periodic = false;
+    std::array<std::uint32_t, 256> skip{};
+  };
+
+ private:
+  friend struct ByteSearchAccess;
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t> folded_;  // lower-cased letters when any_case, else the bytes
+  bool any_case_ = false;
+  SimdLevel level_ = SimdLevel::portable;
+  Probe probe_;
+  TwoWay forward_;
+  TwoWay backward_;
+};
+
+// The offset in `hay` of the first occurrence of the pattern, or nullopt.
+std::optional<std::size_t> find_forward(std::span<const std::uint8_t> hay,
+                                        const BytePattern& pattern);
+// The offset in `hay` of the last occurrence of the pattern (the highest start), or nullopt.
+std::optional<std::size_t> find_backward(std::span<const std::uint8_t> hay,
+                                         const BytePattern& pattern);
+
+// The fallback search alone (Two-Way with a last-byte skip), with the same results: for tests
+// and benchmarks.
+std::optional<std::size_t> find_forward_two_way(std::span<const std::uint8_t> hay,
+                                                const BytePattern& pattern);
+std::optional<std::size_t> find_backward_two_way(std::span<const std::uint8_t> hay,
+                                                 const BytePattern& pattern);
+
+}  // namespace pemzo
