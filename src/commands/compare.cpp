@@ -47,7 +47,10 @@ void go_to_difference(Editor& e, bool backward) {
     notice(e, "No more differences");
     return;
   }
-  ScanWatch watch(e, backward ? 0 : r.from, backward ? r.from + 1 : r.end, backward);
+  const file_offset low = backward ? 0 : r.from, high = backward ? r.from + 1 : r.end;
+  e.file.advise_sequential(low, high - low);
+  c.other.advise_sequential(low, high - low);
+  ScanWatch watch(e, low, high, backward);
   const ScanResult found = find_difference(
       r,
       [&e](file_offset at, std::uint8_t* dest, std::size_t n) { return e.doc.read(at, dest, n); },

@@ -151,4 +151,10 @@ void FileStream::close() {
   writable_ = false;
 }
 
+void FileStream::advise_sequential(file_offset start, file_offset length) const {
+  if (fd_ < 0 || start < 0 || length <= 0) return;
+  (void)::posix_fadvise(fd_, static_cast<off_t>(start), static_cast<off_t>(length),
+                        POSIX_FADV_SEQUENTIAL);
+}
+
 }  // namespace pemzo

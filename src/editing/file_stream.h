@@ -56,6 +56,9 @@ class FileStream {
   // Make the written bytes durable (fsync), then close. Safe to call when closed.
   IoResult sync_and_close();
   void close();
+  // Tell the kernel that [start, start + length) is about to be read in order (a scan), so that
+  // it reads ahead at the disk's speed. Only advice: nothing fails.
+  void advise_sequential(file_offset start, file_offset length) const;
 
  private:
   int fd_ = -1;
