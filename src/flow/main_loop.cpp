@@ -6,6 +6,7 @@
 #include "commands/byte_entry.h"
 #include "commands/editor.h"
 #include "commands/exit_question.h"
+#include "commands/go_to_offset.h"
 #include "commands/go_to_page.h"
 #include "commands/help_window.h"
 #include "commands/key_reading.h"
@@ -63,7 +64,7 @@ constexpr KeyBinding key_bindings[] = {
 // looked up by the key's whole keystroke word before the table by code, so that a key sharing
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
-    {0, nullptr},  // none yet; {keys::ctrl_g, handler}, ...
+    {keys::ctrl_g, go_to_offset},
 };
 
 key_handler own_command_for(keystroke word) {
