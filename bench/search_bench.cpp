@@ -1,6 +1,7 @@
 // Search throughput: an absent 16-byte pattern through a large file in the page cache, for the
-// editor's scanner (text and hex patterns, without and with a full journal) side by side with a
-// plain memmem loop in 1 MiB blocks, grep -c -F, and a loop that only reads the file.
+// editor's scanner (text and hex patterns, without and with a full journal, forward and
+// backward, exact and any case) side by side with a plain memmem loop in 1 MiB blocks,
+// grep -c -F, and a loop that only reads the file.
 //
 //   pemzo_search_bench [file [size_in_MiB [rounds]]]
 //
@@ -22,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "editing/change_journal.h"
+#include "editing/document.h"
 #include "editing/scanner.h"
 
 namespace {
@@ -30,6 +33,9 @@ using pemzo::file_offset;
 constexpr std::size_t block = std::size_t{1} << 20;
 const std::string text_pattern = "Pemzo:absent-16B";  // capitals and digits: never in the file
 const std::string hex_pattern_text = "00FF10EF20DF30CF40BF50AF609F708F";
+// Also absent, but beginning with a letter that stands in about every 32nd byte of the file: the
+// backward find stops at each of them (the forward one is not led by the first byte).
+const std::string common_first_pattern = "e:Pemzo-absent16";
 
 struct FreeDeleter {
   void operator()(std::uint8_t* p) const { std::free(p); }
@@ -115,24 +121,33 @@ int main(int argc, char** argv) {
 
   const std::vector<std::uint8_t> text_bytes(text_pattern.begin(), text_pattern.end());
   const std::vector<std::uint8_t> hex_bytes = *pemzo::parse_hex_bytes(hex_pattern_text);
+  const std::vector<std::uint8_t> common_first(common_first_pattern.begin(),
+                                               common_first_pattern.end());
   std::vector<pemzo::JournalEntry> full_journal;
   for (int i = 0; i < pemzo::ChangeJournal::capacity; ++i) {
     full_journal.push_back({size / 19 * i + 7, 'a', 'b', 1});
   }
-  const pemzo::block_reader reader = [fd](file_offset at, std::uint8_t* dest, std::size_t n) {
-    const ssize_t got = pread(fd, dest, n, at);
-    return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
-  };
+  enum class Way { forward, backward, any_case };
+  // The editor's reader: the file's bytes with the journal's live changes laid over them.
   auto scan = [&](const std::vector<std::uint8_t>& pattern,
-                  const std::vector<pemzo::JournalEntry>& changes) {
+                  const std::vector<pemzo::JournalEntry>& changes, Way way = Way::forward) {
+    pemzo::ChangeJournal journal;
+    std::copy(changes.begin(), changes.end(), journal.entries.begin());
+    const pemzo::block_reader reader = [fd, &journal](file_offset at, std::uint8_t* dest,
+                                                      std::size_t n) {
+      const ssize_t got = pread(fd, dest, n, at);
+      const std::size_t count = got > 0 ? static_cast<std::size_t>(got) : 0;
+      pemzo::lay_changes_over(journal, dest, count, at);
+      return count;
+    };
     pemzo::ScanRequest r;
     r.pattern = pattern;
     r.end = size;
-    r.changes = changes;
-    if (pemzo::scan_for(r, reader, [](file_offset) { return true; }).outcome ==
-        pemzo::ScanOutcome::found) {
-      std::printf("unexpected match\n");
-    }
+    r.any_case = way == Way::any_case;
+    const auto go_on = [](file_offset) { return true; };
+    const pemzo::ScanResult result = way == Way::backward ? pemzo::scan_back_for(r, reader, go_on)
+                                                          : pemzo::scan_for(r, reader, go_on);
+    if (result.outcome == pemzo::ScanOutcome::found) std::printf("unexpected match\n");
   };
   const std::string grep = "grep -c -F -- '" + text_pattern + "' '" + path + "' >/dev/null";
 
@@ -156,6 +171,11 @@ int main(int argc, char** argv) {
       {"pemzo text search", [&] { scan(text_bytes, {}); }},
       {"pemzo hex search", [&] { scan(hex_bytes, {}); }},
       {"pemzo text, 19 live changes", [&] { scan(text_bytes, full_journal); }},
+      {"pemzo text search backward", [&] { scan(text_bytes, {}, Way::backward); }},
+      {"pemzo hex search backward", [&] { scan(hex_bytes, {}, Way::backward); }},
+      {"pemzo text, common 1st byte", [&] { scan(common_first, {}); }},
+      {"pemzo backward, common 1st byte", [&] { scan(common_first, {}, Way::backward); }},
+      {"pemzo any-case search", [&] { scan(text_bytes, {}, Way::any_case); }},
   };
   for (int r = 0; r < rounds; ++r) {
     for (Contender& c : contenders) c.best = std::min(c.best, seconds(c.run));
@@ -164,7 +184,7 @@ int main(int argc, char** argv) {
   std::printf("%zu MiB, best of %d rounds, 16-byte absent pattern\n", mib, rounds);
   for (const Contender& c : contenders) {
     const double rate = static_cast<double>(size) / c.best / 1e9;
-    std::printf("  %-30s %6.2f GB/s  %5.2f x memmem loop\n", c.name, rate, rate / memmem_rate);
+    std::printf("  %-32s %6.2f GB/s  %5.2f x memmem loop\n", c.name, rate, rate / memmem_rate);
   }
   close(fd);
   return 0;

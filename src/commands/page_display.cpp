@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "commands/editor.h"
+#include "screen/layout.h"
 #include "screen/message_line.h"
 #include "screen/page_view.h"
 
@@ -62,6 +63,11 @@ void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::s
 
 void clear_message(Editor& e) {
   clear_message(e.console, e.st.message_shown);
+}
+
+void show_notice(Editor& e, std::string_view text) {
+  const auto width = static_cast<std::size_t>(e.console.columns());
+  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)));
 }
 
 }  // namespace pemzo

@@ -33,5 +33,8 @@ file_offset page_of(const Editor& e, file_offset offset);
 // The message line, for commands: show_message and clear_message on the run's console.
 void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text);
 void clear_message(Editor& e);
+// A notice on the message line, from column 1 in the not-found attribute, cut to the screen's
+// width.
+void show_notice(Editor& e, std::string_view text);
 
 }  // namespace pemzo

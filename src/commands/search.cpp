@@ -22,12 +22,6 @@ constexpr std::int64_t progress_every_ms = 250;
 
 enum class SearchKind { text, hex };
 
-// Show `text` on the message line, cut to the screen's width.
-void show_notice(Editor& e, const std::string& text) {
-  const auto width = static_cast<std::size_t>(e.console.columns());
-  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)));
-}
-
 // "%s: not found", the pattern shortened so that the whole message fits on the screen's row.
 void show_not_found(Editor& e, const std::string& pattern) {
   static constexpr std::string_view tail = ": not found";

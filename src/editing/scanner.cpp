@@ -24,6 +24,26 @@ struct FreeDeleter {
   void operator()(std::uint8_t* p) const { std::free(p); }
 };
 
+// The ASCII lower case of a byte; every other byte is itself.
+constexpr std::uint8_t fold(std::uint8_t c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
+}
+
+bool equal_any_case(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+using block_find = const std::uint8_t* (*)(const std::uint8_t*, std::size_t, const std::uint8_t*,
+                                           std::size_t);
+
+// A buffer of `size` bytes at a page-aligned address, or nullptr.
+std::unique_ptr<std::uint8_t, FreeDeleter> page_aligned(std::size_t page, std::size_t size) {
+  return std::unique_ptr<std::uint8_t, FreeDeleter>(
+      static_cast<std::uint8_t*>(std::aligned_alloc(page, round_up(size, page))));
+}
+
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -32,6 +52,48 @@ int hex_value(char c) {
 }
 
 }  // namespace
+
+const std::uint8_t* find_first(const std::uint8_t* haystack, std::size_t size,
+                               const std::uint8_t* needle, std::size_t n) {
+  if (n == 0 || size < n) return nullptr;
+  return static_cast<const std::uint8_t*>(memmem(haystack, size, needle, n));
+}
+
+const std::uint8_t* find_last(const std::uint8_t* haystack, std::size_t size,
+                              const std::uint8_t* needle, std::size_t n) {
+  if (n == 0 || size < n) return nullptr;
+  // Candidates are the places of the needle's first byte, from the last possible one down.
+  for (std::size_t limit = size - n + 1; limit > 0;) {
+    const void* p = memrchr(haystack, needle[0], limit);
+    if (p == nullptr) return nullptr;
+    const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(p) - haystack);
+    if (std::memcmp(haystack + at + 1, needle + 1, n - 1) == 0) return haystack + at;
+    limit = at;
+  }
+  return nullptr;
+}
+
+const std::uint8_t* find_first_any_case(const std::uint8_t* haystack, std::size_t size,
+                                        const std::uint8_t* needle, std::size_t n) {
+  if (n == 0 || size < n) return nullptr;
+  const std::uint8_t first = fold(needle[0]);
+  for (std::size_t at = 0; at + n <= size; ++at) {
+    if (fold(haystack[at]) == first && equal_any_case(haystack + at + 1, needle + 1, n - 1))
+      return haystack + at;
+  }
+  return nullptr;
+}
+
+const std::uint8_t* find_last_any_case(const std::uint8_t* haystack, std::size_t size,
+                                       const std::uint8_t* needle, std::size_t n) {
+  if (n == 0 || size < n) return nullptr;
+  const std::uint8_t first = fold(needle[0]);
+  for (std::size_t at = size - n + 1; at-- > 0;) {
+    if (fold(haystack[at]) == first && equal_any_case(haystack + at + 1, needle + 1, n - 1))
+      return haystack + at;
+  }
+  return nullptr;
+}
 
 ScanResult scan_for(const ScanRequest& request, const block_reader& read,
                     const scan_progress& keep_going) {
@@ -46,9 +108,9 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
   const std::size_t page = page_bytes();
   const std::size_t block = std::max(round_up(request.block_size, page), page);
   const std::size_t head = round_up(n, page);
-  std::unique_ptr<std::uint8_t, FreeDeleter> buffer(
-      static_cast<std::uint8_t*>(std::aligned_alloc(page, head + block)));
+  const auto buffer = page_aligned(page, head + block);
   if (!buffer) return {};
+  const block_find find = request.any_case ? find_first_any_case : find_first;
   std::uint8_t* const data = buffer.get() + head;
 
   // Reads start at page-aligned file offsets; the bytes before `start` in the first block are
@@ -67,10 +129,8 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
     const std::uint8_t* from = data - carry + skip;
     const std::uint8_t* const stop = data + got;
     const auto span = static_cast<std::size_t>(stop - from);
-    if (span >= n) {
-      if (const void* hit = memmem(from, span, needle, n)) {
-        return {ScanOutcome::found, at + (static_cast<const std::uint8_t*>(hit) - data)};
-      }
+    if (const std::uint8_t* hit = find(from, span, needle, n)) {
+      return {ScanOutcome::found, at + (hit - data)};
     }
     const std::size_t keep = std::min(n - 1, span);
     std::memmove(data - keep, stop - keep, keep);
@@ -81,6 +141,47 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
     if (keep_going && at < end && !keep_going(at)) {
       return {ScanOutcome::cancelled, -1};
     }
+  }
+  return {};
+}
+
+ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
+                         const scan_progress& keep_going) {
+  const std::size_t n = request.pattern.size();
+  const file_offset start = request.start;
+  if (n == 0 || start < 0 || request.end - start < static_cast<file_offset>(n)) return {};
+
+  // The buffer: the block at a page-aligned address, then room for the first n - 1 bytes of
+  // the block above it, so that a match across the boundary is seen.
+  const std::size_t page = page_bytes();
+  const std::size_t block = std::max(round_up(request.block_size, page), page);
+  const auto buffer = page_aligned(page, block + n);
+  if (!buffer) return {};
+  std::uint8_t* const data = buffer.get();
+  const block_find find = request.any_case ? find_last_any_case : find_last;
+  const std::uint8_t* const needle = request.pattern.data();
+
+  // Reads start at page-aligned file offsets, none below the page holding `start`.
+  const file_offset floor = start - start % static_cast<file_offset>(page);
+  file_offset top = request.end;  // the block read next ends here
+  std::size_t carry = 0;          // bytes at data[0..carry) that begin at offset `top`
+  while (top > floor) {
+    const auto top_page = static_cast<file_offset>(round_up(static_cast<std::size_t>(top), page));
+    const file_offset at = std::max(floor, top_page - static_cast<file_offset>(block));
+    const auto want = static_cast<std::size_t>(top - at);
+    std::memmove(data + want, data, carry);
+    const std::size_t got = read(at, data, want);
+    // After a short read the carried bytes are no longer next to the ones read.
+    const std::size_t valid = got == want ? want + carry : got;
+    const std::size_t from = at < start ? static_cast<std::size_t>(start - at) : 0;
+    if (valid > from) {
+      if (const std::uint8_t* hit = find(data + from, valid - from, needle, n)) {
+        return {ScanOutcome::found, at + (hit - data)};
+      }
+    }
+    carry = std::min(n - 1, got);
+    top = at;
+    if (keep_going && top > floor && !keep_going(top)) return {ScanOutcome::cancelled, -1};
   }
   return {};
 }

@@ -27,6 +27,7 @@ struct ScanRequest {
   file_offset start = 0;                          // the first offset at which a match may begin
   file_offset end = 0;                            // one past the last byte that may be read
   std::size_t block_size = std::size_t{1} << 20;  // a multiple of the page size
+  bool any_case = false;  // ASCII letters match in either case; every other byte exactly
 };
 
 enum class ScanOutcome { found, not_found, cancelled };
@@ -42,6 +43,25 @@ struct ScanResult {
 // An empty pattern is never found.
 ScanResult scan_for(const ScanRequest& request, const block_reader& read,
                     const scan_progress& keep_going = {});
+// Find the last occurrence that begins at or after `start` and ends at or before `end`. The
+// blocks are read from the end down, at page-aligned offsets; the first n - 1 bytes of each
+// block are carried below the next one down, so that a match across two blocks is found. A
+// short read searches what it delivered and goes on below it. `keep_going` gets the lowest
+// offset scanned so far.
+ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
+                         const scan_progress& keep_going = {});
+
+// The finds within one buffer that the scans make per block: the first or the last occurrence
+// of `needle` (n bytes, n > 0) in `haystack`, or nullptr. The any-case forms fold the ASCII
+// letters only.
+const std::uint8_t* find_first(const std::uint8_t* haystack, std::size_t size,
+                               const std::uint8_t* needle, std::size_t n);
+const std::uint8_t* find_last(const std::uint8_t* haystack, std::size_t size,
+                              const std::uint8_t* needle, std::size_t n);
+const std::uint8_t* find_first_any_case(const std::uint8_t* haystack, std::size_t size,
+                                        const std::uint8_t* needle, std::size_t n);
+const std::uint8_t* find_last_any_case(const std::uint8_t* haystack, std::size_t size,
+                                       const std::uint8_t* needle, std::size_t n);
 
 // The bytes of a hex text (an even number of hex digits, either case), or nullopt when it holds
 // anything but hex digits or has an odd length.

@@ -7,6 +7,7 @@
 #include "commands/compare.h"
 #include "commands/editor.h"
 #include "commands/exit_question.h"
+#include "commands/go_to_offset.h"
 #include "commands/go_to_page.h"
 #include "commands/help_window.h"
 #include "commands/key_reading.h"
@@ -64,6 +65,7 @@ constexpr KeyBinding key_bindings[] = {
 // looked up by the key's whole keystroke word before the table by code, so that a key sharing
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
+    {keys::ctrl_g, go_to_offset},
     {keys::ctrl_o, compare_with_file},
     {keys::ctrl_d, next_difference},
     {keys::ctrl_b, previous_difference},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,21 @@ ScanResult scan(const std::string& file, const std::string& pattern, file_offset
     lay_changes_over(journal, dest, got, at);
     return got;
   });
+}
+
+// The same over a plain in-memory file, backward or forward, exact or any case.
+ScanResult scan_plain(const std::string& file, const std::string& pattern, file_offset start,
+                      file_offset end, bool backward, bool any_case = false,
+                      std::size_t block = page) {
+  MemoryFile f{file, end};
+  const std::vector<std::uint8_t> p = bytes_of(pattern);
+  ScanRequest r;
+  r.pattern = p;
+  r.start = start;
+  r.end = end;
+  r.block_size = block;
+  r.any_case = any_case;
+  return backward ? scan_back_for(r, std::ref(f)) : scan_for(r, std::ref(f));
 }
 
 file_offset found_at(const ScanResult& r) {
@@ -186,6 +203,170 @@ TEST(ScanProgress, CalledBetweenBlocksAndCancels) {
 
   const ScanResult cancelled = scan_for(r, std::ref(f), [](file_offset) { return false; });
   EXPECT_EQ(cancelled.outcome, ScanOutcome::cancelled);
+}
+
+struct BackCase {
+  const char* name;
+  std::string file;
+  std::string pattern;
+  file_offset start, end;  // end -1: the file's length
+  file_offset expect;      // -1: not found
+};
+
+void PrintTo(const BackCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FindBack : public ::testing::TestWithParam<BackCase> {};
+
+TEST_P(FindBack, LastOccurrenceInTheRange) {
+  const BackCase& c = GetParam();
+  const file_offset end = c.end < 0 ? static_cast<file_offset>(c.file.size()) : c.end;
+  EXPECT_EQ(found_at(scan_plain(c.file, c.pattern, c.start, end, true)), c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindBack,
+    ::testing::Values(BackCase{"LastOfThree", "ab.ab.ab.", "ab", 0, -1, 6},
+                      BackCase{"EndCutsTheLast", "ab.ab.ab.", "ab", 0, 7, 3},
+                      BackCase{"StartBoundsTheFirst", "ab.ab.ab.", "ab", 4, 6, -1},
+                      BackCase{"BeginsAtStart", "ab.ab.ab.", "ab", 3, 6, 3},
+                      BackCase{"OverlappingTakesTheLast", "aaaa", "aa", 0, -1, 2},
+                      BackCase{"EndsOnLastByte", "....xyz", "xyz", 0, -1, 4},
+                      BackCase{"AtOffsetZero", "xyz....", "xyz", 0, -1, 0},
+                      BackCase{"FirstByteRepeatsBeforeIt", "xxxyz", "xyz", 0, -1, 2},
+                      BackCase{"CaseSensitive", "ABC.abc.ABC", "abc", 0, -1, 4},
+                      BackCase{"EmptyPatternNeverFound", "abc", "", 0, -1, -1},
+                      BackCase{"RangeShorterThanPattern", "abc", "abc", 1, -1, -1},
+                      BackCase{"EmptyFile", "", "a", 0, 0, -1},
+                      BackCase{"AllByteValues", std::string("\x00\xfe\x00\xfe\x01", 5),
+                               std::string("\x00\xfe", 2), 0, -1, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Backward across block boundaries: a match split at every position of the pattern over the
+// boundary of two pages, with later matches cut off by `end` and earlier ones beneath it.
+TEST(ScanBackBlocks, MatchAcrossBoundaryAtEverySplit) {
+  const std::string pattern = "0123456789abcdef";
+  for (std::size_t split = 1; split < pattern.size(); ++split) {
+    std::string file(4 * page + 50, '.');
+    const std::size_t at = 2 * page - split;
+    file.replace(at, pattern.size(), pattern);
+    file.replace(10, pattern.size(), pattern);            // an earlier one, not the last
+    file.replace(3 * page + 3, pattern.size(), pattern);  // a later one, outside the range
+    const auto end = static_cast<file_offset>(3 * page + 3 + pattern.size() - 1);
+    for (file_offset start : {file_offset{0}, file_offset{100}, file_offset{page + 7}}) {
+      EXPECT_EQ(found_at(scan_plain(file, pattern, start, end, true)), static_cast<file_offset>(at))
+          << "split " << split << " start " << start;
+    }
+    // With the start past it the match is not seen, though its tail is read.
+    EXPECT_EQ(found_at(scan_plain(file, pattern, static_cast<file_offset>(at + 1), end, true)), -1);
+  }
+}
+
+// Every occurrence in a small alphabet, in both directions and both cases, against a naive
+// search: many boundaries, overlaps and ranges.
+TEST(ScanBlocks, AgreesWithANaiveSearchInBothDirections) {
+  std::uint32_t x = 12345;
+  auto next = [&x] {
+    x = x * 1103515245u + 12345u;
+    return x >> 16;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string file(page * 2 + next() % (2 * page), 'a');
+    for (char& c : file) c = "abAB"[next() % (round % 2 == 0 ? 2 : 4)];
+    std::string pattern(1 + next() % 5, 'a');
+    for (char& c : pattern) c = "abAB"[next() % 4];
+    const auto size = static_cast<file_offset>(file.size());
+    const file_offset start = next() % file.size();
+    const file_offset end = start + next() % static_cast<std::uint32_t>(size - start + 1);
+    const bool any_case = round % 3 == 0;
+    auto matches_at = [&](file_offset p) {
+      for (std::size_t k = 0; k < pattern.size(); ++k) {
+        char a = file[static_cast<std::size_t>(p) + k], b = pattern[k];
+        if (any_case)
+          a = static_cast<char>(std::tolower(a)), b = static_cast<char>(std::tolower(b));
+        if (a != b) return false;
+      }
+      return true;
+    };
+    file_offset first = -1, last = -1;
+    for (file_offset p = start; p + static_cast<file_offset>(pattern.size()) <= end; ++p) {
+      if (!matches_at(p)) continue;
+      if (first < 0) first = p;
+      last = p;
+    }
+    EXPECT_EQ(found_at(scan_plain(file, pattern, start, end, false, any_case)), first)
+        << "round " << round;
+    EXPECT_EQ(found_at(scan_plain(file, pattern, start, end, true, any_case)), last)
+        << "round " << round;
+  }
+}
+
+// A short read (the file shrank behind the editor's back) searches what it delivered and goes
+// on below it; bytes beyond it are never joined to it.
+TEST(ScanBackBlocks, ShortReadSearchesWhatItGot) {
+  std::string file(3 * page, '.');
+  file.replace(2 * page + 10, 3, "abc");  // gone with the shrink
+  file.replace(page + 20, 3, "abc");
+  MemoryFile f{file, static_cast<file_offset>(file.size())};
+  f.short_after = page + 22;  // cuts the second match after "ab"
+  const std::vector<std::uint8_t> p = bytes_of("abc");
+  ScanRequest r;
+  r.pattern = p;
+  r.end = f.limit;
+  r.block_size = page;
+  EXPECT_EQ(scan_back_for(r, std::ref(f)).outcome, ScanOutcome::not_found);
+  f.short_after = page + 23;
+  EXPECT_EQ(found_at(scan_back_for(r, std::ref(f))), static_cast<file_offset>(page + 20));
+}
+
+TEST(ScanBackProgress, CalledBetweenBlocksGoingDownAndCancels) {
+  std::string file(4 * page + 9, '.');
+  file.replace(7, 3, "abc");
+  MemoryFile f{file, static_cast<file_offset>(file.size())};
+  const std::vector<std::uint8_t> p = bytes_of("abc");
+  ScanRequest r;
+  r.pattern = p;
+  r.start = 5;
+  r.end = f.limit;
+  r.block_size = page;
+  std::vector<file_offset> reached;
+  auto record = [&](file_offset at) {
+    reached.push_back(at);
+    return true;
+  };
+  EXPECT_EQ(found_at(scan_back_for(r, std::ref(f), record)), 7);
+  EXPECT_EQ(reached, (std::vector<file_offset>{4 * page, 3 * page, 2 * page, page}));
+
+  int calls = 0;
+  const ScanResult cancelled = scan_back_for(r, std::ref(f), [&](file_offset) {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(cancelled.outcome, ScanOutcome::cancelled);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(f.reads, 5 + 1);
+}
+
+// Any case folds the ASCII letters only: @ and ` (40 and 60) or bytes from 80 on stay apart.
+TEST(ScanAnyCase, FoldsLettersOnly) {
+  struct Case {
+    std::string file, pattern;
+    file_offset first, last;
+  } cases[] = {
+      {"xx HeLLo hello HELLO", "hello", 3, 15},
+      {"xx HeLLo hello HELLO", "HELLO", 3, 15},
+      {"`[\\]^", "@{|}~", -1, -1},
+      {"\xE4\xC4", "\xC4", 1, 1},
+      {"a1b2A1B2", "A1b2", 0, 4},
+  };
+  for (const Case& c : cases) {
+    const auto end = static_cast<file_offset>(c.file.size());
+    EXPECT_EQ(found_at(scan_plain(c.file, c.pattern, 0, end, false, true)), c.first) << c.file;
+    EXPECT_EQ(found_at(scan_plain(c.file, c.pattern, 0, end, true, true)), c.last) << c.file;
+  }
+  // Exact search is unchanged by the flag's default.
+  EXPECT_EQ(found_at(scan_plain("HeLLo hello", "hello", 0, 11, false)), 6);
 }
 
 TEST(HexBytes, ParsedOrRefused) {

@@ -112,7 +112,9 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
       "3 No terminal, a terminal smaller than 80x24", "4 Some changes could not be written",
       "128+N Stopped by signal N", "129 when the terminal hung up",
       // the environment
-      "TERM", "dumb", "LC_ALL, LC_CTYPE, LANG", "pemzo-keys"};
+      "TERM", "dumb", "LC_ALL, LC_CTYPE, LANG", "pemzo-keys",
+      // Pemzo's own keys and their texts
+      "Ctrl+G", "\"Go to offset:\"", "\"Past the end: on the last byte\""};
   for (const char* phrase : expected) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
 }
 
