@@ -1,5 +1,7 @@
 #include "editing/scanner.h"
 
+#include "editing/byte_search.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,20 +26,6 @@ struct FreeDeleter {
   void operator()(std::uint8_t* p) const { std::free(p); }
 };
 
-// The ASCII lower case of a byte; every other byte is itself.
-constexpr std::uint8_t fold(std::uint8_t c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
-}
-
-bool equal_any_case(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
-using block_find = const std::uint8_t* (*)(const std::uint8_t*, std::size_t, const std::uint8_t*,
-                                           std::size_t);
-
 // A buffer of `size` bytes at a page-aligned address, or nullptr.
 std::unique_ptr<std::uint8_t, FreeDeleter> page_aligned(std::size_t page, std::size_t size) {
   return std::unique_ptr<std::uint8_t, FreeDeleter>(
@@ -52,48 +40,6 @@ int hex_value(char c) {
 }
 
 }  // namespace
-
-const std::uint8_t* find_first(const std::uint8_t* haystack, std::size_t size,
-                               const std::uint8_t* needle, std::size_t n) {
-  if (n == 0 || size < n) return nullptr;
-  return static_cast<const std::uint8_t*>(memmem(haystack, size, needle, n));
-}
-
-const std::uint8_t* find_last(const std::uint8_t* haystack, std::size_t size,
-                              const std::uint8_t* needle, std::size_t n) {
-  if (n == 0 || size < n) return nullptr;
-  // Candidates are the places of the needle's first byte, from the last possible one down.
-  for (std::size_t limit = size - n + 1; limit > 0;) {
-    const void* p = memrchr(haystack, needle[0], limit);
-    if (p == nullptr) return nullptr;
-    const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(p) - haystack);
-    if (std::memcmp(haystack + at + 1, needle + 1, n - 1) == 0) return haystack + at;
-    limit = at;
-  }
-  return nullptr;
-}
-
-const std::uint8_t* find_first_any_case(const std::uint8_t* haystack, std::size_t size,
-                                        const std::uint8_t* needle, std::size_t n) {
-  if (n == 0 || size < n) return nullptr;
-  const std::uint8_t first = fold(needle[0]);
-  for (std::size_t at = 0; at + n <= size; ++at) {
-    if (fold(haystack[at]) == first && equal_any_case(haystack + at + 1, needle + 1, n - 1))
-      return haystack + at;
-  }
-  return nullptr;
-}
-
-const std::uint8_t* find_last_any_case(const std::uint8_t* haystack, std::size_t size,
-                                       const std::uint8_t* needle, std::size_t n) {
-  if (n == 0 || size < n) return nullptr;
-  const std::uint8_t first = fold(needle[0]);
-  for (std::size_t at = size - n + 1; at-- > 0;) {
-    if (fold(haystack[at]) == first && equal_any_case(haystack + at + 1, needle + 1, n - 1))
-      return haystack + at;
-  }
-  return nullptr;
-}
 
 ScanResult scan_for(const ScanRequest& request, const block_reader& read,
                     const scan_progress& keep_going) {
@@ -110,7 +56,7 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
   const std::size_t head = round_up(n, page);
   const auto buffer = page_aligned(page, head + block);
   if (!buffer) return {};
-  const block_find find = request.any_case ? find_first_any_case : find_first;
+  const BytePattern pattern(request.pattern, request.any_case);
   std::uint8_t* const data = buffer.get() + head;
 
   // Reads start at page-aligned file offsets; the bytes before `start` in the first block are
@@ -118,7 +64,6 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
   file_offset at = request.start - request.start % static_cast<file_offset>(page);
   std::size_t skip = static_cast<std::size_t>(request.start - at);
   std::size_t carry = 0;  // valid bytes just before `data`, belonging to offsets below `at`
-  const std::uint8_t* const needle = request.pattern.data();
 
   while (at < end) {
     const std::size_t want =
@@ -129,8 +74,8 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
     const std::uint8_t* from = data - carry + skip;
     const std::uint8_t* const stop = data + got;
     const auto span = static_cast<std::size_t>(stop - from);
-    if (const std::uint8_t* hit = find(from, span, needle, n)) {
-      return {ScanOutcome::found, at + (hit - data)};
+    if (const std::optional<std::size_t> hit = find_forward({from, span}, pattern)) {
+      return {ScanOutcome::found, at + (from - data) + static_cast<file_offset>(*hit)};
     }
     const std::size_t keep = std::min(n - 1, span);
     std::memmove(data - keep, stop - keep, keep);
@@ -158,8 +103,7 @@ ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
   const auto buffer = page_aligned(page, block + n);
   if (!buffer) return {};
   std::uint8_t* const data = buffer.get();
-  const block_find find = request.any_case ? find_last_any_case : find_last;
-  const std::uint8_t* const needle = request.pattern.data();
+  const BytePattern pattern(request.pattern, request.any_case);
 
   // Reads start at page-aligned file offsets, none below the page holding `start`.
   const file_offset floor = start - start % static_cast<file_offset>(page);
@@ -175,8 +119,9 @@ ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
     const std::size_t valid = got == want ? want + carry : got;
     const std::size_t from = at < start ? static_cast<std::size_t>(start - at) : 0;
     if (valid > from) {
-      if (const std::uint8_t* hit = find(data + from, valid - from, needle, n)) {
-        return {ScanOutcome::found, at + (hit - data)};
+      if (const std::optional<std::size_t> hit =
+              find_backward({data + from, valid - from}, pattern)) {
+        return {ScanOutcome::found, at + static_cast<file_offset>(from + *hit)};
       }
     }
     carry = std::min(n - 1, got);

@@ -51,18 +51,6 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
 ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
                          const scan_progress& keep_going = {});
 
-// The finds within one buffer that the scans make per block: the first or the last occurrence
-// of `needle` (n bytes, n > 0) in `haystack`, or nullptr. The any-case forms fold the ASCII
-// letters only.
-const std::uint8_t* find_first(const std::uint8_t* haystack, std::size_t size,
-                               const std::uint8_t* needle, std::size_t n);
-const std::uint8_t* find_last(const std::uint8_t* haystack, std::size_t size,
-                              const std::uint8_t* needle, std::size_t n);
-const std::uint8_t* find_first_any_case(const std::uint8_t* haystack, std::size_t size,
-                                        const std::uint8_t* needle, std::size_t n);
-const std::uint8_t* find_last_any_case(const std::uint8_t* haystack, std::size_t size,
-                                       const std::uint8_t* needle, std::size_t n);
-
 // The bytes of a hex text (an even number of hex digits, either case), or nullopt when it holds
 // anything but hex digits or has an odd length.
 std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text);

@@ -47,7 +47,7 @@ CompareRun play(const std::string& ours, const std::string& theirs, const std::s
 }
 
 std::string with(std::string s, std::size_t at, char c) {
-  s[at] = c;
+  s.replace(at, 1, 1, c);
   return s;
 }
 

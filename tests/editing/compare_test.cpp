@@ -32,7 +32,7 @@ file_offset diff(const std::string& ours, const std::string& theirs, file_offset
 }
 
 std::string with(std::string s, std::size_t at, char c) {
-  s[at] = c;
+  s.replace(at, 1, 1, c);
   return s;
 }
 
