@@ -8,12 +8,14 @@
 
 #include "base/keys.h"
 #include "screen/console.h"
+#include "terminal/key_decoder.h"
 #include "terminal/terminal_host.h"
 
 namespace {
 
 using pemzo::keystroke;
 namespace keys = pemzo::keys;
+namespace pc = pemzo::terminal::pc_keys;
 
 std::string name_of(keystroke k) {
   struct Named {
@@ -44,6 +46,25 @@ std::string name_of(keystroke k) {
       {keys::ctrl_page_down, "Ctrl+PgDn"},
       {keys::ctrl_left, "Ctrl+Left"},
       {keys::ctrl_right, "Ctrl+Right"},
+      {pc::ctrl_up, "Ctrl+Up"},
+      {pc::ctrl_down, "Ctrl+Down"},
+      {keys::alt_close_bracket, "Alt+] (acts as Esc)"},
+      {pc::keypad_0, "Keypad 0"},
+      {pc::keypad_1, "Keypad 1"},
+      {pc::keypad_2, "Keypad 2"},
+      {pc::keypad_3, "Keypad 3"},
+      {pc::keypad_4, "Keypad 4"},
+      {pc::keypad_5, "Keypad 5"},
+      {pc::keypad_6, "Keypad 6"},
+      {pc::keypad_7, "Keypad 7"},
+      {pc::keypad_8, "Keypad 8"},
+      {pc::keypad_9, "Keypad 9"},
+      {pc::keypad_dot, "Keypad ."},
+      {pc::keypad_plus, "Keypad +"},
+      {pc::keypad_minus, "Keypad -"},
+      {pc::keypad_star, "Keypad *"},
+      {pc::keypad_slash, "Keypad /"},
+      {pc::keypad_enter, "Keypad Enter"},
       {0x0000, "a non-ASCII character"},
   };
   for (const Named& n : named)

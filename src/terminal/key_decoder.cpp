@@ -8,28 +8,65 @@ namespace pemzo::terminal {
 namespace {
 
 constexpr char esc = '\x1b';
+constexpr unsigned char bel = 0x07, can = 0x18, sub = 0x1A;
 
 keystroke word(int scan, int character = 0) {
   return static_cast<keystroke>(scan << 8 | character);
 }
 
-// A CSI sequence (Esc [) ends with a byte from 0x40 to 0x7E; parameters and intermediates
-// lie in 0x20 to 0x3F. Returns the length of the whole sequence, 0 when it has not ended
-// yet, or the length up to a byte that cannot belong to it (the sequence is broken there).
-std::size_t csi_length(std::string_view s, bool* complete) {
-  for (std::size_t i = 2; i < s.size(); ++i) {
+// Function key n (1 to 12) plain and with Shift, Ctrl or Alt: F1 to F10 are consecutive scan
+// codes from 0x3B, 0x54, 0x5E and 0x68; F11 and F12 lie apart.
+keystroke f(int n) {
+  return word(n <= 10 ? 0x3A + n : 0x85 + n - 11);
+}
+keystroke shift_f(int n) {
+  return word(n <= 10 ? 0x53 + n : 0x87 + n - 11);
+}
+keystroke ctrl_f(int n) {
+  return word(n <= 10 ? 0x5D + n : 0x89 + n - 11);
+}
+keystroke alt_f(int n) {
+  return word(n <= 10 ? 0x67 + n : 0x8B + n - 11);
+}
+
+// The families, as the entries name them.
+constexpr const char* all = "xterm, rxvt, linux, vt220, screen, tmux";
+constexpr const char* xterm = "xterm, tmux";
+constexpr const char* rxvt = "rxvt, rxvt-unicode";
+constexpr const char* linux_console = "linux";
+constexpr const char* ss3_cursor = "xterm, screen, tmux (application cursor mode)";
+constexpr const char* keypad = "xterm, rxvt, linux, vt100, screen, tmux (application keypad)";
+
+// A control sequence (Esc [) ends with a byte from 0x40 to 0x7E; parameters and intermediates
+// lie in 0x20 to 0x3F. Scans `s` from `from` for that end: the whole sequence is dropped, up
+// to a byte that cannot belong to it (the sequence is broken there), or as far as it goes.
+Decoded drop_csi(std::string_view s, std::size_t from, bool more_may_come) {
+  for (std::size_t i = from; i < s.size(); ++i) {
     const auto b = static_cast<unsigned char>(s[i]);
-    if (b >= 0x40 && b <= 0x7E) {
-      *complete = true;
-      return i + 1;
-    }
-    if (b < 0x20 || b > 0x3F) {
-      *complete = true;
-      return i;  // broken: drop what came before this byte
-    }
+    if (b >= 0x40 && b <= 0x7E) return {Decoded::ignored, 0, i + 1};
+    if (b < 0x20 || b > 0x3F) return {Decoded::ignored, 0, i};
   }
-  *complete = false;
-  return 0;
+  if (!more_may_come) return {Decoded::ignored, 0, s.size()};
+  return {Decoded::ignored, 0, s.size(), Decoded::Inside::csi};
+}
+
+// A string (an operating-system command, or a device control, application program, privacy
+// message or start-of-string string) from `from` to its end.
+Decoded drop_string(std::string_view s, std::size_t from, Decoded::Inside kind,
+                    bool more_may_come) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b == bel && kind == Decoded::Inside::osc) || b == can || b == sub)
+      return {Decoded::ignored, 0, i + 1};
+    if (b != esc) continue;
+    if (i + 1 < s.size()) return {Decoded::ignored, 0, s[i + 1] == '\\' ? i + 2 : i};
+    // An Esc at the end: the start of ST, or of what comes after the string.
+    if (!more_may_come) return {Decoded::ignored, 0, i};
+    if (i == 0) return {};
+    return {Decoded::ignored, 0, i, kind};
+  }
+  if (!more_may_come) return {Decoded::ignored, 0, s.size()};
+  return {Decoded::ignored, 0, s.size(), kind};
 }
 
 std::size_t utf8_length(unsigned char lead) {
@@ -42,87 +79,180 @@ std::size_t utf8_length(unsigned char lead) {
 }  // namespace
 
 std::vector<KeySequence> fallback_sequences() {
-  std::vector<KeySequence> t = {
-      // xterm, tmux, screen (normal and application cursor mode)
-      {"\x1b[A", keys::up},
-      {"\x1b[B", keys::down},
-      {"\x1b[C", keys::right},
-      {"\x1b[D", keys::left},
-      {"\x1bOA", keys::up},
-      {"\x1bOB", keys::down},
-      {"\x1bOC", keys::right},
-      {"\x1bOD", keys::left},
-      {"\x1b[H", keys::home},
-      {"\x1b[F", keys::end},
-      {"\x1bOH", keys::home},
-      {"\x1bOF", keys::end},
-      {"\x1b[1~", keys::home},  // VT220 / tmux style
-      {"\x1b[4~", keys::end},
-      {"\x1b[7~", keys::home},  // rxvt
-      {"\x1b[8~", keys::end},
-      {"\x1b[2~", keys::insert},
-      {"\x1b[3~", keys::del},
-      {"\x1b[5~", keys::page_up},
-      {"\x1b[6~", keys::page_down},
-      {"\x1b[Z", keys::shift_tab},
-      {"\x1bOP", keys::f1},
-      {"\x1bOQ", keys::f2},
-      {"\x1bOR", keys::f3},
-      {"\x1bOS", keys::f4},
-      {"\x1b[11~", keys::f1},  // rxvt, old xterm
-      {"\x1b[12~", keys::f2},
-      {"\x1b[13~", keys::f3},
-      {"\x1b[14~", keys::f4},
-      {"\x1b[[A", keys::f1},  // linux console
-      {"\x1b[[B", keys::f2},
-      {"\x1b[[C", keys::f3},
-      {"\x1b[[D", keys::f4},
-      {"\x1b[[E", keys::f5},
-      // xterm with modifiers: Ctrl (;5)
-      {"\x1b[1;5H", keys::ctrl_home},
-      {"\x1b[1;5F", keys::ctrl_end},
-      {"\x1b[5;5~", keys::ctrl_page_up},
-      {"\x1b[6;5~", keys::ctrl_page_down},
-      {"\x1b[1;5D", keys::ctrl_left},
-      {"\x1b[1;5C", keys::ctrl_right},
-      // rxvt with Ctrl
-      {"\x1b[7^", keys::ctrl_home},
-      {"\x1b[8^", keys::ctrl_end},
-      {"\x1b[5^", keys::ctrl_page_up},
-      {"\x1b[6^", keys::ctrl_page_down},
-      {"\x1bOd", keys::ctrl_left},
-      {"\x1bOc", keys::ctrl_right},
+  namespace k = keys;
+  namespace pc = pc_keys;
+  return {
+      // Cursor and editing keys.
+      {"\x1b[A", k::up, all},
+      {"\x1b[B", k::down, all},
+      {"\x1b[C", k::right, all},
+      {"\x1b[D", k::left, all},
+      {"\x1bOA", k::up, ss3_cursor},
+      {"\x1bOB", k::down, ss3_cursor},
+      {"\x1bOC", k::right, ss3_cursor},
+      {"\x1bOD", k::left, ss3_cursor},
+      {"\x1b[H", k::home, "xterm"},
+      {"\x1b[F", k::end, "xterm"},
+      {"\x1bOH", k::home, ss3_cursor},
+      {"\x1bOF", k::end, ss3_cursor},
+      {"\x1b[1~", k::home, "vt220, linux, screen, tmux"},
+      {"\x1b[4~", k::end, "vt220, linux, screen, tmux"},
+      {"\x1b[7~", k::home, rxvt},
+      {"\x1b[8~", k::end, rxvt},
+      {"\x1b[2~", k::insert, all},
+      {"\x1b[3~", k::del, all},
+      {"\x1b[5~", k::page_up, all},
+      {"\x1b[6~", k::page_down, all},
+      {"\x1b[Z", k::shift_tab, "xterm, rxvt, screen, tmux"},
+      // Shift with a cursor or editing key is that key, as on the PC.
+      {"\x1b[1;2A", k::up, xterm},
+      {"\x1b[1;2B", k::down, xterm},
+      {"\x1b[1;2C", k::right, xterm},
+      {"\x1b[1;2D", k::left, xterm},
+      {"\x1b[1;2H", k::home, xterm},
+      {"\x1b[1;2F", k::end, xterm},
+      {"\x1b[2;2~", k::insert, xterm},
+      {"\x1b[3;2~", k::del, xterm},
+      {"\x1b[5;2~", k::page_up, xterm},
+      {"\x1b[6;2~", k::page_down, xterm},
+      {"\x1b[a", k::up, rxvt},
+      {"\x1b[b", k::down, rxvt},
+      {"\x1b[c", k::right, rxvt},
+      {"\x1b[d", k::left, rxvt},
+      {"\x1b[7$", k::home, rxvt},
+      {"\x1b[8$", k::end, rxvt},
+      {"\x1b[2$", k::insert, rxvt},
+      {"\x1b[3$", k::del, rxvt},
+      {"\x1b[5$", k::page_up, rxvt},
+      {"\x1b[6$", k::page_down, rxvt},
+      // Ctrl with a cursor key: words of their own.
+      {"\x1b[1;5A", pc::ctrl_up, xterm},
+      {"\x1b[1;5B", pc::ctrl_down, xterm},
+      {"\x1b[1;5C", k::ctrl_right, xterm},
+      {"\x1b[1;5D", k::ctrl_left, xterm},
+      {"\x1b[1;5H", k::ctrl_home, xterm},
+      {"\x1b[1;5F", k::ctrl_end, xterm},
+      {"\x1b[5;5~", k::ctrl_page_up, xterm},
+      {"\x1b[6;5~", k::ctrl_page_down, xterm},
+      {"\x1bOa", pc::ctrl_up, rxvt},
+      {"\x1bOb", pc::ctrl_down, rxvt},
+      {"\x1bOc", k::ctrl_right, rxvt},
+      {"\x1bOd", k::ctrl_left, rxvt},
+      {"\x1b[7^", k::ctrl_home, rxvt},
+      {"\x1b[8^", k::ctrl_end, rxvt},
+      {"\x1b[5^", k::ctrl_page_up, rxvt},
+      {"\x1b[6^", k::ctrl_page_down, rxvt},
+      // Function keys.
+      {"\x1bOP", f(1), "xterm, vt100, screen, tmux"},
+      {"\x1bOQ", f(2), "xterm, vt100, screen, tmux"},
+      {"\x1bOR", f(3), "xterm, vt100, screen, tmux"},
+      {"\x1bOS", f(4), "xterm, vt100, screen, tmux"},
+      {"\x1b[11~", f(1), "rxvt, rxvt-unicode, older xterm"},
+      {"\x1b[12~", f(2), "rxvt, rxvt-unicode, older xterm"},
+      {"\x1b[13~", f(3), "rxvt, rxvt-unicode, older xterm"},
+      {"\x1b[14~", f(4), "rxvt, rxvt-unicode, older xterm"},
+      {"\x1b[[A", f(1), linux_console},
+      {"\x1b[[B", f(2), linux_console},
+      {"\x1b[[C", f(3), linux_console},
+      {"\x1b[[D", f(4), linux_console},
+      {"\x1b[[E", f(5), linux_console},
+      {"\x1b[15~", f(5), all},
+      {"\x1b[17~", f(6), all},
+      {"\x1b[18~", f(7), all},
+      {"\x1b[19~", f(8), all},
+      {"\x1b[20~", f(9), all},
+      {"\x1b[21~", f(10), all},
+      // F11 and F12; rxvt and the Linux console send Shift+F1 and Shift+F2 the same way.
+      {"\x1b[23~", f(11), all},
+      {"\x1b[24~", f(12), all},
+      // Shift+Fn: xterm's own forms (its F(n+12)).
+      {"\x1b[1;2P", shift_f(1), xterm},
+      {"\x1b[1;2Q", shift_f(2), xterm},
+      {"\x1b[1;2R", shift_f(3), xterm},
+      {"\x1b[1;2S", shift_f(4), xterm},
+      {"\x1b[15;2~", shift_f(5), xterm},
+      {"\x1b[17;2~", shift_f(6), xterm},
+      {"\x1b[18;2~", shift_f(7), xterm},
+      {"\x1b[19;2~", shift_f(8), xterm},
+      {"\x1b[20;2~", shift_f(9), xterm},
+      {"\x1b[21;2~", shift_f(10), xterm},
+      {"\x1b[23;2~", shift_f(11), xterm},
+      {"\x1b[24;2~", shift_f(12), xterm},
+      // Shift+Fn as F(n+10), the VT220 numbering of rxvt, rxvt-unicode and the Linux console.
+      {"\x1b[25~", shift_f(3), "rxvt, rxvt-unicode, linux"},
+      {"\x1b[26~", shift_f(4), "rxvt, rxvt-unicode, linux"},
+      {"\x1b[28~", shift_f(5), "rxvt, rxvt-unicode, linux"},
+      {"\x1b[29~", shift_f(6), "rxvt, rxvt-unicode, linux"},
+      {"\x1b[31~", shift_f(7), "rxvt, rxvt-unicode, linux"},
+      {"\x1b[32~", shift_f(8), "rxvt, rxvt-unicode, linux"},
+      {"\x1b[33~", shift_f(9), "rxvt, rxvt-unicode, linux"},
+      {"\x1b[34~", shift_f(10), "rxvt, rxvt-unicode, linux"},
+      {"\x1b[23$", shift_f(11), rxvt},
+      {"\x1b[24$", shift_f(12), rxvt},
+      // Ctrl+Fn.
+      {"\x1b[1;5P", ctrl_f(1), xterm},
+      {"\x1b[1;5Q", ctrl_f(2), xterm},
+      {"\x1b[1;5R", ctrl_f(3), xterm},
+      {"\x1b[1;5S", ctrl_f(4), xterm},
+      {"\x1b[15;5~", ctrl_f(5), xterm},
+      {"\x1b[17;5~", ctrl_f(6), xterm},
+      {"\x1b[18;5~", ctrl_f(7), xterm},
+      {"\x1b[19;5~", ctrl_f(8), xterm},
+      {"\x1b[20;5~", ctrl_f(9), xterm},
+      {"\x1b[21;5~", ctrl_f(10), xterm},
+      {"\x1b[23;5~", ctrl_f(11), xterm},
+      {"\x1b[24;5~", ctrl_f(12), xterm},
+      {"\x1b[11^", ctrl_f(1), rxvt},
+      {"\x1b[12^", ctrl_f(2), rxvt},
+      {"\x1b[13^", ctrl_f(3), rxvt},
+      {"\x1b[14^", ctrl_f(4), rxvt},
+      {"\x1b[15^", ctrl_f(5), rxvt},
+      {"\x1b[17^", ctrl_f(6), rxvt},
+      {"\x1b[18^", ctrl_f(7), rxvt},
+      {"\x1b[19^", ctrl_f(8), rxvt},
+      {"\x1b[20^", ctrl_f(9), rxvt},
+      {"\x1b[21^", ctrl_f(10), rxvt},
+      {"\x1b[23^", ctrl_f(11), rxvt},
+      {"\x1b[24^", ctrl_f(12), rxvt},
+      // Alt+Fn.
+      {"\x1b[1;3P", alt_f(1), xterm},
+      {"\x1b[1;3Q", alt_f(2), xterm},
+      {"\x1b[1;3R", alt_f(3), xterm},
+      {"\x1b[1;3S", alt_f(4), xterm},
+      {"\x1b[15;3~", alt_f(5), xterm},
+      {"\x1b[17;3~", alt_f(6), xterm},
+      {"\x1b[18;3~", alt_f(7), xterm},
+      {"\x1b[19;3~", alt_f(8), xterm},
+      {"\x1b[20;3~", alt_f(9), xterm},
+      {"\x1b[21;3~", alt_f(10), xterm},
+      {"\x1b[23;3~", alt_f(11), xterm},
+      {"\x1b[24;3~", alt_f(12), xterm},
+      // The keypad in application mode (keypad transmit, which the editor turns on).
+      {"\x1bOp", pc::keypad_0, keypad},
+      {"\x1bOq", pc::keypad_1, keypad},
+      {"\x1bOr", pc::keypad_2, keypad},
+      {"\x1bOs", pc::keypad_3, keypad},
+      {"\x1bOt", pc::keypad_4, keypad},
+      {"\x1bOu", pc::keypad_5, keypad},
+      {"\x1bOv", pc::keypad_6, keypad},
+      {"\x1bOw", pc::keypad_7, keypad},
+      {"\x1bOx", pc::keypad_8, keypad},
+      {"\x1bOy", pc::keypad_9, keypad},
+      {"\x1bOn", pc::keypad_dot, keypad},
+      {"\x1bOk", pc::keypad_plus, keypad},
+      {"\x1bOm", pc::keypad_minus, keypad},
+      {"\x1bOj", pc::keypad_star, keypad},
+      {"\x1bOo", pc::keypad_slash, keypad},
+      {"\x1bOX", pc::keypad_equals, keypad},
+      {"\x1bOl", pc::keypad_comma, keypad},
+      {"\x1bOM", pc::keypad_enter, keypad},
   };
-  // Function keys: F1..F4 as SS3 P..S, F5..F12 as CSI n ~; with a modifier xterm sends
-  // CSI 1;m P..S and CSI n;m ~ (m = 2 Shift, 5 Ctrl, 3 Alt).
-  static const char* const csi_numbers[] = {"15", "17", "18", "19", "20", "21", "23", "24"};
-  static const int f11_f12_scan[3][2] = {{0x87, 0x88}, {0x89, 0x8A}, {0x8B, 0x8C}};
-  struct Modifier {
-    char code;
-    int f1_scan;  // scan code of F1 with this modifier; F1..F10 are consecutive
-  };
-  static const Modifier modifiers[] = {{'0', 0x3B}, {'2', 0x54}, {'5', 0x5E}, {'3', 0x68}};
-  for (int m = 0; m < 4; ++m) {
-    const Modifier mod = modifiers[m];
-    for (int f = 0; f < 12; ++f) {
-      int scan = 0;
-      if (f < 10)
-        scan = mod.f1_scan + f;
-      else
-        scan = m == 0 ? (f == 10 ? 0x85 : 0x86) : f11_f12_scan[m - 1][f - 10];
-      std::string seq;
-      if (f < 4) {
-        if (m == 0) continue;  // the plain ones are listed above
-        seq = std::string("\x1b[1;") + mod.code + static_cast<char>('P' + f);
-      } else if (m == 0) {
-        seq = std::string("\x1b[") + csi_numbers[f - 4] + "~";
-      } else {
-        seq = std::string("\x1b[") + csi_numbers[f - 4] + ";" + mod.code + "~";
-      }
-      t.push_back({seq, word(scan)});
-    }
-  }
-  return t;
+}
+
+bool is_keypad_sequence(std::string_view bytes) {
+  if (bytes.size() != 3 || bytes[0] != esc || bytes[1] != 'O') return false;
+  const char c = bytes[2];
+  return (c >= 'j' && c <= 'y') || c == 'M' || c == 'X';
 }
 
 KeyDecoder::KeyDecoder(std::vector<KeySequence> table) {
@@ -158,17 +288,30 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
       return {Decoded::key, keys::esc, 1};
     }
     const auto second = static_cast<unsigned char>(in[1]);
-    if (second == '[') {
-      bool complete = false;
-      const std::size_t n = csi_length(in, &complete);
-      if (complete) return {Decoded::ignored, 0, n};
-      if (more_may_come) return {};
-      return {Decoded::ignored, 0, in.size()};
-    }
-    if (second == 'O') {
-      if (in.size() >= 3) return {Decoded::ignored, 0, 3};  // SS3 and one character
-      if (more_may_come) return {};
-      return {Decoded::key, keys::alt('o'), 2};
+    switch (second) {
+      case '[':
+        return drop_csi(in, 2, more_may_come);
+      case 'O':
+        if (in.size() >= 3) return {Decoded::ignored, 0, 3};  // SS3 and one character
+        if (more_may_come) return {};
+        return {Decoded::key, keys::alt('o'), 2};
+      case ']':  // an operating-system command; alone, Alt+]
+      case '^':  // a privacy message
+      case '_':  // an application program command
+        if (in.size() == 2) {
+          if (more_may_come) return {};
+          if (second == ']') return {Decoded::key, keys::alt_close_bracket, 2};
+          return {Decoded::ignored, 0, 2};
+        }
+        return drop_string(in, 2,
+                           second == ']' ? Decoded::Inside::osc : Decoded::Inside::control_string,
+                           more_may_come);
+      case 'P':  // a device control string; alone, Alt+P
+      case 'X':  // a start-of-string string; alone, Alt+X
+        if (in.size() == 2) return {Decoded::key, keys::alt(second), 2};
+        return drop_string(in, 2, Decoded::Inside::control_string, more_may_come);
+      default:
+        break;
     }
     if (std::isalnum(second)) return {Decoded::key, keys::alt(second), 2};
     if (second == esc || second < 0x20) return {Decoded::key, keys::esc, 1};
@@ -191,6 +334,19 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
     ++have;
   if (have < n && have == in.size() && more_may_come) return {};
   return {Decoded::key, 0, have};
+}
+
+Decoded KeyDecoder::resume(std::string_view in, Decoded::Inside inside, bool more_may_come) {
+  switch (inside) {
+    case Decoded::Inside::csi:
+      return drop_csi(in, 0, more_may_come);
+    case Decoded::Inside::osc:
+    case Decoded::Inside::control_string:
+      return drop_string(in, 0, inside, more_may_come);
+    case Decoded::Inside::nothing:
+      break;
+  }
+  return {Decoded::ignored, 0, 0};
 }
 
 }  // namespace pemzo::terminal

@@ -1,9 +1,9 @@
 #pragma once
 // Terminal input bytes -> BIOS keystroke words. Pure and table-driven: the table holds the
-// byte sequences of the named keys (from terminfo first, then the common xterm, rxvt and
-// linux-console sequences); decode() looks at the start of the bytes read so far and says
-// which key they make, that they make nothing (an unknown sequence, consumed whole), or that
-// more bytes are needed to tell.
+// byte sequences of the named keys (from terminfo first, then the sequences that the known
+// terminal families send, one table with each entry's family); decode() looks at the start of
+// the bytes read so far and says which key they make, that they make nothing (an unknown
+// sequence or a terminal's report, consumed whole), or that more bytes are needed to tell.
 
 #include <cstddef>
 #include <string>
@@ -14,21 +14,42 @@
 
 namespace pemzo::terminal {
 
+// Keystroke words of keys that base/keys.h does not name: the PC's own words for them.
+namespace pc_keys {
+inline constexpr keystroke keypad_0 = 0x5230, keypad_1 = 0x4F31, keypad_2 = 0x5032,
+                           keypad_3 = 0x5133, keypad_4 = 0x4B34, keypad_5 = 0x4C35,
+                           keypad_6 = 0x4D36, keypad_7 = 0x4737, keypad_8 = 0x4838,
+                           keypad_9 = 0x4939;
+inline constexpr keystroke keypad_dot = 0x532E, keypad_plus = 0x4E2B, keypad_minus = 0x4A2D,
+                           keypad_star = 0x372A, keypad_slash = 0xE02F, keypad_enter = 0xE00D;
+// The PC keypad has no = and no comma: they are the main keyboard's characters.
+inline constexpr keystroke keypad_equals = 0x0D3D, keypad_comma = 0x332C;
+inline constexpr keystroke ctrl_up = 0x8DE0, ctrl_down = 0x91E0;
+}  // namespace pc_keys
+
 struct KeySequence {
   std::string bytes;
   keystroke key;
+  const char* family = "";  // the terminals that send it ("terminfo" for the entry's own)
 };
 
 struct Decoded {
   enum Kind { need_more, key, ignored };
+  // What the input ended inside of, with `ignored`: the bytes after it still belong there.
+  enum class Inside { nothing, csi, osc, control_string };
   Kind kind = need_more;
   keystroke word = 0;
   std::size_t used = 0;  // bytes consumed (0 with need_more)
+  Inside inside = Inside::nothing;
 };
 
-// The sequences that terminals commonly send for the named keys, whatever their terminfo
-// entry says. Used after the terminfo entries, so that a terminal's own entry wins.
+// The sequences that the known terminal families send for the named keys, whatever their
+// terminfo entry says. Used after the terminfo entries, so that a terminal's own entry wins.
 std::vector<KeySequence> fallback_sequences();
+
+// Whether `bytes` is what the keypad sends in application mode (Esc O and a letter from j to
+// y, M or X): such a sequence is the keypad key, whatever an entry calls it.
+bool is_keypad_sequence(std::string_view bytes);
 
 class KeyDecoder {
  public:
@@ -37,9 +58,19 @@ class KeyDecoder {
 
   // Decode the start of `input`. With `more_may_come` false (nothing arrived within the
   // escape delay) an incomplete start is settled: a lone Esc is the Esc key, Esc and a letter
-  // or digit is Alt+that key, anything else is dropped. never returns need_more then, unless
-  // `input` is empty.
+  // or digit is Alt+that key, a lone Esc ] is Alt+], anything else is dropped; never returns
+  // need_more then, unless `input` is empty.
+  // A control sequence (Esc [), an operating-system command (Esc ]) or another control string
+  // (Esc P, Esc X, Esc ^, Esc _) is dropped whole; one not ended yet is dropped as far as it
+  // goes, with `inside` saying what the following bytes belong to (see resume()).
   Decoded decode(std::string_view input, bool more_may_come) const;
+
+  // Go on dropping a sequence or string that the input before ended inside of: the bytes up to
+  // and including its end, or all of them (with `inside` again) when it has not ended yet.
+  // A string ends with ST (Esc \), also with BEL for an operating-system command, is cut by
+  // CAN or SUB, and ends before an Esc that starts something else. With `more_may_come` false
+  // it ends with the input.
+  static Decoded resume(std::string_view input, Decoded::Inside inside, bool more_may_come);
 
  private:
   std::vector<KeySequence> table_;

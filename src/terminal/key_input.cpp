@@ -8,6 +8,9 @@ namespace pemzo::terminal {
 void KeyInput::feed(std::string_view bytes, std::int64_t now_ms) {
   const std::size_t n = std::min(bytes.size(), room());
   if (n == 0) return;
+  if (inside_ != Decoded::Inside::nothing && len_ == 0 &&
+      now_ms - last_byte_ms_ >= sequence_delay_ms)
+    inside_ = Decoded::Inside::nothing;
   std::memcpy(bytes_.data() + len_, bytes.data(), n);
   len_ += n;
   last_byte_ms_ = now_ms;
@@ -22,16 +25,30 @@ std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
   }
   while (len_ > 0) {
     const std::int64_t waited = now_ms - last_byte_ms_;
-    const int delay = len_ == 1 ? escape_delay_ms : sequence_delay_ms;
-    const bool more = waited < delay && len_ < bytes_.size();
-    const Decoded d = decoder_.decode(std::string_view(bytes_.data(), len_), more);
+    const bool dropping = inside_ != Decoded::Inside::nothing;
+    const int delay = len_ == 1 && !dropping ? escape_delay_ms : sequence_delay_ms;
+    const std::string_view in(bytes_.data(), len_);
+    auto decode = [&](bool more) {
+      return dropping ? KeyDecoder::resume(in, inside_, more) : decoder_.decode(in, more);
+    };
+    Decoded d = decode(waited < delay);
     if (d.kind == Decoded::need_more) {
-      *wait_ms = static_cast<int>(std::max<std::int64_t>(1, delay - waited));
-      return std::nullopt;
+      if (len_ < bytes_.size()) {
+        *wait_ms = static_cast<int>(std::max<std::int64_t>(1, delay - waited));
+        return std::nullopt;
+      }
+      d = decode(false);  // a full buffer settles what it holds
     }
     std::memmove(bytes_.data(), bytes_.data() + d.used, len_ - d.used);
     len_ -= d.used;
-    if (d.kind == Decoded::key) return d.word;
+    inside_ = d.inside;
+    if (d.kind != Decoded::key) continue;
+    if (suspend_key_ && d.word == *suspend_key_) {
+      suspend_requested_ = true;  // the keys after it wait until the run is continued
+      *wait_ms = 0;
+      return std::nullopt;
+    }
+    return d.word;
   }
   return std::nullopt;
 }
@@ -47,6 +64,13 @@ bool KeyInput::peek(std::int64_t now_ms) {
 void KeyInput::clear() {
   len_ = 0;
   peeked_.reset();
+  inside_ = Decoded::Inside::nothing;
+}
+
+bool KeyInput::take_suspend_request() {
+  const bool r = suspend_requested_;
+  suspend_requested_ = false;
+  return r;
 }
 
 }  // namespace pemzo::terminal

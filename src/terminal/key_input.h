@@ -1,7 +1,8 @@
 #pragma once
 // Keys from the terminal's raw bytes: the bytes read and not decoded yet, the wait that tells a
 // lone Esc from the start of a sequence, and the keystroke words the key decoder makes of them.
-// Pure: the caller reads the bytes and says what time it is.
+// A sequence or a terminal's report longer than the buffer is dropped as it streams in, so no
+// tail of it is ever taken for keys. Pure: the caller reads the bytes and says what time it is.
 
 #include <array>
 #include <cstddef>
@@ -24,7 +25,8 @@ class KeyInput {
 
   // Bytes that feed() still takes.
   std::size_t room() const { return bytes_.size() - len_; }
-  // Append bytes read at `now_ms` (those past room() are dropped).
+  // Append bytes read at `now_ms` (those past room() are dropped). A sequence being dropped
+  // that has had no byte for sequence_delay_ms is over: these bytes start afresh.
   void feed(std::string_view bytes, std::int64_t now_ms);
 
   // The next key, or nullopt with *wait_ms the time after which a started sequence is settled
@@ -37,12 +39,21 @@ class KeyInput {
   // Drop everything not taken yet.
   void clear();
 
+  // The key that asks for a suspension (the terminal's suspend character, Ctrl+Z): next() and
+  // peek() never hand it out; they stop at it and note the request for take_suspend_request().
+  // None at first.
+  void set_suspend_key(std::optional<keystroke> key) { suspend_key_ = key; }
+  bool take_suspend_request();
+
  private:
   KeyDecoder decoder_;
   std::array<char, 64> bytes_{};
   std::size_t len_ = 0;
   std::int64_t last_byte_ms_ = 0;
   std::optional<keystroke> peeked_;
+  Decoded::Inside inside_ = Decoded::Inside::nothing;  // what is being dropped
+  std::optional<keystroke> suspend_key_;
+  bool suspend_requested_ = false;
 };
 
 }  // namespace pemzo::terminal

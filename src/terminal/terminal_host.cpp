@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/keys.h"
 #include "terminal/signal_relay.h"
 #include "terminal/terminfo.h"
 
@@ -32,14 +33,6 @@ bool window_size(int fd, int* rows, int* columns) {
   *rows = ws.ws_row;
   *columns = ws.ws_col;
   return true;
-}
-
-// The table of the terminal in use: its terminfo entry's sequences first, so that they win,
-// then the ones terminals commonly send whatever their entry says.
-KeyDecoder decoder_for_entry() {
-  std::vector<KeySequence> table = terminfo::key_sequences();
-  for (KeySequence& k : fallback_sequences()) table.push_back(std::move(k));
-  return KeyDecoder(std::move(table));
 }
 
 }  // namespace
@@ -140,16 +133,21 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
   enter_ = terminfo::capability_or_empty("smcup") + terminfo::capability_or_empty("smkx");
   if (!terminfo::capability("bel", &bell_)) bell_.assign(1, '\a');
   writer_ = std::make_unique<ScreenWriter>(terminfo::painter_strings());
-  input_.set_decoder(decoder_for_entry());
+  input_.set_decoder(KeyDecoder(terminfo::key_table()));
   leave_.clear();
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"})
     leave_ += terminfo::capability_or_empty(cap);
   arm_crash_restore(tty_fd_, saved_, leave_ + "\r\n");
+  // The terminal's suspend character (Ctrl+Z) suspends the run as it would outside raw mode.
+  const cc_t susp = saved_.c_cc[VSUSP];
+  if (susp != _POSIX_VDISABLE && susp != 0 && susp < 0x80)
+    input_.set_suspend_key(keys::from_char(susp));
 
   // Nothing is sent yet: the first frame goes out whole, the alternate screen with it.
   shown_rows_ = std::max(rows, 1);
   shown_columns_ = 80;
   shown_.assign(static_cast<std::size_t>(shown_rows_ * shown_columns_), Cell{});
+  visible_rows_ = std::min(shown_rows_, t_rows);
   entered_ = false;
   too_small_ = false;
   gone_ = false;
@@ -188,6 +186,7 @@ void TerminalHost::close_screen() {
   entered_ = false;
   open_ = false;
   writer_.reset();
+  input_.set_suspend_key(std::nullopt);
   terminfo::unload();
   if (tty_fd_ >= 0) tcsetattr(tty_fd_, TCSADRAIN, &saved_);
 }
@@ -203,8 +202,8 @@ void TerminalHost::repaint_all() {
     out_ += enter_;
     entered_ = true;
   }
-  writer_->frame(shown_, shown_rows_, shown_columns_, cursor_row_, cursor_column_, cursor_visible_,
-                 out_);
+  writer_->frame(shown_, visible_rows_, shown_columns_, cursor_row_, cursor_column_,
+                 cursor_visible_, out_);
 }
 
 void TerminalHost::present(Console& console) {
@@ -228,7 +227,7 @@ void TerminalHost::present(Console& console) {
       out_ += enter_;
       entered_ = true;
     }
-    writer_->frame(shown_, shown_rows_, shown_columns_, cursor_row_, cursor_column_,
+    writer_->frame(shown_, visible_rows_, shown_columns_, cursor_row_, cursor_column_,
                    cursor_visible_, out_);
   }
   for (; console.pending_beeps > 0; --console.pending_beeps) out_ += bell_;
@@ -238,8 +237,9 @@ void TerminalHost::present(Console& console) {
 void TerminalHost::check_size() {
   int rows = 0, columns = 0;
   if (!window_size(tty_fd_, &rows, &columns)) return;
-  const int need_rows = std::max(24, shown_rows_);
-  const bool small = rows < need_rows || columns < 80;
+  // Any size from 80x24 up shows the editor: a terminal shorter than the editor's screen shows
+  // the rows that fit, which hold everything the editor draws.
+  const bool small = rows < 24 || columns < 80;
   if (!entered_) {
     out_ += enter_;
     entered_ = true;
@@ -250,9 +250,8 @@ void TerminalHost::check_size() {
     out_ += terminfo::capability_or_empty("sgr0");
     out_ += terminfo::capability_or_empty("clear");
     out_ += terminfo::capability_or_empty("civis");
-    const std::string line = "Pemzo needs a terminal of at least 80x" + std::to_string(need_rows) +
-                             "; this one is " + std::to_string(columns) + "x" +
-                             std::to_string(rows) + ".";
+    const std::string line = "Pemzo needs a terminal of at least 80x24; this one is " +
+                             std::to_string(columns) + "x" + std::to_string(rows) + ".";
     out_ += terminfo::with_parameters(cup, 0, 0);
     out_ += line.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
     out_ += terminfo::with_parameters(cup, std::min(2, std::max(rows - 1, 0)), 0);
@@ -262,6 +261,7 @@ void TerminalHost::check_size() {
     return;
   }
   too_small_ = false;
+  visible_rows_ = std::min(shown_rows_, rows);
   repaint_all();
   flush();
 }
@@ -322,7 +322,12 @@ bool TerminalHost::key_waiting() {
     gone_ = true;
     return true;
   }
-  return input_.peek(now_ms());
+  if (input_.peek(now_ms())) return true;
+  if (input_.take_suspend_request()) {
+    suspend();
+    return input_.peek(now_ms());
+  }
+  return false;
 }
 
 std::optional<keystroke> TerminalHost::take_key() {
@@ -334,6 +339,9 @@ std::optional<keystroke> TerminalHost::take_key() {
       input_.clear();  // keys typed at a screen that cannot be seen are dropped
     } else if (std::optional<keystroke> k = input_.next(now_ms(), &wait_ms)) {
       return k;
+    } else if (input_.take_suspend_request()) {
+      suspend();
+      continue;
     }
     if (wait_input(tty_fd_, wait_ms, true) == Wait::gone) gone_ = true;
   }

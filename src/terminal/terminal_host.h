@@ -74,6 +74,7 @@ class TerminalHost final : public Host, public UserInterface {
   // What the editor last presented: repainted after a resize or a suspension.
   std::vector<Cell> shown_;
   int shown_rows_ = 0, shown_columns_ = 0;
+  int visible_rows_ = 0;  // the rows of it that the terminal has room for
   int cursor_row_ = 0, cursor_column_ = 0;
   bool cursor_visible_ = true;
   bool too_small_ = false;

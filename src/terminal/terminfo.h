@@ -26,7 +26,10 @@ std::string with_parameters(const std::string& cap, int first, int second = 0);
 
 // Everything the screen writer needs to paint this terminal.
 TerminalStrings painter_strings();
-// The entry's sequences of the named keys that start with Esc.
+// The entry's sequences of the named keys that start with Esc, numbered by its family.
 std::vector<KeySequence> key_sequences();
+// The key decoder's table for this terminal: the entry's sequences first, so that they win,
+// then the ones the known families send whatever their entry says.
+std::vector<KeySequence> key_table();
 
 }  // namespace pemzo::terminal::terminfo

@@ -156,7 +156,7 @@ TEST(KeysTool, ASmallTerminalShowsANoticeAndTheScreenComesBack) {
   s.keys("a");
   ASSERT_TRUE(s.wait_text("0x1E61 'a'"));
   s.tmux("resize-window -t t -x 60 -y 25");
-  ASSERT_TRUE(s.wait_text("needs a terminal of at least 80x25")) << s.screen();
+  ASSERT_TRUE(s.wait_text("needs a terminal of at least 80x24")) << s.screen();
   s.keys("b");  // typed at a screen that cannot be seen: dropped
   s.tmux("resize-window -t t -x 80 -y 25");
   ASSERT_TRUE(s.wait_text(header)) << s.screen();

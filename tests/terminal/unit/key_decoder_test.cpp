@@ -144,3 +144,188 @@ TEST(KeyDecoder, SettledInputAlwaysMakesProgress) {
 
 }  // namespace
 }  // namespace pemzo::terminal
+
+namespace pemzo::terminal {
+namespace {
+
+namespace k = pemzo::keys;
+namespace pc = pemzo::terminal::pc_keys;
+
+struct KeyCase {
+  const char* what;
+  std::string bytes;
+  keystroke word;
+};
+
+// The fixed table alone, as on a terminal whose entry lists none of these keys.
+TEST(KeyDecoder, EachFamilysSequencesGiveThePcWords) {
+  const KeyCase cases[] = {
+      // Shift+F1 to Shift+F10: 0x5400 to 0x5D00 from xterm's forms and from the VT220 numbering
+      // of rxvt and the Linux console (Shift+Fn is their F(n+10)).
+      {"xterm Shift+F1", "\x1b[1;2P", 0x5400},
+      {"xterm Shift+F4", "\x1b[1;2S", 0x5700},
+      {"xterm Shift+F5", "\x1b[15;2~", k::shift_f5},
+      {"xterm Shift+F6", "\x1b[17;2~", k::shift_f6},
+      {"xterm Shift+F10", "\x1b[21;2~", k::shift_f10},
+      {"rxvt Shift+F3", "\x1b[25~", 0x5600},
+      {"rxvt Shift+F4", "\x1b[26~", 0x5700},
+      {"rxvt Shift+F5", "\x1b[28~", k::shift_f5},
+      {"rxvt Shift+F6", "\x1b[29~", k::shift_f6},
+      {"rxvt Shift+F7", "\x1b[31~", 0x5A00},
+      {"rxvt Shift+F8", "\x1b[32~", 0x5B00},
+      {"rxvt Shift+F9", "\x1b[33~", 0x5C00},
+      {"rxvt Shift+F10", "\x1b[34~", k::shift_f10},
+      {"rxvt Shift+F11", "\x1b[23$", 0x8700},
+      {"rxvt Shift+F12", "\x1b[24$", 0x8800},
+      {"F11 (also rxvt's Shift+F1)", "\x1b[23~", k::f11},
+      {"rxvt Ctrl+F1", "\x1b[11^", k::ctrl_f1},
+      {"rxvt Ctrl+F5", "\x1b[15^", 0x6200},
+      {"xterm Ctrl+F10", "\x1b[21;5~", 0x6700},
+      {"xterm Alt+F10", "\x1b[21;3~", 0x7100},
+      // The keypad in application mode: the digits, operators and Enter it has.
+      {"keypad 0", "\x1bOp", 0x5230},
+      {"keypad 1", "\x1bOq", 0x4F31},
+      {"keypad 4", "\x1bOt", 0x4B34},
+      {"keypad 9", "\x1bOy", 0x4939},
+      {"keypad .", "\x1bOn", 0x532E},
+      {"keypad +", "\x1bOk", 0x4E2B},
+      {"keypad -", "\x1bOm", 0x4A2D},
+      {"keypad *", "\x1bOj", 0x372A},
+      {"keypad /", "\x1bOo", 0xE02F},
+      {"keypad =", "\x1bOX", 0x0D3D},
+      {"keypad Enter", "\x1bOM", 0xE00D},
+      // Shift with cursor and editing keys is the plain key; Ctrl keeps its own word.
+      {"xterm Shift+Up", "\x1b[1;2A", k::up},
+      {"xterm Shift+Down", "\x1b[1;2B", k::down},
+      {"xterm Shift+Right", "\x1b[1;2C", k::right},
+      {"xterm Shift+Left", "\x1b[1;2D", k::left},
+      {"xterm Shift+Home", "\x1b[1;2H", k::home},
+      {"xterm Shift+End", "\x1b[1;2F", k::end},
+      {"xterm Shift+PgUp", "\x1b[5;2~", k::page_up},
+      {"xterm Shift+PgDn", "\x1b[6;2~", k::page_down},
+      {"rxvt Shift+Up", "\x1b[a", k::up},
+      {"rxvt Shift+Down", "\x1b[b", k::down},
+      {"rxvt Shift+Right", "\x1b[c", k::right},
+      {"rxvt Shift+Left", "\x1b[d", k::left},
+      {"rxvt Shift+Home", "\x1b[7$", k::home},
+      {"rxvt Shift+End", "\x1b[8$", k::end},
+      {"rxvt Shift+PgUp", "\x1b[5$", k::page_up},
+      {"rxvt Shift+PgDn", "\x1b[6$", k::page_down},
+      {"xterm Ctrl+Up", "\x1b[1;5A", pc::ctrl_up},
+      {"xterm Ctrl+Down", "\x1b[1;5B", pc::ctrl_down},
+      {"xterm Ctrl+Right", "\x1b[1;5C", k::ctrl_right},
+      {"xterm Ctrl+PgDn", "\x1b[6;5~", k::ctrl_page_down},
+      {"rxvt Ctrl+Up", "\x1bOa", pc::ctrl_up},
+      {"rxvt Ctrl+Left", "\x1bOd", k::ctrl_left},
+      {"rxvt Ctrl+End", "\x1b[8^", k::ctrl_end},
+  };
+  const KeyDecoder d(fallback_sequences());
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decoded got = d.decode(c.bytes, true);
+    EXPECT_EQ(got.kind, Decoded::key);
+    EXPECT_EQ(got.word, c.word) << std::hex << got.word;
+    EXPECT_EQ(got.used, c.bytes.size());
+  }
+}
+
+TEST(KeyDecoder, EveryFixedEntryNamesItsFamilyAndNoBytesAreListedTwice) {
+  const std::vector<KeySequence> table = fallback_sequences();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_NE(std::string(table[i].family), "") << i;
+    for (std::size_t j = i + 1; j < table.size(); ++j)
+      EXPECT_NE(table[i].bytes, table[j].bytes) << "entries " << i << " and " << j;
+  }
+}
+
+struct DropCase {
+  const char* what;
+  std::string bytes;
+  bool more_may_come;
+  Decoded::Kind kind;
+  keystroke word;
+  std::size_t used;
+  Decoded::Inside inside;
+};
+
+// A terminal's reports and strings are no keys: dropped whole, and an unfinished one says what
+// the bytes after it belong to.
+TEST(KeyDecoder, StringsAndReportsAreDroppedWhole) {
+  using In = Decoded::Inside;
+  const std::string colour_reply = "\x1b]11;rgb:0000/2b2b/3636\x1b\\";
+  const DropCase cases[] = {
+      {"OSC 11 reply ended by ST", colour_reply, true, Decoded::ignored, 0, colour_reply.size(),
+       In::nothing},
+      {"OSC 11 reply ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\a", true, Decoded::ignored, 0, 24,
+       In::nothing},
+      {"OSC then a key", "\x1b]0;t\ax", true, Decoded::ignored, 0, 6, In::nothing},
+      {"DCS reply", "\x1bP1$r0m\x1b\\", true, Decoded::ignored, 0, 9, In::nothing},
+      {"BEL does not end a DCS", "\x1bPa\ab\x1b\\", true, Decoded::ignored, 0, 7, In::nothing},
+      {"APC reply", "\x1b_Gi=1;OK\x1b\\", true, Decoded::ignored, 0, 11, In::nothing},
+      {"PM", "\x1b^note\x1b\\", true, Decoded::ignored, 0, 8, In::nothing},
+      {"SOS", "\x1bXstring\x1b\\", true, Decoded::ignored, 0, 10, In::nothing},
+      {"CAN cuts a string", "\x1b]11;rgb\x18z", true, Decoded::ignored, 0, 9, In::nothing},
+      {"an Esc that is not ST ends a string before it", "\x1b]11;r\x1b[A", true, Decoded::ignored,
+       0, 6, In::nothing},
+      {"an OSC not ended yet", "\x1b]11;rgb:00", true, Decoded::ignored, 0, 11, In::osc},
+      {"a DCS not ended yet", "\x1bP1$r", true, Decoded::ignored, 0, 5, In::control_string},
+      {"an Esc at the end may start ST", "\x1b]11;rgb\x1b", true, Decoded::ignored, 0, 8, In::osc},
+      {"an OSC cut off by the delay", "\x1b]11;rgb:00", false, Decoded::ignored, 0, 11,
+       In::nothing},
+      {"a CSI not ended yet", "\x1b[1;1;1;1;1", true, Decoded::ignored, 0, 11, In::csi},
+      // Esc ] alone: wait, then Alt+] (which the editor takes as Esc).
+      {"bare Esc ] waits", "\x1b]", true, Decoded::need_more, 0, 0, In::nothing},
+      {"bare Esc ] after the delay is Alt+]", "\x1b]", false, Decoded::key, k::alt_close_bracket, 2,
+       In::nothing},
+      {"bare Esc _ after the delay is dropped", "\x1b_", false, Decoded::ignored, 0, 2,
+       In::nothing},
+      {"bare Esc P is Alt+P", "\x1bP", true, Decoded::key, 0x1900, 2, In::nothing},
+  };
+  const KeyDecoder d(fallback_sequences());
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decoded got = d.decode(c.bytes, c.more_may_come);
+    EXPECT_EQ(got.kind, c.kind);
+    EXPECT_EQ(got.word, c.word) << std::hex << got.word;
+    EXPECT_EQ(got.used, c.used);
+    EXPECT_EQ(got.inside, c.inside);
+  }
+}
+
+TEST(KeyDecoder, ResumeFindsTheEndOfWhatWasBeingDropped) {
+  using In = Decoded::Inside;
+  const struct {
+    const char* what;
+    std::string bytes;
+    In inside;
+    bool more_may_come;
+    Decoded::Kind kind;
+    std::size_t used;
+    In still_inside;
+  } cases[] = {
+      {"CSI goes on", "1;1;1;1", In::csi, true, Decoded::ignored, 7, In::csi},
+      {"CSI ends", "1;1Ma", In::csi, true, Decoded::ignored, 4, In::nothing},
+      {"CSI broken by a control", "1;1\r", In::csi, true, Decoded::ignored, 3, In::nothing},
+      {"CSI broken at once", "\x1b", In::csi, true, Decoded::ignored, 0, In::nothing},
+      {"OSC goes on", "2b2b/3636", In::osc, true, Decoded::ignored, 9, In::osc},
+      {"OSC ends with BEL", "36\aq", In::osc, true, Decoded::ignored, 3, In::nothing},
+      {"OSC ends with ST", "36\x1b\\q", In::osc, true, Decoded::ignored, 4, In::nothing},
+      {"ST split: the Esc waits", "\x1b", In::osc, true, Decoded::need_more, 0, In::nothing},
+      {"ST completed after its Esc waited", "\x1b\\q", In::osc, true, Decoded::ignored, 2,
+       In::nothing},
+      {"a lone Esc after the delay ends the string", "\x1b", In::osc, false, Decoded::ignored, 0,
+       In::nothing},
+      {"DCS ignores BEL", "a\ab", In::control_string, true, Decoded::ignored, 3,
+       In::control_string},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decoded got = KeyDecoder::resume(c.bytes, c.inside, c.more_may_come);
+    EXPECT_EQ(got.kind, c.kind);
+    EXPECT_EQ(got.used, c.used);
+    EXPECT_EQ(got.inside, c.still_inside);
+  }
+}
+
+}  // namespace
+}  // namespace pemzo::terminal
