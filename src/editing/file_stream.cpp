@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
 #include <utility>
 
@@ -31,6 +34,8 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     writable_ = std::exchange(other.writable_, false);
     path_ = std::move(other.path_);
+    between_check_and_write = std::move(other.between_check_and_write);
+    plain_writes = other.plain_writes;
     device_ = other.device_;
     inode_ = other.inode_;
   }
@@ -101,10 +106,82 @@ std::size_t FileStream::read_at(file_offset offset, std::uint8_t* dest, std::siz
   return got;
 }
 
+namespace {
+
+// Where a fault on the mapped page jumps back to, while one is being touched.
+sigjmp_buf* fault_return = nullptr;
+
+void on_mapped_fault(int) {
+  siglongjmp(*fault_return, 1);
+}
+
+enum class Swap { swapped, differs, fault, unmapped };
+
+// Compare `expected` with the byte at `offset` and put `value` there in one atomic step,
+// through a shared mapping of its page. A store through a mapping cannot extend the file: a
+// page wholly past the end faults (SIGBUS, caught here and answered with `fault`) and the bytes
+// past the end of the last page are never written back. `unmapped` when the file cannot be
+// mapped.
+Swap swap_mapped(int fd, file_offset offset, std::uint8_t expected, std::uint8_t value,
+                 std::uint8_t* found) {
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  const file_offset page = page_size > 0 ? page_size : 4096;
+  const file_offset base = offset - offset % page;
+  void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED,
+                     fd, static_cast<off_t>(base));
+  if (map == MAP_FAILED) return Swap::unmapped;
+  std::uint8_t* const byte = static_cast<std::uint8_t*>(map) + (offset - base);
+
+  struct sigaction guard {
+  }, before{};
+  guard.sa_handler = on_mapped_fault;
+  sigemptyset(&guard.sa_mask);
+  sigjmp_buf jump;
+  volatile Swap outcome = Swap::fault;
+  fault_return = &jump;
+  ::sigaction(SIGBUS, &guard, &before);
+  if (sigsetjmp(jump, 1) == 0) {
+    std::uint8_t seen = expected;
+    if (__atomic_compare_exchange_n(byte, &seen, value, false, __ATOMIC_SEQ_CST,
+                                    __ATOMIC_SEQ_CST)) {
+      outcome = Swap::swapped;
+    } else {
+      *found = seen;
+      outcome = Swap::differs;
+    }
+  }
+  ::sigaction(SIGBUS, &before, nullptr);
+  fault_return = nullptr;
+  ::munmap(map, static_cast<std::size_t>(page));
+  return outcome;
+}
+
+}  // namespace
+
 ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value) {
-  if (fd_ < 0) return {ByteWrite::failed, 0, EBADF};
+  if (fd_ < 0 || !writable_) return {ByteWrite::failed, 0, EBADF};
   if (offset < 0) return {ByteWrite::failed, 0, EINVAL};
   if (offset >= length()) return {ByteWrite::past_end};
+  if (between_check_and_write) between_check_and_write();
+
+  if (!plain_writes) {
+    std::uint8_t found = 0;
+    const Swap swap = swap_mapped(fd_, offset, expected, value, &found);
+    // A byte past the end of the last page is no byte of the file: the file was cut.
+    if (swap != Swap::unmapped && offset >= length()) return {ByteWrite::past_end};
+    if (swap == Swap::swapped) return {};
+    if (swap == Swap::differs) return {ByteWrite::changed, found};
+    // A fault inside the file (an I/O error, no room for a hole's block): the plain write
+    // below says which.
+  }
+  return replace_plain(offset, expected, value);
+}
+
+// Where the file cannot be mapped: read, compare and write, then look at the length again.
+// The file may have been cut between the check and the write, which then extended it to just
+// past the byte; that is cut back.
+ByteWrite FileStream::replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value) {
+  const file_offset seen = length();
   std::uint8_t found = 0;
   for (;;) {
     const ssize_t n = ::pread(fd_, &found, 1, static_cast<off_t>(offset));
@@ -116,10 +193,17 @@ ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, st
   if (found != expected) return {ByteWrite::changed, found};
   for (;;) {
     const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
-    if (n == 1) return {};
+    if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
     return {ByteWrite::failed, 0, n < 0 ? errno : EIO};
   }
+  const file_offset now = length();
+  if (now < seen && now == offset + 1) {
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(offset));
+    return {ByteWrite::past_end};
+  }
+  if (now <= offset) return {ByteWrite::past_end};
+  return {};
 }
 
 std::string FileStream::identity_lost() const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,8 +49,13 @@ class FileStream {
   std::size_t read_at(file_offset offset, std::uint8_t* dest, std::size_t count) const;
   // Write `value` at `offset`, but only where the file still holds `expected` there: a byte
   // another program has changed since it was read is left as it is, and so is the end of a
-  // file cut short.
+  // file cut short. The write never extends the file, also when the file is cut while it
+  // runs: the byte is compared and swapped in one step through a mapping of its page.
   ByteWrite replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value);
+  // Test hooks of replace_byte: a call between its length check and its write (to cut the
+  // file there), and the plain pread/pwrite path used where the file cannot be mapped.
+  std::function<void()> between_check_and_write;
+  bool plain_writes = false;
   // "" while the path it was opened by still leads to this very file (the same device and
   // inode); else why not: the file was deleted, or renamed away and another put at its name.
   std::string identity_lost() const;
@@ -58,6 +64,8 @@ class FileStream {
   void close();
 
  private:
+  ByteWrite replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value);
+
   int fd_ = -1;
   bool writable_ = false;
   std::string path_;

@@ -112,6 +112,36 @@ TEST(FileStream, ReplacesOnlyTheExpectedByteInsideTheFile) {
   }
 }
 
+// Another program cuts the file between the write's length check and the write itself: the
+// byte is not written and the file keeps the length it was cut to. The emptied file must not
+// come back as 49 bytes.
+TEST(FileStream, AFileCutDuringTheWriteDoesNotGrow) {
+  struct Case {
+    bool plain;  // the path used where the file cannot be mapped
+    off_t cut_to;
+    ByteWrite::Outcome outcome;
+  };
+  const Case cases[] = {
+      {false, 0, ByteWrite::past_end},   {false, 10, ByteWrite::past_end},
+      {false, 48, ByteWrite::past_end},  {false, 49, ByteWrite::written},
+      {false, 5000, ByteWrite::written}, {true, 48, ByteWrite::past_end},
+      {true, 60, ByteWrite::written},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plain ? "plain" : "mapped") + " cut to " + std::to_string(c.cut_to));
+    test::TempFile file(test::counting_bytes(8192));
+    auto s = FileStream::open(file.path(), true, nullptr);
+    ASSERT_TRUE(s);
+    s->plain_writes = c.plain;
+    s->between_check_and_write = [&] { ASSERT_EQ(::truncate(file.path().c_str(), c.cut_to), 0); };
+    EXPECT_EQ(s->replace_byte(48, 48, 'x').outcome, c.outcome);
+    EXPECT_TRUE(s->sync_and_close().ok);
+    std::string expected = test::counting_bytes(8192).substr(0, c.cut_to);
+    if (c.outcome == ByteWrite::written) expected[48] = 'x';
+    EXPECT_EQ(file.contents(), expected);
+  }
+}
+
 TEST(FileStream, FailedWritesAreReported) {
   test::TempFile file("0123456789");
   auto ro = FileStream::open(file.path(), false, nullptr);

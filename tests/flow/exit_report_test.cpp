@@ -305,5 +305,23 @@ TEST(StopDuringTheSave, ASignalBeforeAnyWriteGives128PlusN) {
   EXPECT_EQ(f.contents(), "ABCDEFGH");
 }
 
+// The file is emptied between the save's length check and its write (a hook stands in for the
+// other program's timing): it stays empty instead of growing back to 49 bytes.
+TEST(FailedSave, AFileEmptiedDuringTheSaveDoesNotGrow) {
+  TempFile f(counting_bytes(100));
+  Session s;
+  s.keys({f4, down, down, down, from_char('x'), esc, Y});  // offset 0x30
+  s.host.ui.before_key = [&](int n) {
+    if (n == 6) {
+      s.editor.file.between_check_and_write = [&] { EXPECT_EQ(truncate(f.path().c_str(), 0), 0); };
+    }
+  };
+  EXPECT_EQ(s.run({f.path()}), 4);
+  EXPECT_EQ(f.contents(), "");
+  EXPECT_EQ(s.host.err, "Pemzo: 1 change not written to " + f.path() +
+                            ":\n Offset:00000030 changed from 30H to 78H. (beyond the end of the "
+                            "file)\n");
+}
+
 }  // namespace
 }  // namespace pemzo::test
