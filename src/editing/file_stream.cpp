@@ -167,8 +167,12 @@ ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, st
   if (!plain_writes) {
     std::uint8_t found = 0;
     const Swap swap = swap_mapped(fd_, offset, expected, value, &found);
-    // A byte past the end of the last page is no byte of the file: the file was cut.
-    if (swap != Swap::unmapped && offset >= length()) return {ByteWrite::past_end};
+    // A byte past the end of the last page is no byte of the file: the file was cut. The
+    // value stored there is taken back, so that a later extension cannot bring it to light.
+    if (swap != Swap::unmapped && offset >= length()) {
+      if (swap == Swap::swapped) swap_mapped(fd_, offset, value, expected, &found);
+      return {ByteWrite::past_end};
+    }
     if (swap == Swap::swapped) return {};
     if (swap == Swap::differs) return {ByteWrite::changed, found};
     // A fault inside the file (an I/O error, no room for a hole's block): the plain write

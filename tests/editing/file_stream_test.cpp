@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,27 @@ TEST(FileStream, AFileCutDuringTheWriteDoesNotGrow) {
     if (c.outcome == ByteWrite::written) expected[48] = 'x';
     EXPECT_EQ(file.contents(), expected);
   }
+}
+
+// A byte stored past the end of a cut file's last page is taken back: when the other program
+// lengthens the file again, its bytes there are zeros, not the refused change. On tmpfs, which
+// does not clear a page's tail when a file grows, when /dev/shm has one.
+TEST(FileStream, ARefusedByteDoesNotComeBackWhenTheFileIsLengthenedAgain) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir != nullptr ? tmpdir : "";
+  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+  test::TempFile file(std::string(8192, '\0'));
+  if (tmpdir != nullptr)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  auto s = FileStream::open(file.path(), true, nullptr);
+  ASSERT_TRUE(s);
+  s->between_check_and_write = [&] { ASSERT_EQ(::truncate(file.path().c_str(), 10), 0); };
+  EXPECT_EQ(s->replace_byte(48, 0, 'x').outcome, ByteWrite::past_end);
+  ASSERT_EQ(::truncate(file.path().c_str(), 8192), 0);
+  EXPECT_TRUE(s->sync_and_close().ok);
+  EXPECT_EQ(file.contents(), std::string(8192, '\0'));
 }
 
 TEST(FileStream, FailedWritesAreReported) {
