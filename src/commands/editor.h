@@ -28,6 +28,8 @@ struct FieldMemory {
   bool footer_drawn = false;
   int page_field_width = 0;  // characters the Page field last occupied, blanked when it shrinks
   int page_field_column = 0;
+  file_offset last_shown_size = -2;  // the last_offset the Size field shows
+  int size_field_width = 0;
 };
 
 struct KeyReader {

@@ -9,9 +9,9 @@ struct Editor;
 
 // Fill page_buffer and bytes_in_page from the file at `start` (one read) with the journal laid
 // over it. Draws nothing, moves nothing, leaves page_end alone. A read that ends before
-// last_offset means another program has shortened the file: last_offset comes down to the new
-// end, and a page that is gone entirely gives way to the new last page. Returns the start of
-// the page actually loaded.
+// last_offset, or a length below it, means another program has shortened the file:
+// last_offset comes down to the new end, and a page that is gone entirely gives way to the new
+// last page. Returns the start of the page actually loaded.
 file_offset load_page(Editor& e, file_offset start);
 // The offset nearest to `offset` on the loaded page that still holds a byte (the page's start
 // when it holds none).

@@ -38,12 +38,18 @@ class FileStream {
   // Open `path` read/write (writable) or read-only without blocking on a FIFO, then refuse
   // anything that is neither a regular file nor a block device (ENOENT-like result with the
   // reason in `error`).
+  // A regular file whose reported size is not what reading finds (procfs and sysfs files) is
+  // sized by reading it through: opened read-only (writable fails with EROFS), and refused
+  // with EFBIG when reading finds more than 16 MiB.
   static std::optional<FileStream> open(const std::string& path, bool writable, int* error);
+  // The reason for an `error` of open, in words.
+  static std::string open_failure(int error);
 
   bool is_open() const { return fd_ >= 0; }
   bool writable() const { return writable_; }
   int fd() const { return fd_; }
-  // The current length: a regular file's size, a block device's real size.
+  // The current length: a regular file's size, a block device's real size, what reading
+  // finds for a pseudo-file.
   file_offset length() const;
   // Read up to `count` bytes at `offset`; the number read (0 at or past the end, or on error).
   std::size_t read_at(file_offset offset, std::uint8_t* dest, std::size_t count) const;
@@ -69,6 +75,8 @@ class FileStream {
   int fd_ = -1;
   bool writable_ = false;
   std::string path_;
+  bool measured_ = false;                    // sized by reading
+  mutable file_offset measured_length_ = 0;  // what reading last found, when measured_
   std::uint64_t device_ = 0, inode_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "flow/startup.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,7 +56,7 @@ int stopped_or(Host& host, int status) {
 }
 
 std::string reason_line(int error) {
-  return std::string("Reason: ") + std::strerror(error) + "\n";
+  return "Reason: " + FileStream::open_failure(error) + "\n";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screen/fields.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -43,8 +44,14 @@ void draw_size_field(Editor& e) {
   // An empty file's last offset, -1, shows as the 32-bit FFFFFFFF.
   const std::uint64_t shown = last < 0 ? 0xFFFFFFFFu : static_cast<std::uint64_t>(last);
   char text[64];
-  std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)", shown, last + 1);
+  const int width =
+      std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)", shown, last + 1);
+  // A file cut behind the editor's back shows a shorter text: blank what the longer one covered.
+  std::snprintf(text + width, sizeof text - width, "%*s",
+                std::max(e.fields.size_field_width - width, 0), "");
   write_at(e, layout::size_column, layout::size_row, attr::size_field, text);
+  e.fields.last_shown_size = last;
+  e.fields.size_field_width = width;
 }
 
 void draw_offset_field(Editor& e) {

@@ -65,6 +65,7 @@ void draw_page(Editor& e, const std::uint8_t* bytes, int count, file_offset star
   s.page_start = start;
   s.page_number = s.page_size > 0 ? start / s.page_size : 0;
   if (s.page_number != f.last_shown_page) draw_page_field(e);
+  if (s.last_offset != f.last_shown_size) draw_size_field(e);  // the file was cut meanwhile
   if (e.journal.change_count != f.last_drawn_changes) {
     f.last_drawn_changes = e.journal.change_count;
     draw_changes_field(e);
