@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
       status = 70;
     }
   }
-  if (const int sig = host.stop_signal(); sig != 0) return 128 + sig;
+  // The status says what happened to the file: 128 + N after a stop signal only when nothing
+  // was written (a signal during the save lets it finish, and the run's status stands).
   return status;
 }

@@ -15,7 +15,9 @@ namespace pemzo {
 class Host {
  public:
   virtual ~Host() = default;
-  virtual void write_stdout(std::string_view text) = 0;
+  // All of `text` on standard output: 0, or the errno of the write that failed (a full
+  // device, a closed descriptor, a pipe whose reader is gone).
+  virtual int write_stdout(std::string_view text) = 0;
   virtual void write_stderr(std::string_view text) = 0;
   // Whether standard output is a terminal (the usage windows are then written in colour).
   virtual bool stdout_is_terminal() = 0;

@@ -21,12 +21,15 @@ file_offset load_page(Editor& e, file_offset start) {
   if (s.page_buffer.size() < size) s.page_buffer.resize(size, 0);
   const std::size_t got = e.doc.read(start, s.page_buffer.data(), size);
   s.bytes_in_page = static_cast<int>(std::min(got, size));
-  const file_offset read_end = start + s.bytes_in_page - 1;
-  if (s.bytes_in_page < s.page_size && read_end < s.last_offset) {
-    // Shortened behind the editor's back. An empty read says nothing of where the file now
-    // ends, so ask for its length; a file that grew again keeps the length it was opened with.
-    const file_offset now_last = s.bytes_in_page > 0 ? read_end : e.doc.length() - 1;
-    s.last_offset = std::max<file_offset>(std::min(s.last_offset, now_last), -1);
+  // Another program may have shortened the file, here or past this page: it now ends where a
+  // short read stops or where its length says, whichever is lower. A file that grew keeps the
+  // length it was opened with.
+  file_offset now_last = e.doc.length() - 1;
+  if (s.bytes_in_page < s.page_size) now_last = std::min(now_last, start + s.bytes_in_page - 1);
+  if (now_last < s.last_offset) {
+    s.last_offset = std::max<file_offset>(now_last, -1);
+    s.bytes_in_page =
+        static_cast<int>(std::clamp<file_offset>(s.last_offset + 1 - start, 0, s.bytes_in_page));
     if (s.bytes_in_page == 0 && start > 0 && start > s.last_offset)
       return load_page(e, page_of(e, std::max<file_offset>(s.last_offset, 0)));
   }

@@ -13,9 +13,10 @@ namespace pemzo {
 struct Editor;
 
 // Fill page_buffer and bytes_in_page from the document at `start` (one read, the changes laid
-// over). Draws nothing, moves nothing. A read that ends before last_offset means another
-// program has shortened the file: last_offset comes down to the new end, and a page that is
-// gone entirely gives way to the new last page. Returns the start of the page actually loaded.
+// over). Draws nothing, moves nothing. A read that ends before last_offset, or a length below
+// it, means another program has shortened the file: last_offset comes down to the new end, and
+// a page that is gone entirely gives way to the new last page. Returns the start of the page
+// actually loaded.
 file_offset load_page(Editor& e, file_offset start);
 // Draw the page in page_buffer as the page starting at `start`: page_start, page_number and
 // page_end are set, and a page that is already on screen gets its highlights drawn again.

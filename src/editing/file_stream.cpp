@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
 #include <utility>
 
@@ -31,10 +35,61 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     writable_ = std::exchange(other.writable_, false);
     path_ = std::move(other.path_);
+    measured_ = std::exchange(other.measured_, false);
+    measured_length_ = other.measured_length_;
+    between_check_and_write = std::move(other.between_check_and_write);
+    plain_writes = other.plain_writes;
     device_ = other.device_;
     inode_ = other.inode_;
   }
   return *this;
+}
+
+namespace {
+
+// A file whose size is found by reading it may hold at most this much.
+constexpr file_offset max_measured = file_offset{16} << 20;
+
+// One byte at `at`: 1 when there is one, 0 at the end, -1 on an error.
+int probe(int fd, file_offset at) {
+  std::uint8_t b = 0;
+  ssize_t n;
+  do {
+    n = ::pread(fd, &b, 1, static_cast<off_t>(at));
+  } while (n < 0 && errno == EINTR);
+  return n > 0 ? 1 : static_cast<int>(n);
+}
+
+// Whether a regular file's size is not what reading finds: bytes past it (procfs reports 0 for
+// files full of text) or none at its last place (sysfs reports 4096 for a file of two bytes).
+// A size that changes meanwhile is a file being written, not a false size.
+bool size_is_false(int fd, const struct stat& st) {
+  const auto size = static_cast<file_offset>(st.st_size);
+  if (probe(fd, size) != 1 && (size == 0 || probe(fd, size - 1) != 0)) return false;
+  struct stat again {};
+  return ::fstat(fd, &again) == 0 && again.st_size == st.st_size;
+}
+
+// The length of a file read through from its start, at most max_measured + 1.
+file_offset measure(int fd) {
+  std::uint8_t buffer[16 * 1024];
+  file_offset total = 0;
+  while (total <= max_measured) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += n;
+  }
+  return std::min(total, max_measured + 1);
+}
+
+}  // namespace
+
+std::string FileStream::open_failure(int error) {
+  if (error == EFBIG)
+    return "the size it reports is not what reading finds, and reading finds more than " +
+           std::to_string(max_measured) + " bytes";
+  return std::strerror(error);
 }
 
 std::optional<FileStream> FileStream::open(const std::string& path, bool writable, int* error) {
@@ -63,6 +118,15 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
     ::close(fd);
     return std::nullopt;
   }
+  // A pseudo-file (procfs, sysfs) is sized by what reading finds. Its bytes are made afresh at
+  // each read and a write at an offset reaches a handler that takes it as a whole new value,
+  // so it is only ever opened for viewing.
+  const bool measured = S_ISREG(st.st_mode) && size_is_false(fd, st);
+  if (measured && (writable || measure(fd) > max_measured)) {
+    *error = writable ? EROFS : EFBIG;
+    ::close(fd);
+    return std::nullopt;
+  }
   // Reads and writes of files and block devices block as usual.
   const int fl = ::fcntl(fd, F_GETFL);
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
@@ -71,6 +135,8 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   stream.fd_ = fd;
   stream.writable_ = writable;
   stream.path_ = path;
+  stream.measured_ = measured;
+  if (measured) stream.measured_length_ = measure(fd);
   stream.device_ = static_cast<std::uint64_t>(st.st_dev);
   stream.inode_ = static_cast<std::uint64_t>(st.st_ino);
   return stream;
@@ -80,6 +146,7 @@ file_offset FileStream::length() const {
   if (fd_ < 0) return 0;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return 0;
+  if (measured_) return measured_length_;
   if (S_ISREG(st.st_mode)) return static_cast<file_offset>(st.st_size);
   std::uint64_t bytes = 0;
   if (S_ISBLK(st.st_mode) && ::ioctl(fd_, BLKGETSIZE64, &bytes) == 0)
@@ -98,13 +165,99 @@ std::size_t FileStream::read_at(file_offset offset, std::uint8_t* dest, std::siz
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
+  // What a pseudo-file holds is what reading finds: a read that ends early shows where it
+  // ends now (at most at `offset` when it finds nothing), one that reaches further shows that
+  // it has grown.
+  if (measured_) {
+    const file_offset end = offset + static_cast<file_offset>(got);
+    if (got == 0 && count > 0)
+      measured_length_ = std::min(measured_length_, offset);
+    else if (got < count || end > measured_length_)
+      measured_length_ = end;
+  }
   return got;
 }
 
+namespace {
+
+// Where a fault on the mapped page jumps back to, while one is being touched.
+sigjmp_buf* fault_return = nullptr;
+
+void on_mapped_fault(int) {
+  siglongjmp(*fault_return, 1);
+}
+
+enum class Swap { swapped, differs, fault, unmapped };
+
+// Compare `expected` with the byte at `offset` and put `value` there in one atomic step,
+// through a shared mapping of its page. A store through a mapping cannot extend the file: a
+// page wholly past the end faults (SIGBUS, caught here and answered with `fault`) and the bytes
+// past the end of the last page are never written back. `unmapped` when the file cannot be
+// mapped.
+Swap swap_mapped(int fd, file_offset offset, std::uint8_t expected, std::uint8_t value,
+                 std::uint8_t* found) {
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  const file_offset page = page_size > 0 ? page_size : 4096;
+  const file_offset base = offset - offset % page;
+  void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED,
+                     fd, static_cast<off_t>(base));
+  if (map == MAP_FAILED) return Swap::unmapped;
+  std::uint8_t* const byte = static_cast<std::uint8_t*>(map) + (offset - base);
+
+  struct sigaction guard {
+  }, before{};
+  guard.sa_handler = on_mapped_fault;
+  sigemptyset(&guard.sa_mask);
+  sigjmp_buf jump;
+  volatile Swap outcome = Swap::fault;
+  fault_return = &jump;
+  ::sigaction(SIGBUS, &guard, &before);
+  if (sigsetjmp(jump, 1) == 0) {
+    std::uint8_t seen = expected;
+    if (__atomic_compare_exchange_n(byte, &seen, value, false, __ATOMIC_SEQ_CST,
+                                    __ATOMIC_SEQ_CST)) {
+      outcome = Swap::swapped;
+    } else {
+      *found = seen;
+      outcome = Swap::differs;
+    }
+  }
+  ::sigaction(SIGBUS, &before, nullptr);
+  fault_return = nullptr;
+  ::munmap(map, static_cast<std::size_t>(page));
+  return outcome;
+}
+
+}  // namespace
+
 ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value) {
-  if (fd_ < 0) return {ByteWrite::failed, 0, EBADF};
+  if (fd_ < 0 || !writable_) return {ByteWrite::failed, 0, EBADF};
   if (offset < 0) return {ByteWrite::failed, 0, EINVAL};
   if (offset >= length()) return {ByteWrite::past_end};
+  if (between_check_and_write) between_check_and_write();
+
+  if (!plain_writes) {
+    std::uint8_t found = 0;
+    const Swap swap = swap_mapped(fd_, offset, expected, value, &found);
+    // A byte past the end of the last page is no byte of the file: the file was cut. The
+    // value stored there is taken back, so that a later extension cannot bring it to light.
+    if (swap != Swap::unmapped && offset >= length()) {
+      if (swap == Swap::swapped) swap_mapped(fd_, offset, value, expected, &found);
+      return {ByteWrite::past_end};
+    }
+    if (swap == Swap::swapped) return {};
+    if (swap == Swap::differs) return {ByteWrite::changed, found};
+    // A fault inside the file (an I/O error, no room for a hole's block): the plain write
+    // below says which.
+  }
+  return replace_plain(offset, expected, value);
+}
+
+// Where the file cannot be mapped: read, compare and write, then look at the length again.
+// The file may have been cut between the check and the write, which then extended it to just
+// past the byte; that is cut back.
+ByteWrite FileStream::replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value) {
+  const file_offset seen = length();
   std::uint8_t found = 0;
   for (;;) {
     const ssize_t n = ::pread(fd_, &found, 1, static_cast<off_t>(offset));
@@ -116,10 +269,17 @@ ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, st
   if (found != expected) return {ByteWrite::changed, found};
   for (;;) {
     const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
-    if (n == 1) return {};
+    if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
     return {ByteWrite::failed, 0, n < 0 ? errno : EIO};
   }
+  const file_offset now = length();
+  if (now < seen && now == offset + 1) {
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(offset));
+    return {ByteWrite::past_end};
+  }
+  if (now <= offset) return {ByteWrite::past_end};
+  return {};
 }
 
 std::string FileStream::identity_lost() const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,19 +38,30 @@ class FileStream {
   // Open `path` read/write (writable) or read-only without blocking on a FIFO, then refuse
   // anything that is neither a regular file nor a block device (ENOENT-like result with the
   // reason in `error`).
+  // A regular file whose reported size is not what reading finds (procfs and sysfs files) is
+  // sized by reading it through: opened read-only (writable fails with EROFS), and refused
+  // with EFBIG when reading finds more than 16 MiB.
   static std::optional<FileStream> open(const std::string& path, bool writable, int* error);
+  // The reason for an `error` of open, in words.
+  static std::string open_failure(int error);
 
   bool is_open() const { return fd_ >= 0; }
   bool writable() const { return writable_; }
   int fd() const { return fd_; }
-  // The current length: a regular file's size, a block device's real size.
+  // The current length: a regular file's size, a block device's real size, what reading
+  // finds for a pseudo-file.
   file_offset length() const;
   // Read up to `count` bytes at `offset`; the number read (0 at or past the end, or on error).
   std::size_t read_at(file_offset offset, std::uint8_t* dest, std::size_t count) const;
   // Write `value` at `offset`, but only where the file still holds `expected` there: a byte
   // another program has changed since it was read is left as it is, and so is the end of a
-  // file cut short.
+  // file cut short. The write never extends the file, also when the file is cut while it
+  // runs: the byte is compared and swapped in one step through a mapping of its page.
   ByteWrite replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value);
+  // Test hooks of replace_byte: a call between its length check and its write (to cut the
+  // file there), and the plain pread/pwrite path used where the file cannot be mapped.
+  std::function<void()> between_check_and_write;
+  bool plain_writes = false;
   // "" while the path it was opened by still leads to this very file (the same device and
   // inode); else why not: the file was deleted, or renamed away and another put at its name.
   std::string identity_lost() const;
@@ -61,9 +73,13 @@ class FileStream {
   void advise_sequential(file_offset start, file_offset length) const;
 
  private:
+  ByteWrite replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value);
+
   int fd_ = -1;
   bool writable_ = false;
   std::string path_;
+  bool measured_ = false;                    // sized by reading
+  mutable file_offset measured_length_ = 0;  // what reading last found, when measured_
   std::uint64_t device_ = 0, inode_ = 0;
 };
 

@@ -12,6 +12,9 @@
 namespace pemzo {
 namespace {
 
+constexpr int exit_not_written = 4;  // some changes did not reach the file
+constexpr int exit_report_lost = 5;  // the report could not be written to standard output
+
 std::string offset_line(const JournalEntry& entry) {
   char line[96];
   std::snprintf(line, sizeof line, " Offset:%08" PRIX64 " changed from %02XH to %02XH.\n",
@@ -60,6 +63,18 @@ void report_failures(Editor& e) {
   e.host.write_stderr("Pemzo: " + std::string(head) + shown_name(e.st.file_name) + ":\n" + lines);
 }
 
+// Put the report on standard output. When it cannot go there (a full device, a closed
+// descriptor, a reader that has gone away) say so on standard error and give the report
+// there, so that what was written is still known. Returns whether it reached standard output.
+bool print_report(Editor& e, const std::string& report) {
+  if (report.empty()) return true;
+  const int error = e.host.write_stdout(report);
+  if (error == 0) return true;
+  e.host.write_stderr("Pemzo: the report could not be written to standard output: " +
+                      IoResult{false, error}.message() + "; here it is:" + report);
+  return false;
+}
+
 }  // namespace
 
 int closing_steps(Editor& e) {
@@ -75,8 +90,8 @@ int closing_steps(Editor& e) {
   e.host.close_screen();
   e.ui = nullptr;
 
+  const int sig = e.host.stop_signal();
   if (e.keys.input_ended) {
-    const int sig = e.host.stop_signal();
     char why[64];
     if (sig != 0)
       std::snprintf(why, sizeof why, "stopped by signal %d", sig);
@@ -88,10 +103,13 @@ int closing_steps(Editor& e) {
   }
 
   if (!wrote) {
-    e.host.write_stdout("\n" + shown_name(e.st.file_name) + " was not changed.\n");
-    return 0;
+    const bool printed = print_report(e, "\n" + shown_name(e.st.file_name) + " was not changed.\n");
+    // 128 + N says that nothing was written, which holds here.
+    if (sig != 0) return 128 + sig;
+    return printed ? 0 : exit_report_lost;
   }
 
+  std::string report;
   std::string lines;
   const int written = written_lines(e, &lines);
   const bool any_failed = !e.write_failures.empty() || e.close_failure.has_value();
@@ -103,15 +121,22 @@ int closing_steps(Editor& e) {
       std::snprintf(head, sizeof head, "\n%d changes written to ", shown);
     else
       std::snprintf(head, sizeof head, "\n1 change written to ");
-    e.host.write_stdout(head + shown_name(e.st.file_name) + ":\n" + lines);
+    report = head + shown_name(e.st.file_name) + ":\n" + lines;
   } else if (!e.close_failure) {
-    e.host.write_stdout("\n" + shown_name(e.st.file_name) + " was not changed.\n");
+    report = "\n" + shown_name(e.st.file_name) + " was not changed.\n";
   }
-  if (any_failed) {
-    report_failures(e);
-    return 4;
+  const bool printed = print_report(e, report);
+  if (any_failed) report_failures(e);
+  // A stop signal that came once the save had begun let it finish: the status says what was
+  // written, not that the run was stopped.
+  if (sig != 0) {
+    char note[96];
+    std::snprintf(note, sizeof note,
+                  "Pemzo: signal %d arrived during the save; the save was finished.\n", sig);
+    e.host.write_stderr(note);
   }
-  return 0;
+  if (any_failed) return exit_not_written;
+  return printed ? 0 : exit_report_lost;
 }
 
 }  // namespace pemzo

@@ -118,7 +118,7 @@ void run_main_loop(Editor& e) {
   journal_reset(e.journal);
   e.console.clrscr();
   draw_name_field(e.console, s.file_name);
-  draw_size_field(e.console, s.last_offset);
+  e.fields.size.draw(e.console, s.last_offset);
   draw_loaded_page(e, 0);  // start-up has read the first page
 
   while (!s.quit_requested) {

@@ -1,7 +1,6 @@
 #include "flow/startup.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,8 +48,15 @@ int show_usage(Editor& e, int kind) {
   return status;
 }
 
+// Nothing is written before the main loop: a stop signal that arrived meanwhile (during the
+// view-only notice's key wait, say) ends the run with 128 + N.
+int stopped_or(Host& host, int status) {
+  const int sig = host.stop_signal();
+  return sig != 0 ? 128 + sig : status;
+}
+
 std::string reason_line(int error) {
-  return std::string("Reason: ") + std::strerror(error) + "\n";
+  return "Reason: " + FileStream::open_failure(error) + "\n";
 }
 
 }  // namespace
@@ -66,8 +72,8 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   e.console.gettextinfo(&e.saved_screen);
   e.console.directvideo = true;
 
-  if (args.size() <= 1) return show_usage(e, help_kind::usage);
-  if (is_help_switch(args[1])) return show_usage(e, help_kind::extended_usage);
+  if (args.size() <= 1) return stopped_or(host, show_usage(e, help_kind::usage));
+  if (is_help_switch(args[1])) return stopped_or(host, show_usage(e, help_kind::extended_usage));
   s.file_name = args[1];
   if (args.size() == 3 && is_bios_switch(args[2])) e.console.directvideo = false;
 
@@ -80,7 +86,7 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
     if (!ro) {
       host.write_stderr("File: " + shown_name(s.file_name) + " not found\n" +
                         reason_line(ro_error));
-      return exit_not_found;
+      return stopped_or(host, exit_not_found);
     }
     e.file = std::move(*ro);
     s.view_only = true;
@@ -90,12 +96,12 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   const int term_rows = host.terminal_rows(), term_columns = host.terminal_columns();
   if (term_rows == 0) {
     host.write_stderr("Pemzo: " + shown_name(s.file_name) + ": no terminal to edit it on\n");
-    return exit_no_terminal;
+    return stopped_or(host, exit_no_terminal);
   }
   if (term_rows < layout::min_rows || term_columns < layout::min_columns) {
     host.write_stderr("Pemzo: the terminal is " + std::to_string(term_columns) + "x" +
                       std::to_string(term_rows) + "; Pemzo needs at least 80x24\n");
-    return exit_no_terminal;
+    return stopped_or(host, exit_no_terminal);
   }
 
   if (s.view_only) {
@@ -116,7 +122,7 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   e.ui = host.open_screen(e.scr_lines, &why);
   if (e.ui == nullptr) {
     host.write_stderr("Pemzo: " + why + "\n");
-    return exit_no_terminal;
+    return stopped_or(host, exit_no_terminal);
   }
 
   run_main_loop(e);

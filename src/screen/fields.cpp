@@ -1,5 +1,6 @@
 #include "screen/fields.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -35,12 +36,20 @@ void draw_name_field(Console& c, const std::string& name) {
   write_at(c, layout::name_column, layout::name_row, attr::file_name, text);
 }
 
-void draw_size_field(Console& c, file_offset last) {
+void SizeField::draw(Console& c, file_offset last) {
   // An empty file's last offset, -1, shows as the 32-bit FFFFFFFF.
   const std::uint64_t shown = last < 0 ? 0xFFFFFFFFu : static_cast<std::uint64_t>(last);
   char text[64];
-  std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)", shown, last + 1);
+  const int n =
+      std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)", shown, last + 1);
+  std::snprintf(text + n, sizeof text - n, "%*s", std::max(width - n, 0), "");
   write_at(c, layout::size_column, layout::size_row, attr::size_field, text);
+  last_shown = last;
+  width = n;
+}
+
+void SizeField::update(Console& c, file_offset last) {
+  if (last != last_shown) draw(c, last);
 }
 
 void OffsetField::draw(Console& c, const layout::DataColumns& columns, file_offset cursor) {

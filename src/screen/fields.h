@@ -14,8 +14,15 @@ namespace pemzo {
 // Row 1, columns 1 to 30: the name, or "..." and its last 26 characters when longer than 29.
 void draw_name_field(Console& c, const std::string& file_name);
 // Row 1 from column 31: "Size:" the last offset in hex (FFFFFFFF for an empty file) and the
-// length in decimal.
-void draw_size_field(Console& c, file_offset last_offset);
+// length in decimal. A file cut behind the editor's back shows a shorter text: what the longer
+// one covered is blanked.
+struct SizeField {
+  file_offset last_shown = -2;  // the last offset the field shows
+  int width = 0;                // characters it last occupied
+  void draw(Console& c, file_offset last_offset);
+  // Redraw when the last offset differs from the one shown.
+  void update(Console& c, file_offset last_offset);
+};
 
 // Row 1 from column 60: "Offset:" the cursor's offset, as wide as the row offsets.
 struct OffsetField {
@@ -61,6 +68,7 @@ struct FooterRows {
 
 // Every field's memory, owned by the run.
 struct StatusFields {
+  SizeField size;
   OffsetField offset;
   PageField page;
   ChangesField changes;

@@ -55,6 +55,7 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
                const Document& doc, const std::uint8_t* bytes, int count) {
   const file_offset start = s.page_start;
   fields.page.update(c, s.page_number);
+  fields.size.update(c, s.last_offset);  // the file may have been cut meanwhile
   fields.changes.update_with_page(c, doc.journal().change_count);
   if (fields.header.pending) fields.header.draw(c, view.columns);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -47,8 +48,29 @@ TerminalHost::~TerminalHost() {
   if (tty_fd_ >= 0) ::close(tty_fd_);
 }
 
-void TerminalHost::write_stdout(std::string_view text) {
-  write_all(STDOUT_FILENO, text);
+int TerminalHost::write_stdout(std::string_view text) {
+  // SIGPIPE is held back meanwhile: a reader that has gone away is an EPIPE to report, not
+  // the end of the run.
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  int error = 0;
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (error == EPIPE && sigismember(&before, SIGPIPE) == 0) {
+    const struct timespec no_wait {};
+    sigtimedwait(&pipe_signal, nullptr, &no_wait);  // the SIGPIPE this write raised
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return error;
 }
 
 void TerminalHost::write_stderr(std::string_view text) {

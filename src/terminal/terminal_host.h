@@ -29,7 +29,7 @@ class TerminalHost final : public Host, public UserInterface {
   TerminalHost& operator=(const TerminalHost&) = delete;
 
   // Host
-  void write_stdout(std::string_view text) override;
+  int write_stdout(std::string_view text) override;
   void write_stderr(std::string_view text) override;
   bool stdout_is_terminal() override;
   int terminal_rows() override;

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +111,57 @@ TEST(FileStream, ReplacesOnlyTheExpectedByteInsideTheFile) {
     EXPECT_TRUE(s->sync_and_close().ok);
     EXPECT_EQ(file.contents(), c.after);
   }
+}
+
+// Another program cuts the file between the write's length check and the write itself: the
+// byte is not written and the file keeps the length it was cut to. The emptied file must not
+// come back as 49 bytes.
+TEST(FileStream, AFileCutDuringTheWriteDoesNotGrow) {
+  struct Case {
+    bool plain;  // the path used where the file cannot be mapped
+    off_t cut_to;
+    ByteWrite::Outcome outcome;
+  };
+  const Case cases[] = {
+      {false, 0, ByteWrite::past_end},   {false, 10, ByteWrite::past_end},
+      {false, 48, ByteWrite::past_end},  {false, 49, ByteWrite::written},
+      {false, 5000, ByteWrite::written}, {true, 48, ByteWrite::past_end},
+      {true, 60, ByteWrite::written},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plain ? "plain" : "mapped") + " cut to " + std::to_string(c.cut_to));
+    test::TempFile file(test::counting_bytes(8192));
+    auto s = FileStream::open(file.path(), true, nullptr);
+    ASSERT_TRUE(s);
+    s->plain_writes = c.plain;
+    s->between_check_and_write = [&] { ASSERT_EQ(::truncate(file.path().c_str(), c.cut_to), 0); };
+    EXPECT_EQ(s->replace_byte(48, 48, 'x').outcome, c.outcome);
+    EXPECT_TRUE(s->sync_and_close().ok);
+    std::string expected = test::counting_bytes(8192).substr(0, c.cut_to);
+    if (c.outcome == ByteWrite::written) expected[48] = 'x';
+    EXPECT_EQ(file.contents(), expected);
+  }
+}
+
+// A byte stored past the end of a cut file's last page is taken back: when the other program
+// lengthens the file again, its bytes there are zeros, not the refused change. On tmpfs, which
+// does not clear a page's tail when a file grows, when /dev/shm has one.
+TEST(FileStream, ARefusedByteDoesNotComeBackWhenTheFileIsLengthenedAgain) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir != nullptr ? tmpdir : "";
+  if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+  test::TempFile file(std::string(8192, '\0'));
+  if (tmpdir != nullptr)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  auto s = FileStream::open(file.path(), true, nullptr);
+  ASSERT_TRUE(s);
+  s->between_check_and_write = [&] { ASSERT_EQ(::truncate(file.path().c_str(), 10), 0); };
+  EXPECT_EQ(s->replace_byte(48, 0, 'x').outcome, ByteWrite::past_end);
+  ASSERT_EQ(::truncate(file.path().c_str(), 8192), 0);
+  EXPECT_TRUE(s->sync_and_close().ok);
+  EXPECT_EQ(file.contents(), std::string(8192, '\0'));
 }
 
 TEST(FileStream, FailedWritesAreReported) {

@@ -296,6 +296,12 @@ TEST_P(ShortenedBehindTheEditor, PagesShowWhatIsLeftAndTheCursorStaysOnTheFile) 
   EXPECT_GE(p.st.cursor_offset, 0);
   EXPECT_LT(p.st.cursor_offset, k.cut) << "the cursor stands past the new end";
   EXPECT_EQ(f.contents(), counting_bytes(static_cast<std::size_t>(k.cut)));
+
+  // The Size field follows the new length, the longer old text blanked.
+  char size[32];
+  std::snprintf(size, sizeof size, "Size:%08llX(%lld bytes)", static_cast<long long>(k.cut - 1),
+                static_cast<long long>(k.cut));
+  EXPECT_EQ(row_text(c, 1, 31, 55), (std::string(size) + "    ").substr(0, 25));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shortened{"PageDownOntoAVanishedPage", {page_down}, 512, {page_down}},
         // Back from a page past the end, through another one, to a page that is still there.
         Shortened{"PageUpFromAVanishedPage", Keys(3, page_down), 300, {page_up, page_up}},
+        // Cut past the page turned to, which is read whole: the length tells.
+        Shortened{"PageDownWithTheCutFurtherOn", {}, 600, {page_down}},
         // The jump to the last page, taken after the cut.
         Shortened{"CtrlEndAfterTheCut", {down}, 600, {ctrl_end}}),
     [](const ::testing::TestParamInfo<Shortened>& i) { return std::string(i.param.name); });

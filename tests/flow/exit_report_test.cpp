@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,120 @@ TEST(FailedSave, NothingIsWrittenWhenTheNameLeadsElsewhere) {
                               ":\n Offset:00000000 changed from 41H to 61H. (" + c.reason +
                               ")\n Offset:00000001 changed from 42H to 62H. (" + c.reason + ")\n");
   }
+}
+
+// Standard output that cannot take the report: standard error says so and gives the report,
+// and the status is not 0.
+TEST(ReportLost, IsToldOnStandardErrorWithANonZeroStatus) {
+  struct Case {
+    const char* what;
+    int error;
+    std::vector<keystroke> keys;
+    std::string file_after;
+    std::string err;  // with {P}
+    int status;
+  };
+  const Case cases[] = {
+      {"a full device",
+       ENOSPC,
+       {from_char('4'), from_char('2'), esc, Y},
+       "BBCDEFGH",
+       "Pemzo: the report could not be written to standard output: No space left on device; "
+       "here it is:\n1 change written to {P}:\n Offset:00000000 changed from 41H to 42H.\n",
+       5},
+      {"a closed descriptor",
+       EBADF,
+       {esc},
+       "ABCDEFGH",
+       "Pemzo: the report could not be written to standard output: Bad file descriptor; here "
+       "it is:\n{P} was not changed.\n",
+       5},
+      {"a reader gone",
+       EPIPE,
+       {from_char('4'), from_char('2'), esc, N},
+       "ABCDEFGH",
+       "Pemzo: the report could not be written to standard output: Broken pipe; here it "
+       "is:\n{P} was not changed.\n",
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFile f("ABCDEFGH");
+    Session s;
+    s.host.stdout_error = c.error;
+    for (keystroke k : c.keys) s.keys({k});
+    EXPECT_EQ(s.run({f.path()}), c.status);
+    EXPECT_EQ(f.contents(), c.file_after);
+    EXPECT_EQ(s.host.err, with_path(c.err, f.path()));
+  }
+}
+
+// Changes that were not written weigh more than a lost report: the status stays 4.
+TEST(ReportLost, FailedChangesKeepStatus4) {
+  TempFile f("ABCDEFGH");
+  Session s;
+  s.host.stdout_error = ENOSPC;
+  s.keys({f4, from_char('a'), right, right, right, from_char('d'), esc, Y});
+  s.host.ui.before_key = [&](int n) {
+    if (n == 7) {
+      EXPECT_EQ(truncate(f.path().c_str(), 2), 0);
+    }
+  };
+  EXPECT_EQ(s.run({f.path()}), 4);
+  EXPECT_EQ(f.contents(), "aB");
+  EXPECT_EQ(s.host.err,
+            "Pemzo: the report could not be written to standard output: No space left on "
+            "device; here it is:\n1 change written to " +
+                f.path() +
+                ":\n Offset:00000000 changed from 41H to 61H.\nPemzo: 1 change not "
+                "written to " +
+                f.path() +
+                ":\n Offset:00000004 changed from 45H to 64H. (beyond the end of the "
+                "file)\n");
+}
+
+// A stop signal once Y has been answered lets the save finish: the report and the status say
+// what was written, not 128 + N.
+TEST(StopDuringTheSave, TheSaveFinishesAndTheStatusSaysWhatWasWritten) {
+  TempFile f("ABCDEFGH");
+  Session s;
+  s.keys({from_char('4'), from_char('2'), esc, Y});
+  s.host.ui.before_key = [&](int n) {
+    if (n == 3) s.host.stop_sig = 15;  // as the Y is taken
+  };
+  EXPECT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(f.contents(), "BBCDEFGH");
+  EXPECT_EQ(s.host.out,
+            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 42H.\n");
+  EXPECT_EQ(s.host.err, "Pemzo: signal 15 arrived during the save; the save was finished.\n");
+}
+
+// Before the save nothing is written, and the signal decides the status.
+TEST(StopDuringTheSave, ASignalBeforeAnyWriteGives128PlusN) {
+  TempFile f("ABCDEFGH");
+  Session s;
+  s.keys({esc});
+  s.host.ui.before_key = [&](int) { s.host.stop_sig = 2; };
+  EXPECT_EQ(s.run({f.path()}), 130);
+  EXPECT_EQ(f.contents(), "ABCDEFGH");
+}
+
+// The file is emptied between the save's length check and its write (a hook stands in for the
+// other program's timing): it stays empty instead of growing back to 49 bytes.
+TEST(FailedSave, AFileEmptiedDuringTheSaveDoesNotGrow) {
+  TempFile f(counting_bytes(100));
+  Session s;
+  s.keys({f4, down, down, down, from_char('x'), esc, Y});  // offset 0x30
+  s.host.ui.before_key = [&](int n) {
+    if (n == 6) {
+      s.editor.file.between_check_and_write = [&] { EXPECT_EQ(truncate(f.path().c_str(), 0), 0); };
+    }
+  };
+  EXPECT_EQ(s.run({f.path()}), 4);
+  EXPECT_EQ(f.contents(), "");
+  EXPECT_EQ(s.host.err, "Pemzo: 1 change not written to " + f.path() +
+                            ":\n Offset:00000030 changed from 30H to 78H. (beyond the end of the "
+                            "file)\n");
 }
 
 }  // namespace

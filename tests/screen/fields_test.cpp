@@ -59,7 +59,7 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
   e.st.cursor_offset = 0x13;
 
   draw_name_field(e.console, e.st.file_name);
-  draw_size_field(e.console, e.st.last_offset);
+  e.fields.size.draw(e.console, e.st.last_offset);
   e.st.page_end = 256;
   draw_page_at(e, e.st.page_buffer.data(), 256, 0);
   e.fields.offset.draw(e.console, e.view.columns, e.st.cursor_offset);
@@ -108,7 +108,7 @@ TEST_F(Fields, SizeFieldShowsLastOffsetAndLength) {
     SCOPED_TRACE(text);
     file_of(length);
     e.console = Console(25, 80);
-    draw_size_field(e.console, e.st.last_offset);
+    e.fields.size.draw(e.console, e.st.last_offset);
     EXPECT_EQ(row_text(c, 1, 31, 30 + static_cast<int>(text.size()) + 1), text + " ");
     EXPECT_EQ(e.console.attribute(), attr::size_field);
   }

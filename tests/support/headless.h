@@ -45,7 +45,11 @@ class HeadlessUi : public UserInterface {
 
 class HeadlessHost : public Host {
  public:
-  void write_stdout(std::string_view text) override { out += text; }
+  int write_stdout(std::string_view text) override {
+    if (stdout_error != 0) return stdout_error;
+    out += text;
+    return 0;
+  }
   void write_stderr(std::string_view text) override { err += text; }
   bool stdout_is_terminal() override { return stdout_tty; }
   int terminal_rows() override { return has_terminal ? rows : 0; }
@@ -60,6 +64,7 @@ class HeadlessHost : public Host {
 
   HeadlessUi ui;
   std::string out, err;
+  int stdout_error = 0;  // when set, every write to standard output fails with it
   bool stdout_tty = false;
   bool has_terminal = true;
   int rows = 25, columns = 80;
