@@ -242,8 +242,12 @@ constexpr std::uint64_t bit_range(std::size_t lo, std::size_t hi) {
 // without one. The loads of a group reach base + 63 + the largest probe offset: callers keep
 // base + 64 <= the number of positions.
 
+// The helpers of the loops are always inlined: a call per vector would cost more than the
+// work.
+#define PEMZO_INLINE __attribute__((always_inline))
+
 // Portable: eight bytes a word.
-inline std::uint64_t load_word(const std::uint8_t* p) {
+PEMZO_INLINE inline std::uint64_t load_word(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
   if constexpr (std::endian::native == std::endian::big) {
@@ -256,21 +260,26 @@ inline std::uint64_t load_word(const std::uint8_t* p) {
 
 template <int Count, bool Fold>
 struct PortableProbe {
+  static constexpr std::size_t alignment = 8;
   static constexpr std::uint64_t ones = 0x0101010101010101ull;
   static constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
 
   // 0x80 in each byte of the word at `pos` whose probe bytes all match.
-  static std::uint64_t word_hits(const std::uint8_t* hay, std::size_t pos, const Probe& p) {
-    std::uint64_t diff = 0;
-    for (int k = 0; k < Count; ++k) {
-      std::uint64_t w = load_word(hay + pos + p.offset[k]);
-      if constexpr (Fold) w |= ones * p.fold[k];
-      diff |= w ^ (ones * p.value[k]);
-    }
+  PEMZO_INLINE static std::uint64_t differs(const std::uint8_t* at, std::uint8_t value,
+                                            std::uint8_t fold) {
+    std::uint64_t w = load_word(at);
+    if constexpr (Fold) w |= ones * fold;
+    return w ^ (ones * value);
+  }
+  PEMZO_INLINE static std::uint64_t word_hits(const std::uint8_t* hay, std::size_t pos,
+                                              const Probe& p) {
+    std::uint64_t diff = differs(hay + pos + p.offset[0], p.value[0], p.fold[0]);
+    if constexpr (Count >= 2) diff |= differs(hay + pos + p.offset[1], p.value[1], p.fold[1]);
+    if constexpr (Count >= 3) diff |= differs(hay + pos + p.offset[2], p.value[2], p.fold[2]);
     return ~(((diff & low7) + low7) | diff | low7);
   }
   // The high bits of a word of hits as 8 bits, byte 0 in bit 0.
-  static std::uint64_t packed(std::uint64_t hits) {
+  PEMZO_INLINE static std::uint64_t packed(std::uint64_t hits) {
     return ((hits >> 7) * 0x0102040810204080ull) >> 56;
   }
   static std::uint64_t group(const std::uint8_t* hay, std::size_t base, const Probe& p) {
@@ -311,39 +320,41 @@ struct PortableProbe {
 // SSE2, part of every x86-64 CPU: 16 positions a vector, four vectors a group.
 template <int Count, bool Fold>
 struct Sse2Probe {
+  static constexpr std::size_t alignment = 16;
+  // The probe's broadcast bytes and where each one's loads start. Written out byte by byte
+  // (no loop over the probe), so that every compiler keeps them in registers.
   struct Lanes {
-    __m128i value[Count];
-    __m128i fold[Count];
-    const std::uint8_t* at[Count];
+    __m128i v0, v1, v2, f0, f1, f2;
+    const std::uint8_t *p0, *p1, *p2;
   };
-  static Lanes lanes(const std::uint8_t* hay, const Probe& p) {
-    Lanes l;
-    for (int k = 0; k < Count; ++k) {
-      l.value[k] = _mm_set1_epi8(static_cast<char>(p.value[k]));
-      l.fold[k] = _mm_set1_epi8(static_cast<char>(p.fold[k]));
-      l.at[k] = hay + p.offset[k];
-    }
-    return l;
+  PEMZO_INLINE static Lanes lanes(const std::uint8_t* hay, const Probe& p) {
+    const auto set = [](std::uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); };
+    return {set(p.value[0]), set(p.value[1]),   set(p.value[2]),   set(p.fold[0]),   set(p.fold[1]),
+            set(p.fold[2]),  hay + p.offset[0], hay + p.offset[1], hay + p.offset[2]};
+  }
+  PEMZO_INLINE static __m128i eq(const std::uint8_t* at, __m128i value, __m128i fold) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    if constexpr (Fold) v = _mm_or_si128(v, fold);
+    return _mm_cmpeq_epi8(v, value);
   }
   // 0xFF in each lane of the 16 positions from pos whose probe bytes all match.
-  static __m128i hits(const Lanes& l, std::size_t pos) {
-    __m128i all = _mm_set1_epi8(-1);
-    for (int k = 0; k < Count; ++k) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.at[k] + pos));
-      if constexpr (Fold) v = _mm_or_si128(v, l.fold[k]);
-      all = _mm_and_si128(all, _mm_cmpeq_epi8(v, l.value[k]));
-    }
+  PEMZO_INLINE static __m128i hits(const Lanes& l, std::size_t pos) {
+    __m128i all = eq(l.p0 + pos, l.v0, l.f0);
+    if constexpr (Count >= 2) all = _mm_and_si128(all, eq(l.p1 + pos, l.v1, l.f1));
+    if constexpr (Count >= 3) all = _mm_and_si128(all, eq(l.p2 + pos, l.v2, l.f2));
     return all;
   }
-  static std::uint64_t bits(__m128i v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
-  static std::uint64_t group_of(const Lanes& l, std::size_t base) {
+  PEMZO_INLINE static std::uint64_t bits(__m128i v) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+  }
+  PEMZO_INLINE static std::uint64_t group_of(const Lanes& l, std::size_t base) {
     return bits(hits(l, base)) | bits(hits(l, base + 16)) << 16 | bits(hits(l, base + 32)) << 32 |
            bits(hits(l, base + 48)) << 48;
   }
   static std::uint64_t group(const std::uint8_t* hay, std::size_t base, const Probe& p) {
     return group_of(lanes(hay, p), base);
   }
-  static bool any_in(const Lanes& l, std::size_t base) {
+  PEMZO_INLINE static bool any_in(const Lanes& l, std::size_t base) {
     const __m128i a = _mm_or_si128(hits(l, base), hits(l, base + 16));
     const __m128i b = _mm_or_si128(hits(l, base + 32), hits(l, base + 48));
     return _mm_movemask_epi8(_mm_or_si128(a, b)) != 0;
@@ -377,47 +388,64 @@ struct Sse2Probe {
 // AVX2, when the CPU has it: 32 positions a vector, two vectors a group. Compiled for AVX2 by
 // the target attribute alone, so that the rest of the program stays SSE2.
 #define PEMZO_AVX2 __attribute__((target("avx2")))
+#define PEMZO_AVX2_INLINE __attribute__((target("avx2"), always_inline))
 
 template <int Count, bool Fold>
 struct Avx2Probe {
+  static constexpr std::size_t alignment = 32;
   struct Lanes {
-    __m256i value[Count];
-    __m256i fold[Count];
-    const std::uint8_t* at[Count];
+    __m256i v0, v1, v2, f0, f1, f2;
+    const std::uint8_t *p0, *p1, *p2;
   };
-  PEMZO_AVX2 static Lanes lanes(const std::uint8_t* hay, const Probe& p) {
-    Lanes l;
-    for (int k = 0; k < Count; ++k) {
-      l.value[k] = _mm256_set1_epi8(static_cast<char>(p.value[k]));
-      l.fold[k] = _mm256_set1_epi8(static_cast<char>(p.fold[k]));
-      l.at[k] = hay + p.offset[k];
-    }
-    return l;
+  PEMZO_AVX2_INLINE static Lanes lanes(const std::uint8_t* hay, const Probe& p) {
+    return {_mm256_set1_epi8(static_cast<char>(p.value[0])),
+            _mm256_set1_epi8(static_cast<char>(p.value[1])),
+            _mm256_set1_epi8(static_cast<char>(p.value[2])),
+            _mm256_set1_epi8(static_cast<char>(p.fold[0])),
+            _mm256_set1_epi8(static_cast<char>(p.fold[1])),
+            _mm256_set1_epi8(static_cast<char>(p.fold[2])),
+            hay + p.offset[0],
+            hay + p.offset[1],
+            hay + p.offset[2]};
   }
-  PEMZO_AVX2 static __m256i hits(const Lanes& l, std::size_t pos) {
-    __m256i all = _mm256_set1_epi8(-1);
-    for (int k = 0; k < Count; ++k) {
-      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l.at[k] + pos));
-      if constexpr (Fold) v = _mm256_or_si256(v, l.fold[k]);
-      all = _mm256_and_si256(all, _mm256_cmpeq_epi8(v, l.value[k]));
-    }
+  PEMZO_AVX2_INLINE static __m256i eq(const std::uint8_t* at, __m256i value, __m256i fold) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if constexpr (Fold) v = _mm256_or_si256(v, fold);
+    return _mm256_cmpeq_epi8(v, value);
+  }
+  PEMZO_AVX2_INLINE static __m256i hits(const Lanes& l, std::size_t pos) {
+    __m256i all = eq(l.p0 + pos, l.v0, l.f0);
+    if constexpr (Count >= 2) all = _mm256_and_si256(all, eq(l.p1 + pos, l.v1, l.f1));
+    if constexpr (Count >= 3) all = _mm256_and_si256(all, eq(l.p2 + pos, l.v2, l.f2));
     return all;
   }
-  PEMZO_AVX2 static std::uint64_t bits(__m256i v) {
+  PEMZO_AVX2_INLINE static std::uint64_t bits(__m256i v) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
   }
-  PEMZO_AVX2 static std::uint64_t group_of(const Lanes& l, std::size_t base) {
+  PEMZO_AVX2_INLINE static std::uint64_t group_of(const Lanes& l, std::size_t base) {
     return bits(hits(l, base)) | bits(hits(l, base + 32)) << 32;
   }
   PEMZO_AVX2 static std::uint64_t group(const std::uint8_t* hay, std::size_t base, const Probe& p) {
     return group_of(lanes(hay, p), base);
   }
+  // Four vectors (two groups) a step while there is room, then one group.
   PEMZO_AVX2 static std::size_t skip_forward(const std::uint8_t* hay, std::size_t i, std::size_t to,
                                              const Probe& p, std::uint64_t& mask) {
     const Lanes l = lanes(hay, p);
+    const __m256i ones = _mm256_set1_epi8(-1);
+    for (; to - i >= 128; i += 128) {
+      const __m256i a = hits(l, i), b = hits(l, i + 32), c = hits(l, i + 64), d = hits(l, i + 96);
+      if (!_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)),
+                              ones)) {
+        mask = bits(a) | bits(b) << 32;
+        if (mask != 0) return i;
+        mask = bits(c) | bits(d) << 32;
+        return i + 64;
+      }
+    }
     for (; to - i >= 64; i += 64) {
       const __m256i a = hits(l, i), b = hits(l, i + 32);
-      if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi8(-1))) {
+      if (!_mm256_testz_si256(_mm256_or_si256(a, b), ones)) {
         mask = bits(a) | bits(b) << 32;
         return i;
       }
@@ -429,9 +457,21 @@ struct Avx2Probe {
                                               std::size_t from, const Probe& p,
                                               std::uint64_t& mask) {
     const Lanes l = lanes(hay, p);
+    const __m256i ones = _mm256_set1_epi8(-1);
+    for (; top - from >= 128; top -= 128) {
+      const __m256i a = hits(l, top - 128), b = hits(l, top - 96), c = hits(l, top - 64),
+                    d = hits(l, top - 32);
+      if (!_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)),
+                              ones)) {
+        mask = bits(c) | bits(d) << 32;
+        if (mask != 0) return top - 64;
+        mask = bits(a) | bits(b) << 32;
+        return top - 128;
+      }
+    }
     for (; top - from >= 64; top -= 64) {
       const __m256i a = hits(l, top - 64), b = hits(l, top - 32);
-      if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi8(-1))) {
+      if (!_mm256_testz_si256(_mm256_or_si256(a, b), ones)) {
         mask = bits(a) | bits(b) << 32;
         return top - 64;
       }
@@ -442,7 +482,9 @@ struct Avx2Probe {
 };
 
 #undef PEMZO_AVX2
+#undef PEMZO_AVX2_INLINE
 #endif  // PEMZO_BYTE_SEARCH_X86
+#undef PEMZO_INLINE
 
 }  // namespace
 
@@ -507,6 +549,17 @@ struct ByteSearchAccess {
     };
     Outcome out{Stop::none, to};
     std::uint64_t mask = 0;
+    // The loads of the first probe byte aligned: a load across two cache lines costs two.
+    if (to - i >= 128) {
+      const std::size_t lead =
+          (0 - reinterpret_cast<std::uintptr_t>(hay + i + p.probe_.offset[0])) &
+          (Kernel::alignment - 1);
+      if (lead != 0) {
+        mask = Kernel::group(hay, i, p.probe_) & bit_range(0, lead);
+        if (candidates(i, mask, out)) return out;
+        i += lead;
+      }
+    }
     for (;;) {
       const std::size_t base = Kernel::skip_forward(hay, i, to, p.probe_, mask);
       if (mask == 0) {
@@ -553,6 +606,15 @@ struct ByteSearchAccess {
     };
     Outcome out{Stop::none, from};
     std::uint64_t mask = 0;
+    if (top - from >= 128) {
+      const std::size_t lead = reinterpret_cast<std::uintptr_t>(hay + top + p.probe_.offset[0]) &
+                               (Kernel::alignment - 1);
+      if (lead != 0) {
+        mask = Kernel::group(hay, top - 64, p.probe_) & bit_range(64 - lead, 64);
+        if (candidates(top - 64, mask, out)) return out;
+        top -= lead;
+      }
+    }
     for (;;) {
       const std::size_t base = Kernel::skip_backward(hay, top, from, p.probe_, mask);
       if (mask == 0) {
@@ -695,26 +757,34 @@ struct ByteSearchAccess {
       return std::max(byte_rank[lower(c)], byte_rank[lower(c) - ('a' - 'A')]);
     };
     // The rarest byte not yet chosen; among equally rare ones, the one farthest from those
-    // chosen (neighbouring bytes go together more often than distant ones).
+    // chosen. With `apart`, a byte next to one chosen is taken only when there is no other:
+    // common neighbours go together ("th", "he") far more often than their ranks say.
     std::vector<std::size_t> chosen;
-    const auto choose = [&] {
+    const auto choose = [&](bool apart) {
       std::size_t best = n;
       std::size_t best_distance = 0;
       for (std::size_t o = 0; o < n; ++o) {
         if (std::find(chosen.begin(), chosen.end(), o) != chosen.end()) continue;
         std::size_t distance = n;
         for (const std::size_t c : chosen) distance = std::min(distance, c > o ? c - o : o - c);
-        if (best == n || rank(o) < rank(best) ||
-            (rank(o) == rank(best) && distance > best_distance)) {
+        bool better;
+        if (best == n) {
+          better = true;
+        } else if (apart && (distance > 1) != (best_distance > 1)) {
+          better = distance > 1;
+        } else {
+          better = rank(o) < rank(best) || (rank(o) == rank(best) && distance > best_distance);
+        }
+        if (better) {
           best = o;
           best_distance = distance;
         }
       }
       chosen.push_back(best);
     };
-    choose();
-    if (n >= 2) choose();
-    if (n >= 3 && rank(chosen[0]) >= common_rank && rank(chosen[1]) >= common_rank) choose();
+    choose(false);
+    if (n >= 2) choose(false);
+    if (n >= 3 && rank(chosen[0]) >= common_rank && rank(chosen[1]) >= common_rank) choose(true);
 
     Probe& probe = p.probe_;
     probe.count = static_cast<std::uint8_t>(chosen.size());

@@ -254,8 +254,12 @@ TEST(ByteSearch, ProbeTakesRareBytesAndFoldsOnlyLetters) {
   EXPECT_EQ(zeros.probe().offset[0], 3u);  // 01 is rarer than 00
   EXPECT_EQ(zeros.probe().offset[1], 0u);  // the 00 farthest from it
 
+  // h and h, then a blank: a t or e would sit next to an h, with which it goes together.
   const BytePattern text(bytes_of("the  the"));
-  EXPECT_EQ(text.probe().count, 3);
+  ASSERT_EQ(text.probe().count, 3);
+  EXPECT_EQ(text.bytes()[text.probe().offset[0]], 'h');
+  EXPECT_EQ(text.bytes()[text.probe().offset[1]], 'h');
+  EXPECT_EQ(text.bytes()[text.probe().offset[2]], ' ');
 
   const BytePattern mixed(bytes_of("@Q"), true);
   ASSERT_EQ(mixed.probe().count, 2);
