@@ -9,6 +9,7 @@
 #include "commands/host.h"
 #include "flow/exit_report.h"
 #include "flow/main_loop.h"
+#include "screen/fields.h"
 #include "screen/layout.h"
 #include "screen/popup.h"
 
@@ -104,6 +105,7 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
 
   s.last_offset = e.file.length() - 1;
   e.view.columns.offset_digits = layout::offset_digits_for(s.last_offset);
+  e.fields.title = title_row_for(s.last_offset, e.view.columns);
   s.page_size = static_cast<file_offset>(s.rows_per_page) * 16;
   s.last_data_row = s.rows_per_page + 3;
   s.page_buffer.assign(static_cast<std::size_t>(s.page_size), 0);

@@ -1,5 +1,6 @@
 #include "screen/fields.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -9,10 +10,7 @@ namespace pemzo {
 
 namespace {
 
-// Widest name shown whole; a longer one shows "..." and its last name_tail characters, so the
-// field ends before the Size field at column 31.
-constexpr std::size_t name_room = 29;
-constexpr std::size_t name_tail = name_room - 3;
+constexpr int screen_columns = 80;
 
 void write_at(Console& c, int column, int row, std::uint8_t attribute, const char* text) {
   c.gotoxy(column, row);
@@ -20,41 +18,65 @@ void write_at(Console& c, int column, int row, std::uint8_t attribute, const cha
   c.cputs(text);
 }
 
-}  // namespace
-
-void draw_name_field(Console& c, const std::string& name) {
-  char text[name_room + 1];
-  if (name.size() > name_room)
-    std::snprintf(text, sizeof text, "...%s", name.c_str() + (name.size() - name_tail));
-  else
-    std::snprintf(text, sizeof text, "%s", name.c_str());
-  // The console acts on these codes (line feed, return, backspace, bell); a name holding one
-  // must not move the text off its field.
-  for (char* p = text; *p != '\0'; ++p)
-    if (*p == '\n' || *p == '\r' || *p == '\b' || *p == '\a') *p = '?';
-  write_at(c, layout::name_column, layout::name_row, attr::file_name, text);
-}
-
-void draw_size_field(Console& c, file_offset last) {
+// The Size field's text; returns its length.
+int size_text(char* text, std::size_t size, file_offset last) {
   // An empty file's last offset, -1, shows as the 32-bit FFFFFFFF.
   const std::uint64_t shown = last < 0 ? 0xFFFFFFFFu : static_cast<std::uint64_t>(last);
-  char text[64];
-  std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)", shown, last + 1);
-  write_at(c, layout::size_column, layout::size_row, attr::size_field, text);
+  return std::snprintf(text, size, "Size:%08" PRIX64 "(%" PRId64 " bytes)", shown, last + 1);
 }
 
-void OffsetField::draw(Console& c, const layout::DataColumns& columns, file_offset cursor) {
+int offset_text(char* text, std::size_t size, const layout::DataColumns& columns,
+                file_offset cursor) {
+  return std::snprintf(text, size, "Offset:%0*" PRIX64, columns.offset_digits,
+                       static_cast<std::uint64_t>(cursor < 0 ? 0 : cursor));
+}
+
+}  // namespace
+
+TitleRow title_row_for(file_offset last, const layout::DataColumns& columns) {
+  char text[64];
+  TitleRow title;
+  const int offset_width = offset_text(text, sizeof text, columns, 0);
+  title.offset_column = std::min(layout::offset_column, screen_columns + 1 - offset_width);
+  // A Size text that just meets the Offset field keeps its column (the small-file layout);
+  // one that would cover it moves left and keeps a blank before it.
+  const int size_width = size_text(text, sizeof text, last);
+  if (layout::size_column + size_width > title.offset_column)
+    title.size_column = title.offset_column - 1 - size_width;
+  return title;
+}
+
+void draw_name_field(Console& c, const TitleRow& title, const std::string& name) {
+  // The widest name shown whole; a longer one shows "..." and its last characters, so that the
+  // field ends one blank before the Size field.
+  const std::size_t room = static_cast<std::size_t>(std::max(title.name_room(), 4));
+  std::string text = name.size() > room ? "..." + name.substr(name.size() - (room - 3)) : name;
+  // The console acts on these codes (line feed, return, backspace, bell); a name holding one
+  // must not move the text off its field.
+  for (char& ch : text)
+    if (ch == '\n' || ch == '\r' || ch == '\b' || ch == '\a') ch = '?';
+  write_at(c, layout::name_column, layout::name_row, attr::file_name, text.c_str());
+}
+
+void draw_size_field(Console& c, const TitleRow& title, file_offset last) {
+  char text[64];
+  size_text(text, sizeof text, last);
+  write_at(c, title.size_column, layout::size_row, attr::size_field, text);
+}
+
+void OffsetField::draw(Console& c, const TitleRow& title, const layout::DataColumns& columns,
+                       file_offset cursor) {
   // As wide as the row offsets, so the field keeps one width while the cursor moves.
   char text[40];
-  std::snprintf(text, sizeof text, "Offset:%0*" PRIX64, columns.offset_digits,
-                static_cast<std::uint64_t>(cursor < 0 ? 0 : cursor));
-  write_at(c, layout::offset_column, layout::offset_row, attr::offset_field, text);
+  offset_text(text, sizeof text, columns, cursor);
+  write_at(c, title.offset_column, layout::offset_row, attr::offset_field, text);
 }
 
-void OffsetField::update(Console& c, const layout::DataColumns& columns, file_offset cursor) {
+void OffsetField::update(Console& c, const TitleRow& title, const layout::DataColumns& columns,
+                         file_offset cursor) {
   if (cursor != 0 && cursor == last_shown) return;
   last_shown = cursor;
-  draw(c, columns, cursor);
+  draw(c, title, columns, cursor);
 }
 
 void PageField::draw(Console& c, file_offset page_number) {
@@ -62,9 +84,9 @@ void PageField::draw(Console& c, file_offset page_number) {
   char text[40];
   const int n = std::snprintf(text, sizeof text, "Page:%04" PRIX64,
                               static_cast<std::uint64_t>(page_number < 0 ? 0 : page_number));
-  // A long page number moves the field left so that it always ends before the Changes field.
+  // A long page number moves the field left so that one blank stays before the Changes field.
   int at = layout::page_column;
-  if (at + n > layout::changes_column) at = layout::changes_column - n;
+  if (at + n > layout::changes_column - 1) at = layout::changes_column - 1 - n;
 
   // Blank what the previous text covered when the new one does not cover it all.
   if (width > 0 && (at > column || at + n < column + width)) {

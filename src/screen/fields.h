@@ -11,22 +11,38 @@
 
 namespace pemzo {
 
-// Row 1, columns 1 to 30: the name, or "..." and its last 26 characters when longer than 29.
-void draw_name_field(Console& c, const std::string& file_name);
-// Row 1 from column 31: "Size:" the last offset in hex (FFFFFFFF for an empty file) and the
-// length in decimal.
-void draw_size_field(Console& c, file_offset last_offset);
+// Row 1's columns for one file, fixed for the run. The small-file columns (Size at 31, Offset
+// at 60) hold while the texts fit them: the Offset field moves left only when it would pass
+// column 80, the Size field only when it would cover the Offset field, and then it keeps one
+// blank before it. The name field ends one blank before the Size field, so the name gives up
+// the columns a long Size text takes.
+struct TitleRow {
+  int size_column = layout::size_column;
+  int offset_column = layout::offset_column;
+  int name_room() const { return size_column - 2; }  // the name's cells, from column 1
+};
+TitleRow title_row_for(file_offset last_offset, const layout::DataColumns& columns);
 
-// Row 1 from column 60: "Offset:" the cursor's offset, as wide as the row offsets.
+// Row 1 from column 1: the name, or "..." and its last characters when it is longer than the
+// name room (29 for files below 100,000,000 bytes).
+void draw_name_field(Console& c, const TitleRow& title, const std::string& file_name);
+// Row 1 at the Size column: "Size:" the last offset in hex (FFFFFFFF for an empty file) and
+// the length in decimal.
+void draw_size_field(Console& c, const TitleRow& title, file_offset last_offset);
+
+// Row 1 at the Offset column: "Offset:" the cursor's offset, as wide as the row offsets.
 struct OffsetField {
   file_offset last_shown = 0;
-  void draw(Console& c, const layout::DataColumns& columns, file_offset cursor);
+  void draw(Console& c, const TitleRow& title, const layout::DataColumns& columns,
+            file_offset cursor);
   // Redraw when the cursor has moved, and always at offset 0 (so the first pass draws it).
-  void update(Console& c, const layout::DataColumns& columns, file_offset cursor);
+  void update(Console& c, const TitleRow& title, const layout::DataColumns& columns,
+              file_offset cursor);
 };
 
 // Row 2 from column 55: "Page:" the page number. A long number moves the field left so that
-// it ends before the Changes field; what a longer text covered is blanked when it shrinks.
+// one blank stays before the Changes field; what a longer text covered is blanked when it
+// shrinks.
 struct PageField {
   file_offset last_shown = -1;
   int width = 0;   // characters the field last occupied
@@ -61,6 +77,7 @@ struct FooterRows {
 
 // Every field's memory, owned by the run.
 struct StatusFields {
+  TitleRow title;
   OffsetField offset;
   PageField page;
   ChangesField changes;

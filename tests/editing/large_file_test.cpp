@@ -121,7 +121,7 @@ TEST_F(FiveGiB, RowsHeaderAndFieldsOfTheLastPage) {
 
   // The Offset field shows every digit; the Page field moves left clear of Changes.
   EXPECT_EQ(row_text(c, 1, 60, 75), "Offset:13FFFFF00");
-  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:13FFFFF");
+  EXPECT_EQ(row_text(c, 2, 52, 64), "Page:13FFFFF ");
   EXPECT_EQ(row_text(c, 2, 65, 74), "Changes:00");
   EXPECT_EQ(row_attrs(c, 2, 65, 74), std::string(10, 'y'));
 }
@@ -244,7 +244,7 @@ TEST(OffsetWidth, JustBelow4GiBHasTheExactNarrowLayout) {
   EXPECT_EQ(row_text(c, 20, 1, 74),
             "FFFFFFF0" + hex00(15) + "     " + std::string(15, '\xFA') + '\0');
   EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:FFFFFF00");
-  EXPECT_EQ(row_text(c, 2, 54, 64), "Page:FFFFFF");
+  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:FFFFFF ");
   EXPECT_EQ(row_text(c, 2, 65, 74), "Changes:00");
   EXPECT_EQ(c.cursor_row(), 4);
   EXPECT_EQ(c.cursor_column(), 9);  // the low digit of byte 0: column 10, 1-based

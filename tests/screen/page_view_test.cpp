@@ -228,9 +228,9 @@ TEST_F(PageView, WideLayoutForFilesOf4GiBAndMore) {
   EXPECT_EQ(row_text(c, 7, 19, 20), "CD");
   EXPECT_EQ(row_attrs(c, 7, 18, 21), ".HH.");
   EXPECT_EQ(row_text(c, 7, 60, 64), " !\"\xFA$");
-  // Page 0x1000000 moves left so that it ends before the Changes field.
-  EXPECT_EQ(row_text(c, 2, 53, 74), "Page:1000000Changes:01");
-  EXPECT_EQ(row_attrs(c, 2, 53, 64), std::string(12, 'n'));
+  // Page 0x1000000 moves left so that one blank stays before the Changes field.
+  EXPECT_EQ(row_text(c, 2, 52, 74), "Page:1000000 Changes:01");
+  EXPECT_EQ(row_attrs(c, 2, 52, 63), std::string(12, 'n'));
 
   // A short last page of 17 bytes: the 0x00 cell at 75, blank rows to column 75.
   file_of(0x13FFFFF11);
@@ -253,7 +253,7 @@ TEST_F(PageView, NarrowLayoutJustBelow4GiB) {
   EXPECT_EQ(row_text(c, 5, 9, 56), hex_row(0, 16));
   EXPECT_EQ(row_text(c, 5, 75, 75), std::string(1, '\0'));
   EXPECT_EQ(row_attrs(c, 7, 17, 20), ".HH.");
-  EXPECT_EQ(row_text(c, 2, 54, 64), "Page:FFFFFF");
+  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:FFFFFF ");
 }
 
 }  // namespace
