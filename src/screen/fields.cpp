@@ -127,11 +127,12 @@ void HeaderRows::draw(Console& c, const layout::DataColumns& columns) {
   std::snprintf(text, sizeof text, "Pemzo %s %s", pemzo_version, pemzo_build_date);
   write_at(c, 1, layout::version_row, attr::version_row, text);
 
-  // "00 01 ... 0F" over the hex digits, two spaces, "0123456789ABCDEF" over the characters.
+  // "00 01 ... 0F" over the hex digits, the gap's blanks (two below 15 offset digits),
+  // "0123456789ABCDEF" over the characters.
   int n = 0;
   for (int k = 0; k < layout::bytes_per_row; ++k)
     n += std::snprintf(text + n, sizeof text - n, "%02X ", k);
-  n += std::snprintf(text + n, sizeof text - n, "  ");
+  n += std::snprintf(text + n, sizeof text - n, "%*s", columns.gap(), "");
   for (int k = 0; k < layout::bytes_per_row; ++k)
     n += std::snprintf(text + n, sizeof text - n, "%X", k);
   write_at(c, columns.hex_start(), layout::header_row, attr::column_header, text);
