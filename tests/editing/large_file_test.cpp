@@ -366,7 +366,8 @@ TEST_F(Largest, CursorCellsAndMovesAtTheEnd) {
   }
 }
 
-// A search and a page jump near the end, and a change to the file's last byte, saved.
+// A search and a page jump near the end, and a change to the file's last byte: echoed in both
+// areas and saved.
 TEST_F(Largest, SearchGoToPageAndSaveAtTheEnd) {
   Session s;
   s.stdin_text("Pemzo\n7FFFFFFFFFFFFE\nFFFFFFFFFFFFFFFF\n");
@@ -375,13 +376,24 @@ TEST_F(Largest, SearchGoToPageAndSaveAtTheEnd) {
   for (int k = 0; k < 15; ++k) s.keys({down});
   s.keys({end, from_char('4'), from_char('1'), esc, from_char('Y')});
   std::vector<file_offset> at;
-  s.host.ui.before_key = [&](int) { at.push_back(s.editor.st.cursor_offset); };
+  Console typed;
+  s.host.ui.before_key = [&](int n) {
+    at.push_back(s.editor.st.cursor_offset);
+    if (n == 24) typed = s.host.ui.screen;  // after 4 1 on the last byte
+  };
   EXPECT_EQ(s.run({path_}), 0);
   ASSERT_GE(at.size(), 6u);
   EXPECT_EQ(at[2], last_page + 0x10);  // F5 found "Pemzo"
   EXPECT_EQ(at[3], last_page + 0x11);  // the repeat finds nothing further: one byte on
   EXPECT_EQ(at[4], last_page - 256);   // F3 7FFFFFFFFFFFFE
   EXPECT_EQ(at[5], last_page);         // F3 past the last page: the last page
+  // Both areas show the typed value: the digits on columns 59 and 60, the character on 79.
+  EXPECT_EQ(row_text(typed, 20, 59, 61), "41 ");
+  EXPECT_EQ(row_attrs(typed, 20, 59, 61), "HH.");
+  EXPECT_EQ(row_text(typed, 20, 78, 80), std::string("\xFA"
+                                                     "A") +
+                                             '\0');
+  EXPECT_EQ(row_attrs(typed, 20, 78, 80), ".c.");
   EXPECT_EQ(s.host.out, "\n1 change written to " + path_ +
                             ":\n Offset:7FFFFFFFFFFFFFFE changed from 00H to 41H.\n");
   EXPECT_EQ(bytes_at(path_, last - 1, 2), std::string("\0A", 2));
