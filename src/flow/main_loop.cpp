@@ -112,7 +112,7 @@ void run_main_loop(Editor& e) {
   EditorState& s = e.st;
   journal_reset(e.journal);
   e.console.clrscr();
-  draw_name_field(e.console, e.fields.title, s.file_name);
+  draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
   draw_size_field(e.console, e.fields.title, s.last_offset);
   draw_loaded_page(e, 0);  // start-up has read the first page
 

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "screen/glyphs.h"
 #include "screen/popup.h"
 
 namespace pemzo {
@@ -31,7 +32,61 @@ int offset_text(char* text, std::size_t size, const layout::DataColumns& columns
                        static_cast<std::uint64_t>(cursor < 0 ? 0 : cursor));
 }
 
+// The length of the valid UTF-8 sequence starting at s[i], with its code point in *out, or 0
+// when the bytes there are not one (overlong forms, surrogates and values past U+10FFFF are
+// not).
+std::size_t utf8_sequence(std::string_view s, std::size_t i, char32_t* out) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) {
+    *out = lead;
+    return 1;
+  }
+  std::size_t more = 0;
+  char32_t c = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + more >= s.size()) return 0;
+  for (std::size_t k = 1; k <= more; ++k) {
+    const unsigned char b = byte(i + k);
+    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  *out = c;
+  return more + 1;
+}
+
 }  // namespace
+
+std::string name_cells(std::string_view name, bool utf8) {
+  std::string cells;
+  for (std::size_t i = 0; i < name.size();) {
+    char32_t c = static_cast<unsigned char>(name[i]);
+    std::size_t n = 1;  // bytes of the character; 0 when they make none
+    if (utf8) {
+      n = utf8_sequence(name, i, &c);
+    } else if (c > 0x7E) {
+      n = 0;  // a byte of some other character set
+    }
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const std::uint8_t glyph = n == 0 || control ? 0 : cp437_byte_of(c);
+    cells += glyph != 0 ? static_cast<char>(glyph) : '?';
+    i += std::max<std::size_t>(n, 1);
+  }
+  return cells;
+}
 
 TitleRow title_row_for(file_offset last, const layout::DataColumns& columns) {
   char text[64];
@@ -46,16 +101,20 @@ TitleRow title_row_for(file_offset last, const layout::DataColumns& columns) {
   return title;
 }
 
-void draw_name_field(Console& c, const TitleRow& title, const std::string& name) {
-  // The widest name shown whole; a longer one shows "..." and its last characters, so that the
-  // field ends one blank before the Size field.
+void draw_name_field(Console& c, const TitleRow& title, const std::string& name, bool utf8) {
+  // The widest name shown whole, in cells; a longer one shows "..." and its last cells, so that
+  // the field ends one blank before the Size field.
   const std::size_t room = static_cast<std::size_t>(std::max(title.name_room(), 4));
-  std::string text = name.size() > room ? "..." + name.substr(name.size() - (room - 3)) : name;
-  // The console acts on these codes (line feed, return, backspace, bell); a name holding one
-  // must not move the text off its field.
-  for (char& ch : text)
-    if (ch == '\n' || ch == '\r' || ch == '\b' || ch == '\a') ch = '?';
-  write_at(c, layout::name_column, layout::name_row, attr::file_name, text.c_str());
+  std::string cells = name_cells(name, utf8);
+  if (cells.size() > room) cells = "..." + cells.substr(cells.size() - (room - 3));
+  // Cell by cell through the BIOS: a glyph whose byte is a control code the console acts on
+  // (the bullet is BEL, the inverse circle LF) must land in its cell.
+  c.gotoxy(layout::name_column, layout::name_row);
+  c.textattr(attr::file_name);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    c.bios_set_cursor(layout::name_row - 1, layout::name_column - 1 + static_cast<int>(k));
+    c.bios_write_char(static_cast<std::uint8_t>(cells[k]), attr::file_name);
+  }
 }
 
 void draw_size_field(Console& c, const TitleRow& title, file_offset last) {

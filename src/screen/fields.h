@@ -4,6 +4,7 @@
 // redrawn only when its value changes keeps that memory in its own record here.
 
 #include <string>
+#include <string_view>
 
 #include "base/file_offset.h"
 #include "screen/console.h"
@@ -23,9 +24,15 @@ struct TitleRow {
 };
 TitleRow title_row_for(file_offset last_offset, const layout::DataColumns& columns);
 
-// Row 1 from column 1: the name, or "..." and its last characters when it is longer than the
-// name room (29 for files below 100,000,000 bytes).
-void draw_name_field(Console& c, const TitleRow& title, const std::string& file_name);
+// The name as console cells, one per character shown. With `utf8` (the user's locale) each
+// character becomes the byte of its code page 437 glyph, so that the terminal paints it as
+// itself, and '?' where the code page has no glyph for it; without, each byte outside
+// printable ASCII is '?'. Control codes, and every byte that is not part of a valid UTF-8
+// sequence, are '?'.
+std::string name_cells(std::string_view name, bool utf8);
+// Row 1 from column 1: the name's cells, or "..." and its last cells when there are more than
+// the name room (29 for files below 100,000,000 bytes).
+void draw_name_field(Console& c, const TitleRow& title, const std::string& file_name, bool utf8);
 // Row 1 at the Size column: "Size:" the last offset in hex (FFFFFFFF for an empty file) and
 // the length in decimal.
 void draw_size_field(Console& c, const TitleRow& title, file_offset last_offset);

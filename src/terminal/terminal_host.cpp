@@ -258,6 +258,11 @@ void TerminalHost::enter_raw_mode() {
   tcsetattr(tty_fd_, TCSADRAIN, &raw_mode);
 }
 
+bool TerminalHost::utf8_locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
 TerminalStrings TerminalHost::terminal_strings() {
   TerminalStrings t;
   const char* codeset = nl_langinfo(CODESET);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/glyphs.h"
 #include "screen/layout.h"
 #include "screen/page_view.h"
 #include "support/harness.h"
@@ -63,7 +64,7 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
   lay_changes_over(e.journal, e.st.page_buffer.data(), 256, 0);
   e.st.cursor_offset = 0x13;
 
-  draw_name_field(e.console, e.fields.title, e.st.file_name);
+  draw_name_field(e.console, e.fields.title, e.st.file_name, true);
   draw_size_field(e.console, e.fields.title, e.st.last_offset);
   e.st.page_end = 256;
   draw_page_at(e, e.st.page_buffer.data(), 256, 0);
@@ -141,7 +142,7 @@ TEST_F(Fields, StatusRowsHoldTogetherForEveryFileSize) {
     file_of(length);
     const file_offset cursor = e.st.last_offset;
     const file_offset page = cursor / 256;
-    draw_name_field(e.console, e.fields.title, name);
+    draw_name_field(e.console, e.fields.title, name, true);
     draw_size_field(e.console, e.fields.title, e.st.last_offset);
     e.fields.offset.draw(e.console, e.fields.title, e.view.columns, cursor);
     e.fields.page.draw(e.console, page);
@@ -202,11 +203,54 @@ TEST_F(Fields, NameFieldNeverReachesTheSizeField) {
     SCOPED_TRACE(name);
     e.console = Console(25, 80);
     e.st.file_name = name;
-    draw_name_field(e.console, e.fields.title, e.st.file_name);
+    draw_name_field(e.console, e.fields.title, e.st.file_name, true);
     EXPECT_EQ(row_text(c, 1, 1, 30), shown + std::string(30 - shown.size(), ' '));
     EXPECT_EQ(row_attrs(c, 1, 1, 31),
               std::string(shown.size(), 'n') + std::string(31 - shown.size(), '.'));
     EXPECT_EQ(row_text(c, 2, 1, 10), std::string(10, ' '));
+  }
+}
+
+// The screen's cells as the terminal paints them in a UTF-8 locale: each cell's glyph.
+std::string painted(const Console& c, int row, int from, int to) {
+  std::string text;
+  for (int col = from; col <= to; ++col) text += cp437_utf8(c.cell(col, row).ch);
+  return text;
+}
+
+// A name shows as its characters: in a UTF-8 locale each character as its glyph, '?' where the
+// glyph set has none, for each byte that is not valid UTF-8, and for control codes; the 29
+// cells are counted in characters shown, not bytes.
+TEST_F(Fields, NameFieldShowsTheNamesCharacters) {
+  const std::string e_acute_40 = [] {
+    std::string s;
+    for (int k = 0; k < 40; ++k) s += k % 2 == 0 ? "\u00E9" : "x";
+    return s;
+  }();
+  const std::vector<std::tuple<bool, std::string, std::string>> cases = {
+      {true, "caf\u00E9.bin", "caf\u00E9.bin"},
+      {true, "\u00DCn\u00EFc\u00F8d\u00E9", "\u00DCn\u00EFc?d\u00E9"},  // no \u00F8 in the set
+      {true, "\u65E5\u672C.bin", "??.bin"},                             // one cell each
+      {true, "\u00A71 \u2665 \u2022 \u25D9.txt", "\u00A71 \u2665 \u2022 \u25D9.txt"},
+      {true, "bad\xFF\xC3.bin", "bad??.bin"},  // a stray byte, a cut sequence
+      {true, "\xC3\x28 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "?( ?? ??? ????"},
+      {true, "a\tb\x1B[1m\x7F\u0085", "a?b?[1m??"},  // C0, DEL and C1 control codes
+      {true, e_acute_40, "..." + e_acute_40.substr(e_acute_40.size() - 39)},  // 26 cells
+      {false, "caf\u00E9.bin", "caf??.bin"},  // another character set: only ASCII is known
+      {false, "a\tb", "a?b"},
+  };
+  for (const auto& [utf8, name, shown] : cases) {
+    SCOPED_TRACE(name);
+    e.console = Console(25, 80);
+    draw_name_field(e.console, e.fields.title, name, utf8);
+    const int cells = static_cast<int>(  // the characters of `shown`
+        std::count_if(shown.begin(), shown.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+    ASSERT_LE(cells, 29);
+    EXPECT_EQ(painted(c, 1, 1, cells), shown);
+    EXPECT_EQ(row_text(c, 1, cells + 1, 30), std::string(30 - cells, ' '));
+    EXPECT_EQ(row_attrs(c, 1, 1, 31), std::string(cells, 'n') + std::string(31 - cells, '.'));
+    EXPECT_EQ(row_text(c, 2, 1, 10), std::string(10, ' '));
+    EXPECT_EQ(e.console.pending_beeps, 0);
   }
 }
 
