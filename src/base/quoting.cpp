@@ -1,9 +1,6 @@
 #include "base/quoting.h"
 
-#include <langinfo.h>
-
 #include <cstddef>
-#include <cstring>
 
 namespace pemzo {
 namespace {
@@ -92,15 +89,6 @@ std::string quote_name(std::string_view name, bool utf8) {
   }
   if (quoted) out += "'";
   return out;
-}
-
-bool locale_is_utf8() {
-  const char* set = nl_langinfo(CODESET);
-  return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
-}
-
-std::string shown_name(std::string_view name) {
-  return quote_name(name, locale_is_utf8());
 }
 
 }  // namespace pemzo

@@ -16,10 +16,4 @@ namespace pemzo {
 // $'\033' escapes, for example ''$'\033'']0;x'$'\a'.
 std::string quote_name(std::string_view name, bool utf8);
 
-// Whether the character set of the current LC_CTYPE locale is UTF-8.
-bool locale_is_utf8();
-
-// quote_name in the current locale's character set.
-std::string shown_name(std::string_view name);
-
 }  // namespace pemzo

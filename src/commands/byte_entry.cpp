@@ -1,10 +1,12 @@
 // Typing bytes: a hex digit sets one half of the byte under the cursor, a printable character
-// the whole byte. Each change goes into the journal and into page_buffer, so that a redraw
-// without a reload shows every live change; the file is written only at exit.
+// the whole byte; both areas show the new value at once. Each change goes into the journal and
+// into page_buffer, so that a redraw without a reload shows every live change; the file is
+// written only at exit.
 
 #include "commands/byte_entry.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "commands/editor.h"
@@ -12,6 +14,7 @@
 #include "commands/page_display.h"
 #include "editing/change_journal.h"
 #include "screen/layout.h"
+#include "screen/page_view.h"
 
 namespace pemzo {
 namespace {
@@ -43,9 +46,32 @@ std::uint8_t* page_byte(Editor& e) {
   return s.page_buffer.data() + k;
 }
 
-// Record `new_byte` for the byte under the cursor, echoing `shown` at the cursor in `attribute`.
-// With the journal full nothing is recorded or echoed and the bell rings instead, so that the
-// screen never shows a value that will not be written.
+// Show `value` in the area the cursor is not in: after a hex digit the byte's character (its
+// glyph, in the typed-character colours), after a character the byte's two hex digits (in the
+// typed-digit colours). Both areas then show the value that will be written.
+void echo_in_other_area(Editor& e, std::uint8_t value) {
+  const EditorState& s = e.st;
+  const layout::DataColumns& columns = e.view.columns;
+  const int k = static_cast<int>(s.cursor_offset % layout::bytes_per_row);
+  const int row = layout::first_data_row +
+                  static_cast<int>((s.cursor_offset % s.page_size) / layout::bytes_per_row);
+  if (s.ascii_column != 0) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", value);
+    e.console.gotoxy(columns.hex_column(k), row);
+    e.console.textattr(attr::typed_hex);
+    e.console.cputs(digits);
+  } else {
+    // Cell by cell through the BIOS, as the page view writes it: a control code's glyph must
+    // land in its cell, not act.
+    e.console.bios_set_cursor(row - 1, columns.char_column(k) - 1);
+    e.console.bios_write_char(page_glyph(value, s.show_extended), attr::typed_char);
+  }
+}
+
+// Record `new_byte` for the byte under the cursor, echoing `shown` at the cursor in `attribute`
+// and the new byte in the other area. With the journal full nothing is recorded or echoed and
+// the bell rings instead, so that the screen never shows a value that will not be written.
 void record_at_cursor(Editor& e, std::uint8_t new_byte, std::uint8_t old_byte, int shown,
                       std::uint8_t attribute) {
   if (journal_full(e.journal)) {
@@ -54,6 +80,7 @@ void record_at_cursor(Editor& e, std::uint8_t new_byte, std::uint8_t old_byte, i
   }
   e.console.textattr(attribute);
   e.console.putch(shown);
+  echo_in_other_area(e, new_byte);
   journal_record(e.journal, e.st.cursor_offset, new_byte, old_byte);  // not full: always taken
   if (std::uint8_t* b = page_byte(e)) *b = new_byte;
 }

@@ -37,6 +37,9 @@ class Host {
   virtual bool prompts_from_terminal() = 0;
   // One byte of standard input; nullopt at end of input or on a read error.
   virtual std::optional<std::uint8_t> read_stdin_byte() = 0;
+  // Whether the user's character set (the LC_CTYPE locale) is UTF-8: file names are then shown
+  // as the characters their UTF-8 bytes encode.
+  virtual bool utf8_locale() = 0;
   // A monotonic clock in milliseconds.
   virtual std::int64_t now_ms() = 0;
   // The signal that asked the run to stop (SIGTERM, SIGHUP, SIGINT), or 0.

@@ -41,7 +41,7 @@ void draw_loaded_page(Editor& e, file_offset start) {
   if (start == s.page_start) s.redraw_highlights = true;
   s.page_start = start;
   s.page_number = s.page_size > 0 ? start / s.page_size : 0;
-  s.page_end = std::min(start + s.page_size, s.last_offset + 1);
+  s.page_end = start + std::min(s.page_size, s.last_offset + 1 - start);  // no overflow at the end
   draw_page(e.console, e.view, e.fields, s, e.doc, s.page_buffer.data(), s.bytes_in_page);
 }
 

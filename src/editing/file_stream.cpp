@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace pemzo {
@@ -157,6 +158,9 @@ file_offset FileStream::length() const {
 
 std::size_t FileStream::read_at(file_offset offset, std::uint8_t* dest, std::size_t count) const {
   if (fd_ < 0 || offset < 0) return 0;
+  // The kernel refuses a read whose end would pass the largest offset; read up to it instead.
+  count = static_cast<std::size_t>(std::min<std::uint64_t>(
+      count, static_cast<std::uint64_t>(std::numeric_limits<file_offset>::max() - offset)));
   std::size_t got = 0;
   while (got < count) {
     const ssize_t n =

@@ -60,7 +60,8 @@ void report_failures(Editor& e) {
   }
   char head[64];
   std::snprintf(head, sizeof head, "%d change%s not written to ", count, count == 1 ? "" : "s");
-  e.host.write_stderr("Pemzo: " + std::string(head) + shown_name(e.st.file_name) + ":\n" + lines);
+  e.host.write_stderr("Pemzo: " + std::string(head) +
+                      quote_name(e.st.file_name, e.host.utf8_locale()) + ":\n" + lines);
 }
 
 // Put the report on standard output. When it cannot go there (a full device, a closed
@@ -97,13 +98,14 @@ int closing_steps(Editor& e) {
       std::snprintf(why, sizeof why, "stopped by signal %d", sig);
     else
       std::snprintf(why, sizeof why, "the terminal went away");
-    e.host.write_stderr("Pemzo: " + std::string(why) + "; " + shown_name(e.st.file_name) +
-                        " was not changed.\n");
+    e.host.write_stderr("Pemzo: " + std::string(why) + "; " +
+                        quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
     return 128 + (sig != 0 ? sig : 1);
   }
 
   if (!wrote) {
-    const bool printed = print_report(e, "\n" + shown_name(e.st.file_name) + " was not changed.\n");
+    const bool printed = print_report(
+        e, "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
     // 128 + N says that nothing was written, which holds here.
     if (sig != 0) return 128 + sig;
     return printed ? 0 : exit_report_lost;
@@ -121,9 +123,9 @@ int closing_steps(Editor& e) {
       std::snprintf(head, sizeof head, "\n%d changes written to ", shown);
     else
       std::snprintf(head, sizeof head, "\n1 change written to ");
-    report = head + shown_name(e.st.file_name) + ":\n" + lines;
+    report = head + quote_name(e.st.file_name, e.host.utf8_locale()) + ":\n" + lines;
   } else if (!e.close_failure) {
-    report = "\n" + shown_name(e.st.file_name) + " was not changed.\n";
+    report = "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n";
   }
   const bool printed = print_report(e, report);
   if (any_failed) report_failures(e);

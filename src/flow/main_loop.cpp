@@ -117,12 +117,12 @@ void run_main_loop(Editor& e) {
   EditorState& s = e.st;
   journal_reset(e.journal);
   e.console.clrscr();
-  draw_name_field(e.console, s.file_name);
-  e.fields.size.draw(e.console, s.last_offset);
+  draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
+  e.fields.size.draw(e.console, e.fields.title, s.last_offset);
   draw_loaded_page(e, 0);  // start-up has read the first page
 
   while (!s.quit_requested) {
-    e.fields.offset.update(e.console, e.view.columns, s.cursor_offset);
+    e.fields.offset.update(e.console, e.fields.title, e.view.columns, s.cursor_offset);
     e.fields.changes.update_in_loop(e.console, e.journal.change_count);
     update_compare_notice(e);
     place_cursor(e);

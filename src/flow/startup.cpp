@@ -9,6 +9,7 @@
 #include "commands/host.h"
 #include "flow/exit_report.h"
 #include "flow/main_loop.h"
+#include "screen/fields.h"
 #include "screen/layout.h"
 #include "screen/popup.h"
 
@@ -84,7 +85,7 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
     int ro_error = 0;
     auto ro = FileStream::open(s.file_name, false, &ro_error);
     if (!ro) {
-      host.write_stderr("File: " + shown_name(s.file_name) + " not found\n" +
+      host.write_stderr("File: " + quote_name(s.file_name, host.utf8_locale()) + " not found\n" +
                         reason_line(ro_error));
       return stopped_or(host, exit_not_found);
     }
@@ -95,7 +96,8 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   // Editing needs a real terminal of at least 80x24; say so before anything is drawn.
   const int term_rows = host.terminal_rows(), term_columns = host.terminal_columns();
   if (term_rows == 0) {
-    host.write_stderr("Pemzo: " + shown_name(s.file_name) + ": no terminal to edit it on\n");
+    host.write_stderr("Pemzo: " + quote_name(s.file_name, host.utf8_locale()) +
+                      ": no terminal to edit it on\n");
     return stopped_or(host, exit_no_terminal);
   }
   if (term_rows < layout::min_rows || term_columns < layout::min_columns) {
@@ -112,6 +114,7 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
 
   s.last_offset = e.file.length() - 1;
   e.view.columns.offset_digits = layout::offset_digits_for(s.last_offset);
+  e.fields.title = title_row_for(s.last_offset, e.view.columns);
   s.page_size = static_cast<file_offset>(s.rows_per_page) * 16;
   s.last_data_row = s.rows_per_page + 3;
   s.page_buffer.assign(static_cast<std::size_t>(s.page_size), 0);

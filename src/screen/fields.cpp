@@ -4,16 +4,14 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "screen/glyphs.h"
 #include "screen/popup.h"
 
 namespace pemzo {
 
 namespace {
 
-// Widest name shown whole; a longer one shows "..." and its last name_tail characters, so the
-// field ends before the Size field at column 31.
-constexpr std::size_t name_room = 29;
-constexpr std::size_t name_tail = name_room - 3;
+constexpr int screen_columns = 80;
 
 void write_at(Console& c, int column, int row, std::uint8_t attribute, const char* text) {
   c.gotoxy(column, row);
@@ -21,49 +19,130 @@ void write_at(Console& c, int column, int row, std::uint8_t attribute, const cha
   c.cputs(text);
 }
 
-}  // namespace
-
-void draw_name_field(Console& c, const std::string& name) {
-  char text[name_room + 1];
-  if (name.size() > name_room)
-    std::snprintf(text, sizeof text, "...%s", name.c_str() + (name.size() - name_tail));
-  else
-    std::snprintf(text, sizeof text, "%s", name.c_str());
-  // The console acts on these codes (line feed, return, backspace, bell); a name holding one
-  // must not move the text off its field.
-  for (char* p = text; *p != '\0'; ++p)
-    if (*p == '\n' || *p == '\r' || *p == '\b' || *p == '\a') *p = '?';
-  write_at(c, layout::name_column, layout::name_row, attr::file_name, text);
-}
-
-void SizeField::draw(Console& c, file_offset last) {
+// The Size field's text; returns its length.
+int size_text(char* text, std::size_t size, file_offset last) {
   // An empty file's last offset, -1, shows as the 32-bit FFFFFFFF.
   const std::uint64_t shown = last < 0 ? 0xFFFFFFFFu : static_cast<std::uint64_t>(last);
+  return std::snprintf(text, size, "Size:%08" PRIX64 "(%" PRId64 " bytes)", shown, last + 1);
+}
+
+int offset_text(char* text, std::size_t size, const layout::DataColumns& columns,
+                file_offset cursor) {
+  return std::snprintf(text, size, "Offset:%0*" PRIX64, columns.offset_digits,
+                       static_cast<std::uint64_t>(cursor < 0 ? 0 : cursor));
+}
+
+// The length of the valid UTF-8 sequence starting at s[i], with its code point in *out, or 0
+// when the bytes there are not one (overlong forms, surrogates and values past U+10FFFF are
+// not).
+std::size_t utf8_sequence(std::string_view s, std::size_t i, char32_t* out) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) {
+    *out = lead;
+    return 1;
+  }
+  std::size_t more = 0;
+  char32_t c = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + more >= s.size()) return 0;
+  for (std::size_t k = 1; k <= more; ++k) {
+    const unsigned char b = byte(i + k);
+    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  *out = c;
+  return more + 1;
+}
+
+}  // namespace
+
+std::string name_cells(std::string_view name, bool utf8) {
+  std::string cells;
+  for (std::size_t i = 0; i < name.size();) {
+    char32_t c = static_cast<unsigned char>(name[i]);
+    std::size_t n = 1;  // bytes of the character; 0 when they make none
+    if (utf8) {
+      n = utf8_sequence(name, i, &c);
+    } else if (c > 0x7E) {
+      n = 0;  // a byte of some other character set
+    }
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const std::uint8_t glyph = n == 0 || control ? 0 : cp437_byte_of(c);
+    cells += glyph != 0 ? static_cast<char>(glyph) : '?';
+    i += std::max<std::size_t>(n, 1);
+  }
+  return cells;
+}
+
+TitleRow title_row_for(file_offset last, const layout::DataColumns& columns) {
   char text[64];
-  const int n =
-      std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)", shown, last + 1);
+  TitleRow title;
+  const int offset_width = offset_text(text, sizeof text, columns, 0);
+  title.offset_column = std::min(layout::offset_column, screen_columns + 1 - offset_width);
+  // A Size text that just meets the Offset field keeps its column (the small-file layout);
+  // one that would cover it moves left and keeps a blank before it.
+  const int size_width = size_text(text, sizeof text, last);
+  if (layout::size_column + size_width > title.offset_column)
+    title.size_column = title.offset_column - 1 - size_width;
+  return title;
+}
+
+void draw_name_field(Console& c, const TitleRow& title, const std::string& name, bool utf8) {
+  // The widest name shown whole, in cells; a longer one shows "..." and its last cells, so that
+  // the field ends one blank before the Size field.
+  const std::size_t room = static_cast<std::size_t>(std::max(title.name_room(), 4));
+  std::string cells = name_cells(name, utf8);
+  if (cells.size() > room) cells = "..." + cells.substr(cells.size() - (room - 3));
+  // Cell by cell through the BIOS: a glyph whose byte is a control code the console acts on
+  // (the bullet is BEL, the inverse circle LF) must land in its cell.
+  c.gotoxy(layout::name_column, layout::name_row);
+  c.textattr(attr::file_name);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    c.bios_set_cursor(layout::name_row - 1, layout::name_column - 1 + static_cast<int>(k));
+    c.bios_write_char(static_cast<std::uint8_t>(cells[k]), attr::file_name);
+  }
+}
+
+void SizeField::draw(Console& c, const TitleRow& title, file_offset last) {
+  char text[64];
+  const int n = size_text(text, sizeof text, last);
   std::snprintf(text + n, sizeof text - n, "%*s", std::max(width - n, 0), "");
-  write_at(c, layout::size_column, layout::size_row, attr::size_field, text);
+  write_at(c, title.size_column, layout::size_row, attr::size_field, text);
   last_shown = last;
   width = n;
 }
 
-void SizeField::update(Console& c, file_offset last) {
-  if (last != last_shown) draw(c, last);
+void SizeField::update(Console& c, const TitleRow& title, file_offset last) {
+  if (last != last_shown) draw(c, title, last);
 }
 
-void OffsetField::draw(Console& c, const layout::DataColumns& columns, file_offset cursor) {
+void OffsetField::draw(Console& c, const TitleRow& title, const layout::DataColumns& columns,
+                       file_offset cursor) {
   // As wide as the row offsets, so the field keeps one width while the cursor moves.
   char text[40];
-  std::snprintf(text, sizeof text, "Offset:%0*" PRIX64, columns.offset_digits,
-                static_cast<std::uint64_t>(cursor < 0 ? 0 : cursor));
-  write_at(c, layout::offset_column, layout::offset_row, attr::offset_field, text);
+  offset_text(text, sizeof text, columns, cursor);
+  write_at(c, title.offset_column, layout::offset_row, attr::offset_field, text);
 }
 
-void OffsetField::update(Console& c, const layout::DataColumns& columns, file_offset cursor) {
+void OffsetField::update(Console& c, const TitleRow& title, const layout::DataColumns& columns,
+                         file_offset cursor) {
   if (cursor != 0 && cursor == last_shown) return;
   last_shown = cursor;
-  draw(c, columns, cursor);
+  draw(c, title, columns, cursor);
 }
 
 void PageField::draw(Console& c, file_offset page_number) {
@@ -71,9 +150,9 @@ void PageField::draw(Console& c, file_offset page_number) {
   char text[40];
   const int n = std::snprintf(text, sizeof text, "Page:%04" PRIX64,
                               static_cast<std::uint64_t>(page_number < 0 ? 0 : page_number));
-  // A long page number moves the field left so that it always ends before the Changes field.
+  // A long page number moves the field left so that one blank stays before the Changes field.
   int at = layout::page_column;
-  if (at + n > layout::changes_column) at = layout::changes_column - n;
+  if (at + n > layout::changes_column - 1) at = layout::changes_column - 1 - n;
 
   // Blank what the previous text covered when the new one does not cover it all.
   if (width > 0 && (at > column || at + n < column + width)) {
@@ -114,11 +193,12 @@ void HeaderRows::draw(Console& c, const layout::DataColumns& columns) {
   std::snprintf(text, sizeof text, "Pemzo %s %s", pemzo_version, pemzo_build_date);
   write_at(c, 1, layout::version_row, attr::version_row, text);
 
-  // "00 01 ... 0F" over the hex digits, two spaces, "0123456789ABCDEF" over the characters.
+  // "00 01 ... 0F" over the hex digits, the gap's blanks (two below 15 offset digits),
+  // "0123456789ABCDEF" over the characters.
   int n = 0;
   for (int k = 0; k < layout::bytes_per_row; ++k)
     n += std::snprintf(text + n, sizeof text - n, "%02X ", k);
-  n += std::snprintf(text + n, sizeof text - n, "  ");
+  n += std::snprintf(text + n, sizeof text - n, "%*s", columns.gap(), "");
   for (int k = 0; k < layout::bytes_per_row; ++k)
     n += std::snprintf(text + n, sizeof text - n, "%X", k);
   write_at(c, columns.hex_start(), layout::header_row, attr::column_header, text);

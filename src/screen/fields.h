@@ -4,6 +4,7 @@
 // redrawn only when its value changes keeps that memory in its own record here.
 
 #include <string>
+#include <string_view>
 
 #include "base/file_offset.h"
 #include "screen/console.h"
@@ -11,29 +12,51 @@
 
 namespace pemzo {
 
-// Row 1, columns 1 to 30: the name, or "..." and its last 26 characters when longer than 29.
-void draw_name_field(Console& c, const std::string& file_name);
-// Row 1 from column 31: "Size:" the last offset in hex (FFFFFFFF for an empty file) and the
-// length in decimal. A file cut behind the editor's back shows a shorter text: what the longer
-// one covered is blanked.
+// Row 1's columns for one file, fixed for the run. The small-file columns (Size at 31, Offset
+// at 60) hold while the texts fit them: the Offset field moves left only when it would pass
+// column 80, the Size field only when it would cover the Offset field, and then it keeps one
+// blank before it. The name field ends one blank before the Size field, so the name gives up
+// the columns a long Size text takes.
+struct TitleRow {
+  int size_column = layout::size_column;
+  int offset_column = layout::offset_column;
+  int name_room() const { return size_column - 2; }  // the name's cells, from column 1
+};
+TitleRow title_row_for(file_offset last_offset, const layout::DataColumns& columns);
+
+// Row 1: "Size:" the last offset in hex (FFFFFFFF for an empty file) and the length in
+// decimal, at the title row's column. A file cut behind the editor's back shows a shorter
+// text: what the longer one covered is blanked.
 struct SizeField {
   file_offset last_shown = -2;  // the last offset the field shows
   int width = 0;                // characters it last occupied
-  void draw(Console& c, file_offset last_offset);
+  void draw(Console& c, const TitleRow& title, file_offset last_offset);
   // Redraw when the last offset differs from the one shown.
-  void update(Console& c, file_offset last_offset);
+  void update(Console& c, const TitleRow& title, file_offset last_offset);
 };
 
-// Row 1 from column 60: "Offset:" the cursor's offset, as wide as the row offsets.
+// The name as console cells, one per character shown. With `utf8` (the user's locale) each
+// character becomes the byte of its code page 437 glyph, so that the terminal paints it as
+// itself, and '?' where the code page has no glyph for it; without, each byte outside
+// printable ASCII is '?'. Control codes, and every byte that is not part of a valid UTF-8
+// sequence, are '?'.
+std::string name_cells(std::string_view name, bool utf8);
+// Row 1 from column 1: the name's cells, or "..." and its last cells when there are more than
+// the name room (29 for files below 100,000,000 bytes).
+void draw_name_field(Console& c, const TitleRow& title, const std::string& file_name, bool utf8);
+// Row 1 at the Offset column: "Offset:" the cursor's offset, as wide as the row offsets.
 struct OffsetField {
   file_offset last_shown = 0;
-  void draw(Console& c, const layout::DataColumns& columns, file_offset cursor);
+  void draw(Console& c, const TitleRow& title, const layout::DataColumns& columns,
+            file_offset cursor);
   // Redraw when the cursor has moved, and always at offset 0 (so the first pass draws it).
-  void update(Console& c, const layout::DataColumns& columns, file_offset cursor);
+  void update(Console& c, const TitleRow& title, const layout::DataColumns& columns,
+              file_offset cursor);
 };
 
 // Row 2 from column 55: "Page:" the page number. A long number moves the field left so that
-// it ends before the Changes field; what a longer text covered is blanked when it shrinks.
+// one blank stays before the Changes field; what a longer text covered is blanked when it
+// shrinks.
 struct PageField {
   file_offset last_shown = -1;
   int width = 0;   // characters the field last occupied
@@ -68,6 +91,7 @@ struct FooterRows {
 
 // Every field's memory, owned by the run.
 struct StatusFields {
+  TitleRow title;
   SizeField size;
   OffsetField offset;
   PageField page;

@@ -88,6 +88,13 @@ char32_t cp437_codepoint(std::uint8_t b) {
   return codepoints[b];
 }
 
+std::uint8_t cp437_byte_of(char32_t c) {
+  if (c >= 0x20 && c <= 0x7E) return static_cast<std::uint8_t>(c);
+  for (int b = 0x01; b < 0xFF; ++b)
+    if (codepoints[b] == c) return static_cast<std::uint8_t>(b);
+  return 0;
+}
+
 char cp437_ascii(std::uint8_t b) {
   if (b < 0x20) return low_ascii[b];
   if (b < 0x7F) return static_cast<char>(b);

@@ -10,6 +10,9 @@ namespace pemzo {
 const char* cp437_utf8(std::uint8_t b);
 // The Unicode code point of the same glyph.
 char32_t cp437_codepoint(std::uint8_t b);
+// The byte whose code page 437 glyph is `c`, or 0 when none is (the blanks 0x00 and 0xFF are
+// never given: a space is 0x20).
+std::uint8_t cp437_byte_of(char32_t c);
 // A printable ASCII stand-in for terminals without UTF-8: frames as + - |, 0xFA as '.',
 // other non-ASCII glyphs as a close letter or '.'.
 char cp437_ascii(std::uint8_t b);

@@ -45,16 +45,23 @@ inline constexpr int rows_per_page = 16;
 inline constexpr int page_size = bytes_per_row * rows_per_page;  // bytes of one page
 
 // The data rows' geometry. Every column right of the row offset moves with the offset's width:
-// d hex digits (8 for files below 4 GiB, more for larger ones) shift the rest by d - 8.
+// d hex digits (8 for files below 4 GiB, more for larger ones) shift the rest by d - 8. The
+// character area stands two blanks after the hex area's last blank while that fits 80 columns
+// (up to 14 digits), then one (15) and none (16); the 0x00 cell behind a row falls past
+// column 80 from 14 digits on and is not drawn.
 struct DataColumns {
   int offset_digits = 8;
   constexpr int shift() const { return offset_digits - 8; }
+  // The blanks between the hex area (its last "XX " included) and the characters.
+  constexpr int gap() const { return offset_digits <= 14 ? 2 : 16 - offset_digits; }
   constexpr int hex_start() const { return 9 + shift(); }  // first hex digit and column header
   constexpr int hex_column(int k) const { return hex_start() + 3 * k; }  // byte k's high digit
-  constexpr int char_column(int k) const { return 59 + shift() + k; }    // byte k's character
-  constexpr int ascii_first() const { return 58 + shift(); }  // 0-based, ascii_column's range
-  constexpr int blank_width() const { return 74 + shift(); }  // a blank row's width
+  constexpr int char_column(int k) const { return 57 + shift() + gap() + k; }  // byte k's char
+  constexpr int ascii_first() const { return char_column(0) - 1; }  // 0-based, ascii_column's
+  constexpr int blank_width() const { return char_column(15); }     // a blank row's width
 };
+static_assert(DataColumns{8}.char_column(0) == 59 && DataColumns{8}.blank_width() == 74);
+static_assert(DataColumns{16}.hex_start() == 17 && DataColumns{16}.char_column(15) == 80);
 
 // The number of hex digits the row offsets need for a file whose last offset is `last`.
 constexpr int offset_digits_for(std::int64_t last) {

@@ -9,8 +9,6 @@ namespace pemzo {
 namespace {
 
 constexpr int bytes_per_row = layout::bytes_per_row;
-// A short row's character area: the two blanks and its characters padded to this many cells.
-constexpr int short_row_chars = 17;
 
 }  // namespace
 
@@ -38,7 +36,7 @@ void draw_highlights(Console& c, const PageView& view, const EditorState& s, con
                      file_offset start) {
   if (doc.journal().change_count <= 0 || s.page_size <= 0) return;
   // Only this page's rows: an end past the page would land on its rows again.
-  const file_offset end = std::min(s.page_end, start + s.page_size);
+  const file_offset end = start + std::min(s.page_end - start, s.page_size);
   char digits[4];
   for (const JournalEntry& change : doc.changes_in(start, end)) {
     const int column = view.columns.hex_column(static_cast<int>(change.offset % bytes_per_row));
@@ -55,7 +53,7 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
                const Document& doc, const std::uint8_t* bytes, int count) {
   const file_offset start = s.page_start;
   fields.page.update(c, s.page_number);
-  fields.size.update(c, s.last_offset);  // the file may have been cut meanwhile
+  fields.size.update(c, fields.title, s.last_offset);  // the file may have been cut meanwhile
   fields.changes.update_with_page(c, doc.journal().change_count);
   if (fields.header.pending) fields.header.draw(c, view.columns);
 
@@ -64,7 +62,10 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
   count = std::clamp(count, 0, rows * bytes_per_row);
 
   // Each row: the offset in 0x30, then hex and characters cell by cell in 0x07. A short row
-  // keeps its hex area full width with spaces and pads its character area to 17 characters.
+  // keeps its hex area full width with spaces and pads its character area (the gap's blanks
+  // and the characters) to the gap and 15 cells, so its 0x00 cell stands on the 16th.
+  const int gap = view.columns.gap();
+  const int short_row_chars = gap + bytes_per_row - 1;
   char offset_text[24];
   char text[3 * bytes_per_row + 2 + bytes_per_row + 1];
   int row = layout::first_data_row;
@@ -77,8 +78,8 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
     c.textattr(attr::row_offset);
     c.cputs(offset_text);
 
-    char chars[2 + bytes_per_row + 1] = {' ', ' '};
-    int n_hex = 0, n_chars = 2;
+    char chars[2 + bytes_per_row] = {' ', ' '};
+    int n_hex = 0, n_chars = gap;
     int k = 0;
     for (; k < bytes_per_row && i < count; ++k, ++i, ++row_offset) {
       n_hex += std::snprintf(text + n_hex, sizeof text - n_hex, "%02X ", bytes[i]);

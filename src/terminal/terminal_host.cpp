@@ -1,6 +1,7 @@
 #include "terminal/terminal_host.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -185,6 +186,11 @@ void TerminalHost::enter_raw_mode() {
   raw_mode.c_cc[VMIN] = 1;
   raw_mode.c_cc[VTIME] = 0;
   tcsetattr(tty_fd_, TCSADRAIN, &raw_mode);
+}
+
+bool TerminalHost::utf8_locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 void TerminalHost::close_screen() {

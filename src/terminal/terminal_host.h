@@ -41,6 +41,7 @@ class TerminalHost final : public Host, public UserInterface {
   void wait_any_key() override;
   bool prompts_from_terminal() override;
   std::optional<std::uint8_t> read_stdin_byte() override;
+  bool utf8_locale() override;
   std::int64_t now_ms() override;
   int stop_signal() override;
 

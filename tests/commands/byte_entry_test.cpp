@@ -102,28 +102,56 @@ const EntryCase entry_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Entry, ::testing::ValuesIn(entry_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The echo: only the typed digit or character, at the cursor, in its own colours; the old byte
-// comes from the file.
+// The echo: the typed digit or character at the cursor in its own colours, and the byte's new
+// value in the other area in that area's typed colours; the old byte comes from the file.
 TEST(EntryScreen, EchoAndReport) {
   TempFile f("1ABCDEFGHIJKLMNOP");
   Session s;
-  Console at_hex, at_char;
+  Console at_high, at_hex, at_char;
   s.host.ui.before_key = [&](int n) {
+    if (n == 1) at_high = s.host.ui.screen;  // after 4
     if (n == 2) at_hex = s.host.ui.screen;   // after 4 and 2
     if (n == 4) at_char = s.host.ui.screen;  // after F4 and z
   };
   play(s, f, chars("42") + Keys{f4, from_char('z'), esc, Y});
+  EXPECT_EQ(row_text(at_high, 5, 9, 10), "41");  // 31h with its high digit 4: 'A'
+  EXPECT_EQ(row_attrs(at_high, 5, 9, 10), "H.");
+  EXPECT_EQ(row_text(at_high, 5, 59, 60), "AA");
+  EXPECT_EQ(row_attrs(at_high, 5, 59, 60), "c.");
   EXPECT_EQ(row_text(at_hex, 5, 9, 13), "42 41");
   EXPECT_EQ(row_attrs(at_hex, 5, 9, 13), "HH...");
-  EXPECT_EQ(row_text(at_hex, 5, 59, 60), "1A");  // the character area keeps what it showed
+  EXPECT_EQ(row_text(at_hex, 5, 59, 60), "BA");
+  EXPECT_EQ(row_attrs(at_hex, 5, 59, 60), "c.");
   EXPECT_EQ(row_text(at_hex, 2, 65, 74), "Changes:01");
   EXPECT_EQ(at_hex.cursor_column() + 1, 12);  // the next byte's high digit
   EXPECT_EQ(row_text(at_char, 5, 60, 60), "z");
   EXPECT_EQ(row_attrs(at_char, 5, 60, 60), "c");
+  EXPECT_EQ(row_text(at_char, 5, 12, 14), "7A ");
+  EXPECT_EQ(row_attrs(at_char, 5, 12, 14), "HH.");
   EXPECT_EQ(row_text(at_char, 2, 65, 74), "Changes:02");
+  EXPECT_EQ(at_char.cursor_column() + 1, 61);
   EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
                             ":\n Offset:00000000 changed from 31H to 42H.\n"
                             " Offset:00000001 changed from 41H to 7AH.\n");
+}
+
+// The character echoed for a typed hex value follows the glyph rule: a control code shows as
+// 0xFA, or with F9 as its own glyph in its own cell (it does not act on the console).
+TEST(EntryScreen, TypedDigitsEchoTheGlyphRule) {
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended);
+    TempFile f("ABCD");
+    Session s;
+    Console last;
+    play(s, f, (extended ? Keys{f9} : Keys{}) + chars("0D") + Keys{esc, N}, &last);
+    EXPECT_EQ(row_text(last, 5, 9, 14), "0D 42 ");
+    EXPECT_EQ(row_text(last, 5, 58, 62), extended ? " \x0D"
+                                                    "BCD"
+                                                  : " \xFA"
+                                                    "BCD");
+    EXPECT_EQ(row_attrs(last, 5, 58, 62), ".c...");
+    EXPECT_EQ(row_text(last, 6, 1, 80), std::string(80, ' '));
+  }
 }
 
 // Nineteen changes fill the journal: a further key moves the cursor but is neither recorded nor
@@ -134,12 +162,14 @@ TEST(EntryScreen, FullJournal) {
     Keys extra;
     int cell_column;  // the cell the refused key would have been echoed on, row 6
     char cell_shows;
+    int other_column;  // the byte's cells in the other area, row 6
+    std::string other_shows;
     file_offset cursor;
     int low_nibble;
   } cases[] = {
-      {chars("Z"), 62, '.', 20, 0},                           // a character on byte 19
-      {Keys{f4} + chars("4"), 9 + 3 * 3, '2', 19, 1},         // a hex digit on byte 19 (2Eh)
-      {Keys{left, left, left} + chars("Q"), 59, 'r', 17, 0},  // a character on changed byte 16
+      {chars("Z"), 62, '.', 18, "2E", 20, 0},                   // a character on byte 19
+      {Keys{f4} + chars("4"), 9 + 3 * 3, '2', 62, ".", 19, 1},  // a hex digit on byte 19 (2Eh)
+      {Keys{left, left, left} + chars("Q"), 59, 'r', 9, "72", 17, 0},  // on changed byte 16
   };
   for (const Case& c : cases) {
     TempFile f(original);
@@ -151,6 +181,9 @@ TEST(EntryScreen, FullJournal) {
     // The screen when Esc was read: nothing of the refused key shows.
     EXPECT_EQ(row_text(last, 6, 59, 62), "rst.");
     EXPECT_EQ(last.cell(c.cell_column, 6).ch, c.cell_shows);
+    EXPECT_EQ(row_text(last, 6, c.other_column,
+                       c.other_column + static_cast<int>(c.other_shows.size()) - 1),
+              c.other_shows);
     EXPECT_EQ(row_text(last, 2, 65, 74), "Changes:19");
     EXPECT_EQ(s.host.ui.beeps, 1);
     EXPECT_EQ(s.editor.st.cursor_offset, c.cursor);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/keys.h"
@@ -73,6 +74,13 @@ Played play(const std::string& path, const Keys& ks, const std::function<void(in
 }
 
 const std::string fa16(16, '\xFA');
+
+// Attribute letters as runs: {{'n', 7}, {'.', 1}} is "nnnnnnn.".
+std::string runs_of(std::initializer_list<std::pair<char, int>> parts) {
+  std::string s;
+  for (const auto& [letter, n] : parts) s += std::string(static_cast<std::size_t>(n), letter);
+  return s;
+}
 std::string hex00(int n) {
   std::string s;
   for (int k = 0; k < n; ++k) s += "00 ";
@@ -121,7 +129,7 @@ TEST_F(FiveGiB, RowsHeaderAndFieldsOfTheLastPage) {
 
   // The Offset field shows every digit; the Page field moves left clear of Changes.
   EXPECT_EQ(row_text(c, 1, 60, 75), "Offset:13FFFFF00");
-  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:13FFFFF");
+  EXPECT_EQ(row_text(c, 2, 52, 64), "Page:13FFFFF ");
   EXPECT_EQ(row_text(c, 2, 65, 74), "Changes:00");
   EXPECT_EQ(row_attrs(c, 2, 65, 74), std::string(10, 'y'));
 }
@@ -244,10 +252,151 @@ TEST(OffsetWidth, JustBelow4GiBHasTheExactNarrowLayout) {
   EXPECT_EQ(row_text(c, 20, 1, 74),
             "FFFFFFF0" + hex00(15) + "     " + std::string(15, '\xFA') + '\0');
   EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:FFFFFF00");
-  EXPECT_EQ(row_text(c, 2, 54, 64), "Page:FFFFFF");
+  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:FFFFFF ");
   EXPECT_EQ(row_text(c, 2, 65, 74), "Changes:00");
   EXPECT_EQ(c.cursor_row(), 4);
   EXPECT_EQ(c.cursor_column(), 9);  // the low digit of byte 0: column 10, 1-based
+}
+
+// ---------------------------------------------------------------------------------------------
+// The largest file, 2^63-1 bytes, sparse on tmpfs (/dev/shm holds it where /tmp's file system
+// may not): 16-digit offsets, and every field and row still whole within 80 columns.
+
+class Largest : public ::testing::Test {
+ protected:
+  static constexpr file_offset length = INT64_MAX;
+  static constexpr file_offset last = length - 1;           // 7FFFFFFFFFFFFFFE
+  static constexpr file_offset last_page = last & ~0xFFLL;  // 7FFFFFFFFFFFFF00
+  static void SetUpTestSuite() {
+    char dir[] = "/dev/shm/pemzo-test-XXXXXX";
+    if (::mkdtemp(dir) == nullptr) return;
+    dir_ = dir;
+    const std::string path = dir_ + "/big.bin";
+    if (make(path)) path_ = path;
+  }
+  static void TearDownTestSuite() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!dir_.empty()) ::rmdir(dir_.c_str());
+  }
+  // The file afresh: 2^63-1 bytes, "Pemzo" on the last page's second row.
+  static bool make(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const bool ok = ::ftruncate(fd, length) == 0 && ::pwrite(fd, "Pemzo", 5, last_page + 0x10) == 5;
+    ::close(fd);
+    return ok;
+  }
+  void SetUp() override {
+    if (path_.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm that holds a file of 2^63-1 bytes";
+    ASSERT_TRUE(make(path_));
+  }
+  static std::string dir_, path_;
+};
+std::string Largest::dir_, Largest::path_;
+
+TEST_F(Largest, StatusRowsHeaderAndDataRowsOfTheLastPage) {
+  const Played p = play(path_, {ctrl_end, esc});
+  ASSERT_EQ(p.shots.size(), 2u);
+  const Console& c = p.shots[1];
+
+  // The name gives up its columns to the Size field: "..." and its last four characters.
+  EXPECT_EQ(row_text(c, 1),
+            "....bin Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes) Offset:7FFFFFFFFFFFFF00");
+  EXPECT_EQ(row_attrs(c, 1), runs_of({{'n', 7}, {'.', 1}, {'r', 48}, {'.', 1}, {'g', 23}}));
+  EXPECT_EQ(row_text(c, 2), std::string(44, ' ') + "Page:7FFFFFFFFFFFFF Changes:00      ");
+  EXPECT_EQ(trimmed_row(c, 3).substr(0, 6), "Pemzo ");
+
+  // The hex area from column 17, the characters right after its last blank, to column 80.
+  EXPECT_EQ(row_text(c, 4), std::string(16, ' ') +
+                                "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 0123456789ABCDEF");
+  EXPECT_EQ(row_attrs(c, 4), std::string(16, '.') + std::string(64, 'c'));
+  EXPECT_EQ(row_text(c, 5), "7FFFFFFFFFFFFF00" + hex00(16) + fa16);
+  EXPECT_EQ(row_attrs(c, 5), std::string(16, 'c') + std::string(64, '.'));
+  EXPECT_EQ(row_text(c, 6), "7FFFFFFFFFFFFF10" + std::string("50 65 6D 7A 6F ") + hex00(11) +
+                                "Pemzo" + std::string(11, '\xFA'));
+  // The short last row: 15 bytes, the 0x00 cell on column 80.
+  EXPECT_EQ(row_text(c, 20),
+            "7FFFFFFFFFFFFFF0" + hex00(15) + "   " + std::string(15, '\xFA') + '\0');
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(c.cell(81, r), Cell{}) << r;  // nothing past 80
+}
+
+// The hardware cursor's cell for each cursor state on the last page, and the moves that would
+// pass the file's end.
+TEST_F(Largest, CursorCellsAndMovesAtTheEnd) {
+  const Keys to_last_row = Keys{ctrl_end} + Keys(15, down);
+  struct Case {
+    const char* name;
+    Keys keys;
+    int row, column;  // 0-based, as the console's hardware cursor
+    int ascii_column;
+    file_offset offset;
+  } cases[] = {
+      {"last page, high digit", {ctrl_end}, 4, 16, 0, last_page},
+      {"low digit", {ctrl_end, right}, 4, 17, 0, last_page},
+      {"row's last byte", {ctrl_end, end}, 4, 61, 0, last_page + 15},
+      {"first character", {ctrl_end, f4}, 4, 64, 64, last_page},
+      {"last character", {ctrl_end, f4, end}, 4, 79, 79, last_page + 15},
+      {"file's last byte", to_last_row + Keys{end}, 19, 58, 0, last},
+      {"its low digit, Right", to_last_row + Keys{end, right}, 19, 59, 0, last},
+      {"then its row's first character", to_last_row + Keys{end, right, right}, 19, 64, 64,
+       last - 14},
+      {"its character", to_last_row + Keys{end, f4}, 19, 78, 78, last},
+      {"Right, Down, PgDn, Ctrl+End refused",
+       to_last_row + Keys{end, f4, right, down, page_down, ctrl_end, ctrl_page_down}, 19, 78, 78,
+       last},
+      {"Down on the last row but one, past the end",
+       Keys{ctrl_end} + Keys(14, down) + Keys{end, down}, 18, 61, 0, last - 15},
+      {"PgUp from the last page", {ctrl_end, f4, end, page_up}, 4, 79, 79, last_page - 256 + 15},
+      {"PgDn back", {ctrl_end, page_up, page_down}, 4, 16, 0, last_page},
+      {"Ctrl+Home", {ctrl_end, ctrl_home}, 4, 16, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Keys ks = k.keys;
+    ks.push_back(esc);
+    const Played p = play(path_, ks);
+    const Console& c = p.shots.back();
+    EXPECT_EQ(c.cursor_row(), k.row);
+    EXPECT_EQ(c.cursor_column(), k.column);
+    EXPECT_EQ(p.st.ascii_column, k.ascii_column);
+    EXPECT_EQ(p.st.cursor_offset, k.offset);
+    char offset[40];
+    std::snprintf(offset, sizeof offset, "Offset:%016llX", static_cast<long long>(k.offset));
+    EXPECT_EQ(row_text(c, 1, 58, 80), offset);
+  }
+}
+
+// A search and a page jump near the end, and a change to the file's last byte: echoed in both
+// areas and saved.
+TEST_F(Largest, SearchGoToPageAndSaveAtTheEnd) {
+  Session s;
+  s.stdin_text("Pemzo\n7FFFFFFFFFFFFE\nFFFFFFFFFFFFFFFF\n");
+  s.keys({ctrl_end, f5, shift_f5, f3, f3});
+  s.keys({ctrl_end});
+  for (int k = 0; k < 15; ++k) s.keys({down});
+  s.keys({end, from_char('4'), from_char('1'), esc, from_char('Y')});
+  std::vector<file_offset> at;
+  Console typed;
+  s.host.ui.before_key = [&](int n) {
+    at.push_back(s.editor.st.cursor_offset);
+    if (n == 24) typed = s.host.ui.screen;  // after 4 1 on the last byte
+  };
+  EXPECT_EQ(s.run({path_}), 0);
+  ASSERT_GE(at.size(), 6u);
+  EXPECT_EQ(at[2], last_page + 0x10);  // F5 found "Pemzo"
+  EXPECT_EQ(at[3], last_page + 0x11);  // the repeat finds nothing further: one byte on
+  EXPECT_EQ(at[4], last_page - 256);   // F3 7FFFFFFFFFFFFE
+  EXPECT_EQ(at[5], last_page);         // F3 past the last page: the last page
+  // Both areas show the typed value: the digits on columns 59 and 60, the character on 79.
+  EXPECT_EQ(row_text(typed, 20, 59, 61), "41 ");
+  EXPECT_EQ(row_attrs(typed, 20, 59, 61), "HH.");
+  EXPECT_EQ(row_text(typed, 20, 78, 80), std::string("\xFA"
+                                                     "A") +
+                                             '\0');
+  EXPECT_EQ(row_attrs(typed, 20, 78, 80), ".c.");
+  EXPECT_EQ(s.host.out, "\n1 change written to " + path_ +
+                            ":\n Offset:7FFFFFFFFFFFFFFE changed from 00H to 41H.\n");
+  EXPECT_EQ(bytes_at(path_, last - 1, 2), std::string("\0A", 2));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "screen/glyphs.h"
 #include "support/harness.h"
 
 namespace pemzo::test {
@@ -44,6 +45,31 @@ TEST(FirstScreen, FieldsAfterTheFirstPass) {
   // The hardware cursor on the high digit of offset 0: column 9, row 5.
   EXPECT_EQ(c.cursor_column(), 8);
   EXPECT_EQ(c.cursor_row(), 4);
+}
+
+// A UTF-8 file name shows as its characters in a UTF-8 locale (the cells paint as their
+// glyphs), and as '?' for each byte outside ASCII in another; the report keeps the name as given.
+TEST(FirstScreen, NameInTheUsersCharacters) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8);
+    TempFile f("x", "caf\u00E9.bin");
+    Session s;
+    s.host.utf8 = utf8;
+    Screens seen;
+    seen.attach(s);
+    s.keys({from_char('7'), from_char('9'), esc, from_char('Y')});
+    ASSERT_EQ(s.run({f.path()}), 0);
+    const Console& c = seen.at_key[0];
+    std::string name;  // the last eight cells of the name field as the terminal paints them
+    for (int col = 22; col <= 29; ++col) name += cp437_utf8(c.cell(col, 1).ch);
+    EXPECT_EQ(name, utf8 ? "caf\u00E9.bin" : "af??.bin");
+    EXPECT_EQ(row_text(c, 1, 30, 30), " ");
+    // The report shows the name as is where the locale reads it, and quoted where it does not.
+    const std::string dir = f.path().substr(0, f.path().size() - 9);
+    const std::string shown = utf8 ? f.path() : "'" + dir + "caf'$'\\303\\251''.bin'";
+    EXPECT_EQ(s.host.out,
+              "\n1 change written to " + shown + ":\n Offset:00000000 changed from 78H to 79H.\n");
+  }
 }
 
 // The Offset field is drawn on every pass while the cursor is on offset 0, elsewhere only when

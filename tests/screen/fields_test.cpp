@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "screen/glyphs.h"
 #include "screen/layout.h"
 #include "screen/page_view.h"
 #include "support/harness.h"
@@ -39,6 +44,7 @@ struct Fields : ::testing::Test {
   void file_of(file_offset length) {
     e.st.last_offset = length - 1;
     e.view.columns.offset_digits = layout::offset_digits_for(e.st.last_offset);
+    e.fields.title = title_row_for(e.st.last_offset, e.view.columns);
   }
 };
 
@@ -58,11 +64,11 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
   lay_changes_over(e.journal, e.st.page_buffer.data(), 256, 0);
   e.st.cursor_offset = 0x13;
 
-  draw_name_field(e.console, e.st.file_name);
-  e.fields.size.draw(e.console, e.st.last_offset);
+  draw_name_field(e.console, e.fields.title, e.st.file_name, true);
+  e.fields.size.draw(e.console, e.fields.title, e.st.last_offset);
   e.st.page_end = 256;
   draw_page_at(e, e.st.page_buffer.data(), 256, 0);
-  e.fields.offset.draw(e.console, e.view.columns, e.st.cursor_offset);
+  e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor_offset);
   ChangesField::draw(e.console, e.journal.change_count);
 
   const std::vector<std::string> rows = {
@@ -96,21 +102,89 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
             std::string(footer[3].size(), 'p'));
 }
 
+// At column 31 while the text leaves the Offset field at column 60 whole (it may meet it, as
+// with eight decimal digits); further left once it would cover it.
 TEST_F(Fields, SizeFieldShowsLastOffsetAndLength) {
-  const std::vector<std::pair<file_offset, std::string>> cases = {
-      {0, "Size:FFFFFFFF(0 bytes)"},
-      {1, "Size:00000000(1 bytes)"},
-      {256, "Size:000000FF(256 bytes)"},
-      {0x100000000, "Size:FFFFFFFF(4294967296 bytes)"},
-      {5LL << 30, "Size:13FFFFFFF(5368709120 bytes)"},
+  const std::vector<std::tuple<file_offset, int, std::string>> cases = {
+      {0, 31, "Size:FFFFFFFF(0 bytes)"},
+      {1, 31, "Size:00000000(1 bytes)"},
+      {256, 31, "Size:000000FF(256 bytes)"},
+      {99'999'999, 31, "Size:05F5E0FE(99999999 bytes)"},
+      {100'000'000, 29, "Size:05F5E0FF(100000000 bytes)"},
+      {0x100000000, 28, "Size:FFFFFFFF(4294967296 bytes)"},
+      {5LL << 30, 27, "Size:13FFFFFFF(5368709120 bytes)"},
+      {1LL << 44, 21, "Size:FFFFFFFFFFF(17592186044416 bytes)"},
+      {INT64_MAX, 9, "Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes)"},
   };
-  for (const auto& [length, text] : cases) {
+  for (const auto& [length, column, text] : cases) {
     SCOPED_TRACE(text);
     file_of(length);
     e.console = Console(25, 80);
-    e.fields.size.draw(e.console, e.st.last_offset);
-    EXPECT_EQ(row_text(c, 1, 31, 30 + static_cast<int>(text.size()) + 1), text + " ");
+    e.fields.size.draw(e.console, e.fields.title, e.st.last_offset);
+    EXPECT_EQ(e.fields.title.size_column, column);
+    EXPECT_EQ(row_text(c, 1, column - 1, column + static_cast<int>(text.size())), " " + text + " ");
     EXPECT_EQ(e.console.attribute(), attr::size_field);
+  }
+}
+
+// Row 1 and row 2 of files from 10^8 bytes up to the largest: every field whole, one blank
+// at least between neighbours, nothing past column 80 and nothing wrapped onto row 2 or 3.
+TEST_F(Fields, StatusRowsHoldTogetherForEveryFileSize) {
+  const file_offset lengths[] = {
+      99'999'999, 100'000'000,     0xFFFFFFFF, 0x100000000, 0x100000001,     1'000'000'000'000,
+      1LL << 44,  (1LL << 52) + 1, 1LL << 56,  1LL << 60,   INT64_MAX - 255, INT64_MAX,
+  };
+  const std::string name = "a-rather-long-file-name-of-40-chars.bin";
+  for (const file_offset length : lengths) {
+    SCOPED_TRACE(length);
+    e.console = Console(25, 80);
+    e.fields = StatusFields{};
+    file_of(length);
+    const file_offset cursor = e.st.last_offset;
+    const file_offset page = cursor / 256;
+    draw_name_field(e.console, e.fields.title, name, true);
+    e.fields.size.draw(e.console, e.fields.title, e.st.last_offset);
+    e.fields.offset.draw(e.console, e.fields.title, e.view.columns, cursor);
+    e.fields.page.draw(e.console, page);
+    ChangesField::draw(e.console, 19);
+
+    char text[80];
+    std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)",
+                  static_cast<std::uint64_t>(cursor), length);
+    const std::string size = text;
+    std::snprintf(text, sizeof text, "Offset:%0*" PRIX64, e.view.columns.offset_digits,
+                  static_cast<std::uint64_t>(cursor));
+    const std::string offset = text;
+    std::snprintf(text, sizeof text, "Page:%04" PRIX64, static_cast<std::uint64_t>(page));
+    const std::string page_text = text;
+
+    const std::string row1 = row_text(c, 1);
+    const std::size_t at_size = row1.find(size), at_offset = row1.find(offset);
+    ASSERT_NE(at_size, std::string::npos) << row1;
+    ASSERT_NE(at_offset, std::string::npos) << row1;
+    EXPECT_EQ(row1.substr(at_offset + offset.size()),
+              std::string(80 - at_offset - offset.size(), ' '));
+    const std::string shown_name = row1.substr(0, at_size);
+    const std::size_t name_end = shown_name.find_last_not_of(' ') + 1;
+    EXPECT_LT(name_end, at_size) << row1;  // a blank before Size
+    EXPECT_EQ(shown_name.substr(0, 3), "...") << row1;
+    EXPECT_EQ(name.substr(name.size() - (name_end - 3)), shown_name.substr(3, name_end - 3));
+    if (length < 100'000'000) {
+      EXPECT_EQ(at_size, 30u);
+      EXPECT_EQ(at_offset, 59u);
+    } else {
+      EXPECT_GT(at_offset, at_size + size.size()) << row1;  // a blank before Offset
+    }
+    EXPECT_EQ(
+        row_attrs(c, 1, static_cast<int>(at_size) + 1, static_cast<int>(at_size + size.size())),
+        std::string(size.size(), 'r'));
+
+    const std::string row2 = row_text(c, 2);
+    EXPECT_EQ(row2.substr(0, 43), std::string(43, ' ')) << row2;  // the message line is clear
+    const std::size_t at_page = row2.find(page_text);
+    ASSERT_NE(at_page, std::string::npos) << row2;
+    EXPECT_EQ(row2.substr(at_page + page_text.size()), " Changes:19      ") << row2;
+    EXPECT_EQ(trimmed_row(c, 3), "");
   }
 }
 
@@ -129,11 +203,54 @@ TEST_F(Fields, NameFieldNeverReachesTheSizeField) {
     SCOPED_TRACE(name);
     e.console = Console(25, 80);
     e.st.file_name = name;
-    draw_name_field(e.console, e.st.file_name);
+    draw_name_field(e.console, e.fields.title, e.st.file_name, true);
     EXPECT_EQ(row_text(c, 1, 1, 30), shown + std::string(30 - shown.size(), ' '));
     EXPECT_EQ(row_attrs(c, 1, 1, 31),
               std::string(shown.size(), 'n') + std::string(31 - shown.size(), '.'));
     EXPECT_EQ(row_text(c, 2, 1, 10), std::string(10, ' '));
+  }
+}
+
+// The screen's cells as the terminal paints them in a UTF-8 locale: each cell's glyph.
+std::string painted(const Console& c, int row, int from, int to) {
+  std::string text;
+  for (int col = from; col <= to; ++col) text += cp437_utf8(c.cell(col, row).ch);
+  return text;
+}
+
+// A name shows as its characters: in a UTF-8 locale each character as its glyph, '?' where the
+// glyph set has none, for each byte that is not valid UTF-8, and for control codes; the 29
+// cells are counted in characters shown, not bytes.
+TEST_F(Fields, NameFieldShowsTheNamesCharacters) {
+  const std::string e_acute_40 = [] {
+    std::string s;
+    for (int k = 0; k < 40; ++k) s += k % 2 == 0 ? "\u00E9" : "x";
+    return s;
+  }();
+  const std::vector<std::tuple<bool, std::string, std::string>> cases = {
+      {true, "caf\u00E9.bin", "caf\u00E9.bin"},
+      {true, "\u00DCn\u00EFc\u00F8d\u00E9", "\u00DCn\u00EFc?d\u00E9"},  // no \u00F8 in the set
+      {true, "\u65E5\u672C.bin", "??.bin"},                             // one cell each
+      {true, "\u00A71 \u2665 \u2022 \u25D9.txt", "\u00A71 \u2665 \u2022 \u25D9.txt"},
+      {true, "bad\xFF\xC3.bin", "bad??.bin"},  // a stray byte, a cut sequence
+      {true, "\xC3\x28 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "?( ?? ??? ????"},
+      {true, "a\tb\x1B[1m\x7F\u0085", "a?b?[1m??"},  // C0, DEL and C1 control codes
+      {true, e_acute_40, "..." + e_acute_40.substr(e_acute_40.size() - 39)},  // 26 cells
+      {false, "caf\u00E9.bin", "caf??.bin"},  // another character set: only ASCII is known
+      {false, "a\tb", "a?b"},
+  };
+  for (const auto& [utf8, name, shown] : cases) {
+    SCOPED_TRACE(name);
+    e.console = Console(25, 80);
+    draw_name_field(e.console, e.fields.title, name, utf8);
+    const int cells = static_cast<int>(  // the characters of `shown`
+        std::count_if(shown.begin(), shown.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+    ASSERT_LE(cells, 29);
+    EXPECT_EQ(painted(c, 1, 1, cells), shown);
+    EXPECT_EQ(row_text(c, 1, cells + 1, 30), std::string(30 - cells, ' '));
+    EXPECT_EQ(row_attrs(c, 1, 1, 31), std::string(cells, 'n') + std::string(31 - cells, '.'));
+    EXPECT_EQ(row_text(c, 2, 1, 10), std::string(10, ' '));
+    EXPECT_EQ(e.console.pending_beeps, 0);
   }
 }
 
@@ -148,20 +265,20 @@ TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
     SCOPED_TRACE(text);
     file_of(length);
     e.st.cursor_offset = cursor;
-    e.fields.offset.draw(e.console, e.view.columns, e.st.cursor_offset);
+    e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor_offset);
     EXPECT_EQ(row_text(c, 1, 60, 59 + static_cast<int>(text.size())), text);
   }
 }
 
 // Shorter page texts blank what the longer one covered; a long page number moves the field
-// left so that it always ends before the Changes field at column 65.
+// left so that one blank stays before the Changes field at column 65.
 TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   file_of(5LL << 30);
   ChangesField::draw(e.console, e.journal.change_count);
   const std::vector<std::pair<file_offset, std::string>> steps = {
-      {0x3, "       Page:0003 Changes:00"},     {0x12345, "       Page:12345Changes:00"},
-      {0x1, "       Page:0001 Changes:00"},     {0x13FFFFF, "     Page:13FFFFFChanges:00"},
-      {0x10000, "       Page:10000Changes:00"}, {0x2, "       Page:0002 Changes:00"},
+      {0x3, "       Page:0003 Changes:00"},     {0x12345, "      Page:12345 Changes:00"},
+      {0x1, "       Page:0001 Changes:00"},     {0x13FFFFF, "    Page:13FFFFF Changes:00"},
+      {0x10000, "      Page:10000 Changes:00"}, {0x2, "       Page:0002 Changes:00"},
   };
   for (const auto& [page, text] : steps) {
     SCOPED_TRACE(text);

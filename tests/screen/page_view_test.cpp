@@ -29,7 +29,7 @@ struct PageView : ::testing::Test {
   }
   // Load the page at `start` as the page loads do: counting bytes with the journal laid over.
   void draw(file_offset start) {
-    const file_offset end = std::min(start + 256, e.st.last_offset + 1);
+    const file_offset end = start + std::min<file_offset>(256, e.st.last_offset + 1 - start);
     const int count = static_cast<int>(std::max<file_offset>(0, end - start));
     bytes.assign(256, 0);
     for (int k = 0; k < count; ++k) bytes[k] = static_cast<std::uint8_t>(start + k);
@@ -228,9 +228,9 @@ TEST_F(PageView, WideLayoutForFilesOf4GiBAndMore) {
   EXPECT_EQ(row_text(c, 7, 19, 20), "CD");
   EXPECT_EQ(row_attrs(c, 7, 18, 21), ".HH.");
   EXPECT_EQ(row_text(c, 7, 60, 64), " !\"\xFA$");
-  // Page 0x1000000 moves left so that it ends before the Changes field.
-  EXPECT_EQ(row_text(c, 2, 53, 74), "Page:1000000Changes:01");
-  EXPECT_EQ(row_attrs(c, 2, 53, 64), std::string(12, 'n'));
+  // Page 0x1000000 moves left so that one blank stays before the Changes field.
+  EXPECT_EQ(row_text(c, 2, 52, 74), "Page:1000000 Changes:01");
+  EXPECT_EQ(row_attrs(c, 2, 52, 63), std::string(12, 'n'));
 
   // A short last page of 17 bytes: the 0x00 cell at 75, blank rows to column 75.
   file_of(0x13FFFFF11);
@@ -238,6 +238,65 @@ TEST_F(PageView, WideLayoutForFilesOf4GiBAndMore) {
   EXPECT_EQ(row_text(c, 6, 1, 9), "13FFFFF10");
   EXPECT_EQ(row_text(c, 6, 58, 75), std::string("  \xFA") + std::string(14, ' ') + '\0');
   EXPECT_EQ(row_text(c, 7, 1, 75), std::string(75, ' '));
+}
+
+// Files whose row offsets take 13 to 16 digits, up to the largest file: each row keeps its 16
+// hex columns and its 16 characters whole within 80 columns, under the column header, with
+// the character area drawn closer (two blanks, one, none) as the offsets widen.
+TEST_F(PageView, RowsFit80ColumnsUpToTheLargestFile) {
+  struct Case {
+    file_offset length;
+    int digits, first_char, gap;  // first_char: 1-based column of the row's first character
+  };
+  const Case cases[] = {
+      {(1LL << 48) + 0x31, 13, 64, 2}, {(1LL << 52) + 0x31, 14, 65, 2},
+      {(1LL << 56) + 0x31, 15, 65, 1}, {(1LL << 60) + 0x31, 16, 65, 0},
+      {INT64_MAX, 16, 65, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.length);
+    e.console = Console(25, 80);
+    e.fields = StatusFields{};
+    e.view = pemzo::PageView{};
+    file_of(k.length);
+    ASSERT_EQ(e.view.columns.offset_digits, k.digits);
+    const file_offset start = e.st.last_offset & ~file_offset{0xFF};
+    const int count = static_cast<int>(e.st.last_offset - start + 1);
+    scribble_rows(5, 20, 80);
+    draw(start);
+
+    const int d = k.digits, first = k.first_char;
+    EXPECT_EQ(row_text(c, 4, d + 1, d + 2), "00");
+    EXPECT_EQ(row_text(c, 4, d + 46, d + 47), "0F");
+    EXPECT_EQ(row_text(c, 4, first, first + 15), "0123456789ABCDEF");
+    EXPECT_EQ(row_text(c, 4, d + 48, first - 1), std::string(1 + k.gap, ' '));
+    EXPECT_EQ(row_text(c, 4, first + 16, 80), std::string(80 - first - 15, ' '));
+
+    int row = 5;
+    for (int i = 0; i < count; i += 16, ++row) {
+      SCOPED_TRACE(row);
+      const int n = std::min(16, count - i);
+      char offset[20];
+      std::snprintf(offset, sizeof offset, "%0*" PRIX64, d, static_cast<std::uint64_t>(start + i));
+      EXPECT_EQ(row_text(c, row, 1, d), offset);
+      EXPECT_EQ(row_text(c, row, d + 1, d + 48), hex_row(i, n));
+      EXPECT_EQ(row_text(c, row, d + 49, first - 1), std::string(k.gap, ' '));
+      std::string chars;
+      for (int j = 0; j < n; ++j) chars += static_cast<char>(page_glyph(i + j, false));
+      EXPECT_EQ(row_text(c, row, first, first + n - 1), chars);
+      // The 0x00 cell behind the row where it is still on the screen; column 80 at the most.
+      const int after = first + (n == 16 ? 16 : 15);
+      if (after <= 80) {
+        EXPECT_EQ(row_text(c, row, after, after), std::string(1, '\0'));
+      }
+      EXPECT_EQ(row_attrs(c, row, 1, d + 1), std::string(d, 'c') + ".");
+      EXPECT_EQ(row_attrs(c, row, d + 1, std::min(after, 80)),
+                std::string(std::min(after, 80) - d, '.'));
+    }
+    EXPECT_EQ(row_text(c, 7, first, first + 15), " !\"#$%&'()*+,-./");
+    for (; row <= 20; ++row)
+      EXPECT_EQ(row_text(c, row, 1, first + 15), std::string(first + 15, ' '));
+  }
 }
 
 // A file of exactly 4 GiB still has the narrow layout: every column as for small files.
@@ -253,7 +312,7 @@ TEST_F(PageView, NarrowLayoutJustBelow4GiB) {
   EXPECT_EQ(row_text(c, 5, 9, 56), hex_row(0, 16));
   EXPECT_EQ(row_text(c, 5, 75, 75), std::string(1, '\0'));
   EXPECT_EQ(row_attrs(c, 7, 17, 20), ".HH.");
-  EXPECT_EQ(row_text(c, 2, 54, 64), "Page:FFFFFF");
+  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:FFFFFF ");
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ class HeadlessHost : public Host {
   void wait_any_key() override;
   bool prompts_from_terminal() override { return prompts_terminal; }
   std::optional<std::uint8_t> read_stdin_byte() override;
+  bool utf8_locale() override { return utf8; }
   std::int64_t now_ms() override;
   int stop_signal() override { return stop_sig; }
 
@@ -72,6 +73,7 @@ class HeadlessHost : public Host {
   int screens_opened = 0, screens_closed = 0;
   int any_key_waits = 0;
   bool prompts_terminal = false;
+  bool utf8 = true;  // the locale's character set is UTF-8
   std::string stdin_text;
   std::size_t stdin_pos = 0;
   std::int64_t clock = 0;
