@@ -39,7 +39,7 @@ void go_to_page(Editor& e) {
   s.low_nibble = 0;
   offset = load_page(e, offset);
   s.cursor_offset = offset;
-  s.page_end = std::min(offset + s.page_size, s.last_offset + 1);
+  s.page_end = offset + std::min(s.page_size, s.last_offset + 1 - offset);
   if (offset == s.page_start) s.redraw_highlights = true;
   draw_page(e, s.page_buffer.data(), s.bytes_in_page, offset);
 }

@@ -44,7 +44,7 @@ void page_turn(Editor& e, file_offset start) {
   if (chars) s.ascii_column = e.columns.ascii_first();
   const file_offset place_in_page = s.cursor_offset - s.page_start;
   s.cursor_offset = load_page(e, start);
-  s.page_end = std::min(s.cursor_offset + s.page_size, s.last_offset + 1);
+  s.page_end = s.cursor_offset + std::min(s.page_size, s.last_offset + 1 - s.cursor_offset);
   s.low_nibble = 0;
   draw_page(e, s.page_buffer.data(), s.bytes_in_page, s.cursor_offset);
   s.cursor_offset += place_in_page;
@@ -95,7 +95,7 @@ void page_backward(Editor& e) {
 
 // Refused whenever the same place on the next page would lie past the last byte.
 void key_page_down(Editor& e) {
-  if (e.st.cursor_offset + e.st.page_size > e.st.last_offset) return;
+  if (e.st.cursor_offset > e.st.last_offset - e.st.page_size) return;
   page_forward(e);
 }
 
@@ -107,7 +107,7 @@ void key_page_up(Editor& e) {
 // On the page's last row Down turns a whole page, keeping row and column.
 void key_down(Editor& e) {
   EditorState& s = e.st;
-  if (s.cursor_offset + bytes_per_row > s.last_offset) return;
+  if (s.cursor_offset > s.last_offset - bytes_per_row) return;
   clear_standing_message(e);
   if (s.cursor_offset % s.page_size >= s.page_size - bytes_per_row) {
     page_forward(e);
@@ -218,7 +218,7 @@ void key_file_start(Editor& e) {
 // To the first byte of the last page. low_nibble is kept as it was.
 void key_file_end(Editor& e) {
   EditorState& s = e.st;
-  if (s.cursor_offset + s.page_size >= s.last_offset) return;
+  if (s.cursor_offset >= s.last_offset - s.page_size) return;
   clear_standing_message(e);
   if (in_char_area(s)) s.ascii_column = e.columns.ascii_first();
   s.cursor_offset = load_page(e, page_of(s, s.last_offset));

@@ -94,7 +94,7 @@ class SearchWatch {
 file_offset show_page_of(Editor& e, file_offset offset) {
   EditorState& s = e.st;
   const file_offset start = load_page(e, offset - offset % s.page_size);
-  s.page_end = std::min(start + s.page_size, s.last_offset + 1);
+  s.page_end = start + std::min(s.page_size, s.last_offset + 1 - start);
   if (start == s.page_start) s.redraw_highlights = true;
   draw_page(e, s.page_buffer.data(), s.bytes_in_page, start);
   return on_loaded_page(e, start, offset);

@@ -157,6 +157,10 @@ file_offset FileStream::length() const {
 
 std::size_t FileStream::read_at(file_offset offset, std::uint8_t* dest, std::size_t count) const {
   if (fd_ < 0 || offset < 0) return 0;
+  // No file reaches past the largest offset, and a read whose end would pass it fails whole:
+  // read only up to there (the last page of a file of 2^63 - 1 bytes holds 255).
+  count = static_cast<std::size_t>(
+      std::min<std::uint64_t>(count, static_cast<std::uint64_t>(INT64_MAX - offset)));
   std::size_t got = 0;
   while (got < count) {
     const ssize_t n =

@@ -44,7 +44,7 @@ void draw_highlights(Editor& e, file_offset start) {
   const EditorState& s = e.st;
   if (e.journal.change_count <= 0 || s.page_size <= 0) return;
   // Only this page's rows: an end past the page would land on its rows again.
-  const file_offset end = std::min(s.page_end, start + s.page_size);
+  const file_offset end = start + std::min(s.page_end - start, s.page_size);
   char digits[4];
   for (file_offset offset = start; offset < end; ++offset) {
     const int v = journal_lookup(e.journal, offset);
@@ -65,7 +65,12 @@ void draw_page(Editor& e, const std::uint8_t* bytes, int count, file_offset star
   s.page_start = start;
   s.page_number = s.page_size > 0 ? start / s.page_size : 0;
   if (s.page_number != f.last_shown_page) draw_page_field(e);
-  if (s.last_offset != f.last_shown_size) draw_size_field(e);  // the file was cut meanwhile
+  if (s.last_offset != f.last_shown_size) {
+    // The file was cut meanwhile. A long Size text reaches the Offset field's first cells:
+    // that field is drawn again on the next pass.
+    draw_size_field(e);
+    f.last_shown_offset = -1;
+  }
   if (e.journal.change_count != f.last_drawn_changes) {
     f.last_drawn_changes = e.journal.change_count;
     draw_changes_field(e);
