@@ -70,7 +70,9 @@ class FileStream {
   void close();
 
  private:
-  ByteWrite replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value);
+  // The write where the file cannot be mapped; `run_hook` runs between_check_and_write.
+  ByteWrite replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value,
+                          bool run_hook);
 
   int fd_ = -1;
   bool writable_ = false;
