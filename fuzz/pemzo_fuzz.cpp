@@ -1,9 +1,12 @@
-// libFuzzer target: the real editor, headless, on a small file built from the input, driven by
+// libFuzzer target: the real editor, headless, on a file built from the input, driven by
 // keystrokes taken from the rest of the input. After every key it checks what must hold
 // whatever the user types, and traps on the first violation.
 //
 // Input layout:
-//   byte 0      file length code: 0..127 bytes, then steps of 16 up to 1152, then of 64 up to 5184
+//   byte 0      file length code: 0..127 bytes, then steps of 16 up to 1136, then of 64 up to
+//               4160; codes 240..255 are sparse files of sizes near 2^32 and 2^63 (2^63 - 1 the
+//               largest) on page and search-block boundaries, which hold the pattern in their
+//               first and last 4160 bytes and zeros between
 //   byte 1      k = byte % 33 literal bytes follow; the file repeats them (bytes 0, 1, 2, ... when
 //               k is 0), so that searches have something to find
 //   k bytes     the literal bytes
@@ -20,12 +23,20 @@
 //     each on a byte of the file;
 //   - page_buffer holds the file's bytes of the displayed page with the live changes laid over;
 //   - the file is untouched. After the run the file holds exactly the live changes when the
-//     user answered Y, and is untouched otherwise.
+//     user answered Y, and is untouched otherwise. (In a sparse file the bytes compared are
+//     its two ends, the bytes of the live changes, and every page the editor loads.)
+//
+// A search stops after 64 blocks (a stop signal the host reports once), so that a search
+// through 2^63 bytes does not outlast the run.
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -100,11 +111,59 @@ keystroke key_from(std::uint8_t a, std::uint8_t b) {
   return b;
 }
 
-std::size_t file_length_from(std::uint8_t code) {
+constexpr file_offset window = 4160;  // the bytes at each end of a sparse file that hold data
+
+file_offset file_length_from(std::uint8_t code) {
+  constexpr file_offset g4 = file_offset{1} << 32, top = INT64_MAX;
+  static constexpr file_offset huge[16] = {g4 - 257,  g4 - 256,  g4 - 1,     g4,
+                                           g4 + 1,    g4 + 255,  g4 + 256,   g4 + 257,
+                                           top,       top - 1,   top - 254,  top - 255,
+                                           top - 256, top - 511, top - 4096, top - (1 << 20) + 1};
   if (code < 128) return code;
-  if (code < 192) return 128 + static_cast<std::size_t>(code - 128) * 16;
-  return 1152 + static_cast<std::size_t>(code - 192) * 64;
+  if (code < 192) return 128 + (code - 128) * 16;
+  if (code < 240) return 1152 + (code - 192) * 64;
+  return huge[code - 240];
 }
+
+// The file as it was made: the pattern at both ends (all of a small file), zeros between.
+struct Original {
+  file_offset length = 0;
+  std::string literal;
+  bool sparse() const { return length > 2 * window; }
+  std::uint8_t at(file_offset i) const {
+    if (sparse() && i >= window && i < length - window) return 0;
+    if (literal.empty()) return static_cast<std::uint8_t>(i & 0xFF);
+    return static_cast<std::uint8_t>(literal[static_cast<std::size_t>(i % literal.size())]);
+  }
+};
+
+// The file's byte at `i` with every live change of the journal laid over it.
+std::uint8_t with_live_changes(const Original& original, const Editor& e, file_offset i) {
+  for (const auto& entry : e.journal.entries)
+    if (entry.active == 1 && entry.offset == i) return entry.new_byte;
+  return original.at(i);
+}
+
+// A search that runs for more than 64 blocks is stopped with a stop signal, reported once:
+// the search is cancelled and the run goes on.
+class FuzzHost : public HeadlessHost {
+ public:
+  std::int64_t now_ms() override {
+    ++clock_reads_;
+    return HeadlessHost::now_ms();
+  }
+  int stop_signal() override {
+    if (clock_reads_ > 64) {
+      clock_reads_ = 0;
+      return SIGTERM;
+    }
+    return HeadlessHost::stop_signal();
+  }
+  void key_taken() { clock_reads_ = 0; }
+
+ private:
+  int clock_reads_ = 0;
+};
 
 [[noreturn]] void fail(const char* what, const Editor& e) {
   const auto& s = e.st;
@@ -117,31 +176,35 @@ std::size_t file_length_from(std::uint8_t code) {
   __builtin_trap();
 }
 
-std::string read_file(int fd) {
-  std::string out;
-  char buf[8192];
-  for (off_t at = 0;;) {
-    const ssize_t n = pread(fd, buf, sizeof buf, at);
-    if (n <= 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-    at += n;
-  }
-  return out;
-}
-
-// The original bytes with every live change of the journal laid over them.
-std::string with_live_changes(const std::string& original, const Editor& e) {
-  std::string expected = original;
+// Whether the file on disk is `original`, with the live changes when `changed`: its length, its
+// two ends (all of a small file) and the bytes of the live changes.
+bool file_is(int fd, const Original& original, const Editor& e, bool changed) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_size != original.length) return false;
+  auto expected = [&](file_offset i) {
+    return changed ? with_live_changes(original, e, i) : original.at(i);
+  };
+  auto same = [&](file_offset from, file_offset to) {
+    std::uint8_t buf[window];
+    const auto n = static_cast<std::size_t>(to - from);
+    if (n > 0 && pread(fd, buf, n, from) != static_cast<ssize_t>(n)) return false;
+    for (std::size_t k = 0; k < n; ++k)
+      if (buf[k] != expected(from + static_cast<file_offset>(k))) return false;
+    return true;
+  };
+  const file_offset head = std::min(original.length, window);
+  if (!same(0, head) || !same(std::max(head, original.length - window), original.length))
+    return false;
   for (const auto& entry : e.journal.entries)
-    if (entry.active == 1 && entry.offset >= 0 &&
-        entry.offset < static_cast<file_offset>(expected.size()))
-      expected[static_cast<std::size_t>(entry.offset)] = static_cast<char>(entry.new_byte);
-  return expected;
+    if (entry.active == 1 && entry.offset >= 0 && entry.offset < original.length &&
+        !same(entry.offset, entry.offset + 1))
+      return false;
+  return true;
 }
 
-void check_state(const Editor& e, const std::string& original) {
+void check_state(const Editor& e, const Original& original) {
   const auto& s = e.st;
-  const auto length = static_cast<file_offset>(original.size());
+  const file_offset length = original.length;
   if (s.page_start < 0) return;  // nothing drawn yet: the run ended before the first screen
   if (s.last_offset != length - 1) fail("last_offset is not the file's length - 1", e);
 
@@ -149,7 +212,7 @@ void check_state(const Editor& e, const std::string& original) {
     if (s.cursor_offset != 0) fail("cursor off 0 in an empty file", e);
   } else {
     if (s.cursor_offset < 0 || s.cursor_offset > s.last_offset) fail("cursor off the file", e);
-    if (s.cursor_offset < s.page_start || s.cursor_offset >= s.page_start + s.page_size)
+    if (s.cursor_offset < s.page_start || s.cursor_offset - s.page_start >= s.page_size)
       fail("cursor off the displayed page", e);
   }
   if (s.low_nibble != 0 && s.low_nibble != 1) fail("low_nibble is neither 0 nor 1", e);
@@ -166,8 +229,7 @@ void check_state(const Editor& e, const std::string& original) {
     ++live;
     if (!offsets.insert(entry.offset).second) fail("two live entries for one offset", e);
     if (entry.offset < 0 || entry.offset >= length) fail("a live entry off the file", e);
-    if (static_cast<std::uint8_t>(original[static_cast<std::size_t>(entry.offset)]) !=
-        entry.old_byte)
+    if (original.at(entry.offset) != entry.old_byte)
       fail("a live entry's old byte is not the file's", e);
   }
   if (live != e.journal.change_count) fail("change_count differs from the live entries", e);
@@ -176,18 +238,19 @@ void check_state(const Editor& e, const std::string& original) {
   const file_offset in_page =
       std::min<file_offset>(s.page_size, std::max<file_offset>(length - s.page_start, 0));
   if (s.bytes_in_page != in_page) fail("bytes_in_page is not the page's share of the file", e);
-  const std::string expected = with_live_changes(original, e);
   for (int k = 0; k < s.bytes_in_page; ++k) {
     if (s.page_buffer[static_cast<std::size_t>(k)] !=
-        static_cast<std::uint8_t>(expected[static_cast<std::size_t>(s.page_start + k)]))
+        with_live_changes(original, e, s.page_start + k))
       fail("page_buffer differs from the file with its live changes", e);
   }
 }
 
-// One private directory for the whole run; the file is rewritten for every input.
+// One private directory for the whole run (on tmpfs, which takes files of any size, when there
+// is one); the file is rewritten for every input.
 const std::string& work_file() {
   static const std::string path = [] {
-    char templ[] = "/tmp/pemzo-fuzz-XXXXXX";
+    char templ[] = "/dev/shm/pemzo-fuzz-XXXXXX";
+    if (access("/dev/shm", W_OK) != 0) std::strcpy(templ, "/tmp/pemzo-fuzz-XXXXXX");
     if (mkdtemp(templ) == nullptr) __builtin_trap();
     return std::string(templ) + "/fuzz.bin";
   }();
@@ -200,13 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
 
-  const std::size_t length = file_length_from(next());
+  Original original;
+  original.length = file_length_from(next());
   const std::size_t k = next() % 33;
-  std::string literal;
-  for (std::size_t i = 0; i < k && at < size; ++i) literal += static_cast<char>(next());
-  std::string original(length, '\0');
-  for (std::size_t i = 0; i < length; ++i)
-    original[i] = literal.empty() ? static_cast<char>(i & 0xFF) : literal[i % literal.size()];
+  for (std::size_t i = 0; i < k && at < size; ++i) original.literal += static_cast<char>(next());
   const std::uint8_t flags = next();
   const std::size_t m = next();
   std::string stdin_text;
@@ -215,11 +275,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = work_file();
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) __builtin_trap();
-  if (!original.empty() &&
-      write(fd, original.data(), original.size()) != static_cast<ssize_t>(original.size()))
-    __builtin_trap();
+  if (ftruncate(fd, original.length) != 0) {
+    close(fd);  // a file system that cannot hold this size: nothing to try
+    return 0;
+  }
+  // The two ends (all of a small file) hold the pattern.
+  const file_offset head = std::min(original.length, window);
+  const file_offset tail = std::max(head, original.length - window);
+  for (const auto& [from, to] :
+       {std::pair{file_offset{0}, head}, std::pair{tail, original.length}}) {
+    std::string bytes;
+    for (file_offset i = from; i < to; ++i) bytes += static_cast<char>(original.at(i));
+    if (pwrite(fd, bytes.data(), bytes.size(), from) != static_cast<ssize_t>(bytes.size()))
+      __builtin_trap();
+  }
 
-  HeadlessHost host;
+  FuzzHost host;
   host.prompts_terminal = (flags & 1) != 0;
   host.clock_step = (flags & 2) != 0 ? 40 : 0;
   host.stdin_text = stdin_text;
@@ -227,9 +298,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Editor e(host);
   host.ui.before_key = [&](int) {
+    host.key_taken();
     check_state(e, original);
     // Nothing reaches the file before the user answers Y, and after Y no key is read.
-    if (read_file(fd) != original) fail("the file changed before Y", e);
+    if (!file_is(fd, original, e, false)) fail("the file changed before Y", e);
   };
   std::vector<std::string> args{"pemzo", path};
   if ((flags & 4) != 0) args.push_back("-b");
@@ -238,8 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_state(e, original);
   const bool saved =
       e.st.quit_requested && e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;
-  const std::string now = read_file(fd);
-  if (now != (saved ? with_live_changes(original, e) : original))
+  if (!file_is(fd, original, e, saved))
     fail(saved ? "the save did not write exactly the live changes" : "the file changed without Y",
          e);
   if (status != 0 && status != 129) fail("unexpected exit status", e);

@@ -238,9 +238,9 @@ ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, st
   if (fd_ < 0 || !writable_) return {ByteWrite::failed, 0, EBADF};
   if (offset < 0) return {ByteWrite::failed, 0, EINVAL};
   if (offset >= length()) return {ByteWrite::past_end};
-  if (between_check_and_write) between_check_and_write();
 
   if (!plain_writes) {
+    if (between_check_and_write) between_check_and_write();
     std::uint8_t found = 0;
     const Swap swap = swap_mapped(fd_, offset, expected, value, &found);
     // A byte past the end of the last page is no byte of the file: the file was cut. The
@@ -252,15 +252,16 @@ ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, st
     if (swap == Swap::swapped) return {};
     if (swap == Swap::differs) return {ByteWrite::changed, found};
     // A fault inside the file (an I/O error, no room for a hole's block): the plain write
-    // below says which.
+    // says which.
   }
-  return replace_plain(offset, expected, value);
+  return replace_plain(offset, expected, value, plain_writes);
 }
 
 // Where the file cannot be mapped: read, compare and write, then look at the length again.
 // The file may have been cut between the check and the write, which then extended it to just
 // past the byte; that is cut back.
-ByteWrite FileStream::replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value) {
+ByteWrite FileStream::replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value,
+                                    bool run_hook) {
   const file_offset seen = length();
   std::uint8_t found = 0;
   for (;;) {
@@ -271,6 +272,7 @@ ByteWrite FileStream::replace_plain(file_offset offset, std::uint8_t expected, s
     return {ByteWrite::failed, 0, errno};
   }
   if (found != expected) return {ByteWrite::changed, found};
+  if (run_hook && between_check_and_write) between_check_and_write();
   for (;;) {
     const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
     if (n == 1) break;

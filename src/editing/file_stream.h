@@ -73,7 +73,9 @@ class FileStream {
   void advise_sequential(file_offset start, file_offset length) const;
 
  private:
-  ByteWrite replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value);
+  // The write where the file cannot be mapped; `run_hook` runs between_check_and_write.
+  ByteWrite replace_plain(file_offset offset, std::uint8_t expected, std::uint8_t value,
+                          bool run_hook);
 
   int fd_ = -1;
   bool writable_ = false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -397,6 +398,113 @@ TEST_F(Largest, SearchGoToPageAndSaveAtTheEnd) {
   EXPECT_EQ(s.host.out, "\n1 change written to " + path_ +
                             ":\n Offset:7FFFFFFFFFFFFFFE changed from 00H to 41H.\n");
   EXPECT_EQ(bytes_at(path_, last - 1, 2), std::string("\0A", 2));
+}
+
+// The largest file there can be: 2^63 - 1 bytes (sparse, on tmpfs). Its last page starts at
+// 7FFFFFFFFFFFFF00 and holds 255 bytes; every offset sum near it must stay below 2^63.
+
+class LargestFile : public ::testing::Test {
+ protected:
+  static constexpr file_offset length = INT64_MAX;
+  static constexpr file_offset last_page = length - 255;  // 0x7FFFFFFFFFFFFF00
+  void SetUp() override {
+    // /tmp is often a file system with a smaller largest file; tmpfs takes any size.
+    const char* dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    path_ = std::string(dir) + "/pemzo-largest-" + std::to_string(::getpid()) + ".bin";
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    if (::ftruncate(fd, length) != 0) {
+      ::close(fd);
+      ::unlink(path_.c_str());
+      GTEST_SKIP() << "no file system here takes a file of 2^63 - 1 bytes";
+    }
+    ASSERT_EQ(::pwrite(fd, "Pemzo", 5, last_page + 0x10), 5);
+    ASSERT_EQ(::pwrite(fd, "end", 3, length - 3), 3);
+    ::close(fd);
+  }
+  void TearDown() override { ::unlink(path_.c_str()); }
+  std::string path_;
+};
+
+TEST_F(LargestFile, CtrlEndShowsTheLast255Bytes) {
+  const Played p = play(path_, {ctrl_end, esc});
+  const Console& c = p.shots[1];
+  EXPECT_EQ(p.st.page_start, last_page);
+  EXPECT_EQ(p.st.bytes_in_page, 255);
+  EXPECT_EQ(p.st.cursor_offset, last_page);
+  EXPECT_EQ(row_text(c, 5, 1, 16), "7FFFFFFFFFFFFF00");
+  EXPECT_EQ(row_text(c, 6, 1, 31), "7FFFFFFFFFFFFF1050 65 6D 7A 6F ");
+  // The short last row: 15 bytes, "end" in the last three.
+  EXPECT_EQ(row_text(c, 20, 1, 16 + 15 * 3), "7FFFFFFFFFFFFFF0" + hex00(12) + "65 6E 64 ");
+  EXPECT_EQ(row_text(c, 20, 17 + 15 * 3, 16 + 16 * 3), "   ");
+  // The Size field whole, a blank, then the Offset field.
+  EXPECT_EQ(row_text(c, 1, 9, 80),
+            "Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes) Offset:7FFFFFFFFFFFFF00");
+}
+
+// The keys that sum offsets on the last page: each is refused or stops on the last byte.
+TEST_F(LargestFile, MovesOnTheLastPageStayOnTheFile) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    file_offset cursor;
+  } cases[] = {
+      {"PgDn", {ctrl_end, page_down}, last_page},
+      {"Ctrl+End again", {ctrl_end, ctrl_end}, last_page},
+      {"Down to the last row, then Down", Keys{ctrl_end} + Keys(15, down) + Keys{down},
+       length - 15},
+      {"End of the last row", Keys{ctrl_end} + Keys(15, down) + Keys{end}, length - 1},
+      {"Right past the last byte", Keys{ctrl_end} + Keys(15, down) + Keys{end} + Keys(4, right),
+       length - 13},
+      {"PgUp and PgDn back", {ctrl_end, page_up, page_down}, last_page},
+      {"Ctrl+Home and Ctrl+End", {ctrl_end, ctrl_home, ctrl_end}, last_page},
+  };
+  for (const Case& k : cases) {
+    const Played p = play(path_, k.keys + Keys{esc});
+    EXPECT_EQ(p.st.cursor_offset, k.cursor) << k.name;
+    EXPECT_EQ(p.st.page_start, last_page) << k.name;
+    EXPECT_EQ(p.st.bytes_in_page, 255) << k.name;
+  }
+}
+
+// F3 with a page number that fits no offset, or the last page's own number, shows the last
+// page; searches from the last page end on it.
+TEST_F(LargestFile, GoToAHugePageAndSearchesAtTheEnd) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    std::string input;
+    file_offset cursor;
+  } cases[] = {
+      {"a number past 64 bits", {f3}, "FFFFFFFFFFFFFFFFFFFFFFFF\n", last_page},
+      {"the largest 64-bit number", {f3}, "FFFFFFFFFFFFFFFF\n", last_page},
+      {"the last page's number", {f3}, "7FFFFFFFFFFFFF\n", last_page},
+      {"one page before it", {f3}, "7FFFFFFFFFFFFE\n", last_page - 256},
+      {"a text found on the last page", {ctrl_end, f5}, "end\n", length - 3},
+      {"a text not found", {ctrl_end, f5}, "nowhere\n", last_page},
+      {"a repeat from the last byte finds nothing",
+       Keys{ctrl_end, f5} + Keys{end} + Keys(15, down) + Keys{shift_f5}, "end\n", length - 1},
+      {"a hex text found", {ctrl_end, f6}, "656E64\n", length - 3},
+  };
+  for (const Case& k : cases) {
+    Session s;
+    for (keystroke key : k.keys + Keys{esc}) s.keys({key});
+    s.stdin_text(k.input);
+    EXPECT_EQ(s.run({path_}), 0) << k.name;
+    EXPECT_EQ(s.editor.st.cursor_offset, k.cursor) << k.name;
+  }
+}
+
+// A change of the very last byte is written and reported.
+TEST_F(LargestFile, TheLastByteIsSaved) {
+  const Keys ks =
+      Keys{ctrl_end} + Keys(15, down) +
+      Keys{end, from_char('4'), from_char('1'), ctrl_home, ctrl_end, esc, from_char('Y')};
+  const Played p = play(path_, ks);
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.out, "\n1 change written to " + path_ +
+                       ":\n Offset:7FFFFFFFFFFFFFFE changed from 64H to 41H.\n");
+  EXPECT_EQ(bytes_at(path_, length - 3, 3), "enA");
 }
 
 // ---------------------------------------------------------------------------------------------
