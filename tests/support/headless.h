@@ -47,6 +47,10 @@ class HeadlessHost : public Host {
  public:
   void write_stdout(std::string_view text) override { out += text; }
   void write_stderr(std::string_view text) override { err += text; }
+  void write_notice(std::string_view text) override {
+    err += text;
+    notices += text;
+  }
   bool stdout_is_terminal() override { return stdout_tty; }
   int terminal_rows() override { return has_terminal ? rows : 0; }
   int terminal_columns() override { return has_terminal ? columns : 0; }
@@ -55,11 +59,13 @@ class HeadlessHost : public Host {
   void wait_any_key() override;
   bool prompts_from_terminal() override { return prompts_terminal; }
   std::optional<std::uint8_t> read_stdin_byte() override;
+  bool stdin_cancelled() override { return stdin_was_cancelled; }
   std::int64_t now_ms() override;
   int stop_signal() override { return stop_sig; }
 
   HeadlessUi ui;
   std::string out, err;
+  std::string notices;  // what went through write_notice (also in err)
   bool stdout_tty = false;
   bool has_terminal = true;
   int rows = 25, columns = 80;
@@ -69,6 +75,11 @@ class HeadlessHost : public Host {
   bool prompts_terminal = false;
   std::string stdin_text;
   std::size_t stdin_pos = 0;
+  // Esc pressed on the terminal when standard input has been read up to here (once).
+  std::optional<std::size_t> stdin_esc_at;
+  bool stdin_was_cancelled = false;
+  // Called before each standard-input byte is read (to look at the screen then).
+  std::function<void()> before_stdin_read;
   std::int64_t clock = 0;
   std::int64_t clock_step = 0;  // added on every now_ms() call
   int stop_sig = 0;
