@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flow/startup.h"
+#include "terminal/standard_descriptors.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -25,10 +26,14 @@ class ScreenGuard {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, before any descriptor is opened: none may take the place of a closed
+  // standard one.
+  const pemzo::terminal::MissingDescriptors missing =
+      pemzo::terminal::open_missing_standard_descriptors();
   // Only the character set matters (UTF-8 glyphs or ASCII stand-ins); numbers, messages and
   // the report stay in the C locale, and loading the other categories costs start-up time.
   std::setlocale(LC_CTYPE, "");
-  pemzo::terminal::TerminalHost host;
+  pemzo::terminal::TerminalHost host(missing.stdin_missing);
   int status = 0;
   {
     ScreenGuard guard(host);

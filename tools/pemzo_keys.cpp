@@ -9,6 +9,7 @@
 #include "base/keys.h"
 #include "screen/console.h"
 #include "terminal/key_decoder.h"
+#include "terminal/standard_descriptors.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -97,6 +98,7 @@ std::string name_of(keystroke k) {
 }  // namespace
 
 int main() {
+  pemzo::terminal::open_missing_standard_descriptors();
   std::setlocale(LC_ALL, "");
   pemzo::terminal::TerminalHost host;
   const int rows = host.terminal_rows();

@@ -19,6 +19,9 @@ class Host {
   // device, a closed descriptor, a pipe whose reader is gone).
   virtual int write_stdout(std::string_view text) = 0;
   virtual void write_stderr(std::string_view text) = 0;
+  // A notice for the user before the screen is taken over (the view-only lines): on standard
+  // error, and on the terminal as well when standard error is not that terminal.
+  virtual void write_notice(std::string_view text) = 0;
   // Whether standard output is a terminal (the usage windows are then written in colour).
   virtual bool stdout_is_terminal() = 0;
   // The controlling terminal's rows and columns, or 0 and 0 when there is no terminal.
@@ -35,14 +38,18 @@ class Host {
   // True when the prompts are typed on the terminal (the editor then edits the line itself);
   // false when standard input is another stream, read byte by byte.
   virtual bool prompts_from_terminal() = 0;
-  // One byte of standard input; nullopt at end of input or on a read error.
+  // One byte of standard input; nullopt at end of input or on a read error, and when Esc was
+  // pressed on the terminal while the byte was awaited (then stdin_cancelled() says so).
   virtual std::optional<std::uint8_t> read_stdin_byte() = 0;
   // Whether the user's character set (the LC_CTYPE locale) is UTF-8: file names are then shown
   // as the characters their UTF-8 bytes encode.
   virtual bool utf8_locale() = 0;
+  // Whether the last read_stdin_byte() ended because Esc was pressed on the terminal.
+  virtual bool stdin_cancelled() = 0;
   // A monotonic clock in milliseconds.
   virtual std::int64_t now_ms() = 0;
-  // The signal that asked the run to stop (SIGTERM, SIGHUP, SIGINT), or 0.
+  // The signal that asked the run to stop (SIGTERM, SIGHUP, SIGINT, SIGQUIT and every other
+  // one that would end the process), or 0.
   virtual int stop_signal() = 0;
 };
 

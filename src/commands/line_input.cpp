@@ -54,10 +54,15 @@ void read_line_from_keys(Editor& e, std::string& buffer) {
 
 // Standard input that is not the terminal: bytes without echo. A carriage return takes the
 // next byte with it (the line feed of a CR LF pair, whatever it is); end of input ends the line.
+// The prompt is shown first; Esc on the terminal while the line is awaited cancels it.
 void read_line_from_stdin(Editor& e, std::string& buffer) {
+  present(e);
   for (;;) {
     const std::optional<std::uint8_t> byte = e.host.read_stdin_byte();
-    if (!byte) return;
+    if (!byte) {
+      if (e.host.stdin_cancelled()) buffer.clear();
+      return;
+    }
     const int c = *byte;
     if (c == '\n') return;
     if (c == '\r') {

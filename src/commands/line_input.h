@@ -9,7 +9,8 @@ struct Editor;
 
 // Read one line into `buffer` (replaced). On the terminal the editor edits the line itself
 // (echo at the cursor, Backspace, Esc cancels with an empty line, Enter ends it); otherwise
-// standard input is read byte by byte without echo, and end of input ends the line.
+// standard input is read byte by byte without echo, end of input ends the line, and Esc on
+// the terminal cancels it with an empty line.
 void read_line(Editor& e, std::string& buffer);
 
 }  // namespace pemzo

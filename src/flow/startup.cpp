@@ -107,8 +107,8 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   }
 
   if (s.view_only) {
-    host.write_stderr("The file cannot be edited only viewed.\n");
-    host.write_stderr("Press any key to continue.");
+    host.write_notice("The file cannot be edited only viewed.\n");
+    host.write_notice("Press any key to continue.");
     host.wait_any_key();
   }
 

@@ -14,7 +14,7 @@ namespace {
 
 // The one record that signal handlers can reach. It holds only what a handler sets or needs.
 struct SignalRelay {
-  volatile std::sig_atomic_t stop = 0;  // SIGTERM, SIGHUP or SIGINT
+  volatile std::sig_atomic_t stop = 0;  // the first signal that ends the run
   volatile std::sig_atomic_t winch = 0;
   volatile std::sig_atomic_t tstp = 0;
   volatile std::sig_atomic_t cont = 0;
@@ -27,8 +27,12 @@ struct SignalRelay {
 };
 SignalRelay relay;
 
-constexpr int stop_signals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process without a core dump (and SIGQUIT, which
+// would dump one): the run ends at the next wait, with the terminal given back.
+constexpr int stop_signals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// Faults of the program itself: the terminal is given back, then the signal does its work.
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 void wake() {
   const int saved_errno = errno;
@@ -91,6 +95,10 @@ void install_signal_handlers() {
   }
   // SA_RESTART: the editor's own reads and writes go on; every wait polls the pipe.
   for (int sig : stop_signals) install(sig, on_signal, SA_RESTART);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, on_signal, SA_RESTART);
+  // A reader that went away makes a write fail with EPIPE, which the writer sees, instead of
+  // ending the run in the middle of it.
+  std::signal(SIGPIPE, SIG_IGN);
   install(SIGWINCH, on_signal, SA_RESTART);
   install(SIGTSTP, on_signal, SA_RESTART);
   install(SIGCONT, on_signal, SA_RESTART);

@@ -15,7 +15,9 @@ void install_signal_handlers();
 // Puts the crash signals back to their default action (at the end of the run).
 void restore_default_crash_handling();
 
-// The first stop signal that arrived (SIGTERM, SIGHUP, SIGINT), or 0.
+// The first stop signal that arrived, or 0: any signal whose default action would end the
+// process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM and the like, real-time ones
+// too) except the crash signals and SIGPIPE, which is ignored.
 int stop_signal();
 // Whether the signal arrived since the last call; each call clears its flag.
 bool take_resize();    // SIGWINCH

@@ -29,6 +29,12 @@ void write_all(int fd, std::string_view text) {
   }
 }
 
+// Whether `fd` is the process's controlling terminal, the one /dev/tty opens. (Its session can
+// be asked only of the controlling terminal; fstat of /dev/tty would name /dev/tty itself.)
+bool is_controlling_terminal(int fd) {
+  return isatty(fd) == 1 && tcgetsid(fd) != -1;
+}
+
 bool window_size(int fd, int* rows, int* columns) {
   struct winsize ws {};
   if (fd < 0 || ioctl(fd, TIOCGWINSZ, &ws) != 0) return false;
@@ -39,7 +45,8 @@ bool window_size(int fd, int* rows, int* columns) {
 
 }  // namespace
 
-TerminalHost::TerminalHost() : input_(KeyDecoder(fallback_sequences())) {
+TerminalHost::TerminalHost(bool stdin_missing)
+    : stdin_missing_(stdin_missing), input_(KeyDecoder(fallback_sequences())) {
   install_signal_handlers();
 }
 
@@ -78,6 +85,26 @@ void TerminalHost::write_stderr(std::string_view text) {
   write_all(STDERR_FILENO, text);
 }
 
+void TerminalHost::write_notice(std::string_view text) {
+  if (text.empty()) return;
+  write_all(STDERR_FILENO, text);
+  notice_open_on_stderr_ = text.back() != '\n';
+  // Standard error redirected away from the terminal (2>/dev/null, a log file): the user at
+  // the terminal must still read what the key wait is for.
+  if (ensure_tty() && !is_controlling_terminal(STDERR_FILENO)) {
+    write_all(tty_fd_, text);
+    notice_open_on_tty_ = text.back() != '\n';
+  }
+}
+
+// After a notice line that was left open for a key, whatever is written next starts a line of
+// its own.
+void TerminalHost::finish_notice_line() {
+  if (notice_open_on_stderr_) write_all(STDERR_FILENO, "\n");
+  if (notice_open_on_tty_ && tty_fd_ >= 0) write_all(tty_fd_, "\n");
+  notice_open_on_stderr_ = notice_open_on_tty_ = false;
+}
+
 bool TerminalHost::stdout_is_terminal() {
   return isatty(STDOUT_FILENO) == 1;
 }
@@ -103,7 +130,7 @@ int TerminalHost::terminal_columns() {
 }
 
 bool TerminalHost::prompts_from_terminal() {
-  return isatty(STDIN_FILENO) == 1;
+  return stdin_missing_ || isatty(STDIN_FILENO) == 1;
 }
 
 std::int64_t TerminalHost::now_ms() {
@@ -327,17 +354,24 @@ TerminalHost::Wait TerminalHost::wait_input(int fd, int timeout_ms, bool store) 
   }
   if ((p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
     if (!store) return Wait::input;
-    if (input_.room() == 0) return Wait::input;
-    char buf[64];
-    const ssize_t got = ::read(fd, buf, std::min(sizeof buf, input_.room()));
-    if (got > 0) {
-      input_.feed(std::string_view(buf, static_cast<std::size_t>(got)), now_ms());
-      return Wait::input;
-    }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return result;
-    return Wait::gone;  // end of file or an error: the terminal went away
+    const Wait w = store_terminal_bytes();
+    return w == Wait::timeout ? result : w;
   }
   return result;
+}
+
+// Bytes the terminal has ready, into the key input: input; timeout when none came after all;
+// gone at end of file or on an error (the terminal went away).
+TerminalHost::Wait TerminalHost::store_terminal_bytes() {
+  if (input_.room() == 0) return Wait::input;
+  char buf[64];
+  const ssize_t got = ::read(tty_fd_, buf, std::min(sizeof buf, input_.room()));
+  if (got > 0) {
+    input_.feed(std::string_view(buf, static_cast<std::size_t>(got)), now_ms());
+    return Wait::input;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::timeout;
+  return Wait::gone;
 }
 
 bool TerminalHost::key_waiting() {
@@ -386,25 +420,57 @@ void TerminalHost::wait_any_key() {
   raw_mode.c_cc[VTIME] = 0;
   tcsetattr(tty_fd_, TCSANOW, &raw_mode);
   // One key: its sequence is read whole; keys typed after it stay for the editor.
-  while (terminal::stop_signal() == 0) {
+  bool key = false;
+  while (!key && terminal::stop_signal() == 0) {
     const Wait w = wait_input(tty_fd_, input_.pending() ? KeyInput::escape_delay_ms : -1, true);
     if (w == Wait::gone) break;
     int wait_ms = 0;
-    if (input_.next(now_ms(), &wait_ms).has_value()) break;
+    key = input_.next(now_ms(), &wait_ms).has_value();
   }
   tcsetattr(tty_fd_, TCSANOW, &old);
+  if (key)
+    notice_open_on_stderr_ = notice_open_on_tty_ = false;  // the editor's screen comes next
+  else
+    finish_notice_line();  // a signal or a hang-up: the next line says why
 }
 
 std::optional<std::uint8_t> TerminalHost::read_stdin_byte() {
+  stdin_cancelled_ = false;
   for (;;) {
     if (terminal::stop_signal() != 0) return std::nullopt;
-    const Wait w = wait_input(STDIN_FILENO, -1, false);
-    if (w == Wait::gone) return std::nullopt;
-    if (w != Wait::input) continue;
+    // While the editor's screen is up its keys are watched too: Esc cancels the line, other
+    // keys (not meant for a line that comes from elsewhere) are dropped.
+    int wait_ms = -1;
+    const bool watch = open_ && !gone_;
+    if (watch) {
+      service_signals();
+      while (const std::optional<keystroke> k = input_.next(now_ms(), &wait_ms)) {
+        if ((*k & 0xFF) == 0x1B) {
+          stdin_cancelled_ = true;
+          return std::nullopt;
+        }
+      }
+      if (input_.take_suspend_request()) {
+        suspend();
+        continue;
+      }
+    }
+    const int wake = wake_fd();
+    struct pollfd p[3] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}, {tty_fd_, POLLIN, 0}};
+    const nfds_t count = watch ? 3 : 2;
+    if (wake < 0) p[1].fd = -1;  // poll skips it
+    const int n = poll(p, count, wait_ms);
+    if (n < 0 && errno != EINTR) return std::nullopt;
+    if (n <= 0) continue;
+    if ((p[1].revents & POLLIN) != 0) drain_wake();
+    if (watch && (p[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        store_terminal_bytes() == Wait::gone)
+      gone_ = true;
+    if ((p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
     unsigned char b = 0;
-    const ssize_t n = ::read(STDIN_FILENO, &b, 1);
-    if (n == 1) return b;
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    const ssize_t got = ::read(STDIN_FILENO, &b, 1);
+    if (got == 1) return b;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     return std::nullopt;
   }
 }

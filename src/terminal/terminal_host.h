@@ -22,8 +22,9 @@ namespace pemzo::terminal {
 
 class TerminalHost final : public Host, public UserInterface {
  public:
-  // Installs the signal handlers.
-  TerminalHost();
+  // Installs the signal handlers. `stdin_missing`: the program was started with standard
+  // input closed (now /dev/null), so the prompts are typed on the terminal.
+  explicit TerminalHost(bool stdin_missing = false);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -31,6 +32,7 @@ class TerminalHost final : public Host, public UserInterface {
   // Host
   int write_stdout(std::string_view text) override;
   void write_stderr(std::string_view text) override;
+  void write_notice(std::string_view text) override;
   bool stdout_is_terminal() override;
   int terminal_rows() override;
   int terminal_columns() override;
@@ -42,6 +44,7 @@ class TerminalHost final : public Host, public UserInterface {
   bool prompts_from_terminal() override;
   std::optional<std::uint8_t> read_stdin_byte() override;
   bool utf8_locale() override;
+  bool stdin_cancelled() override { return stdin_cancelled_; }
   std::int64_t now_ms() override;
   int stop_signal() override;
 
@@ -61,6 +64,8 @@ class TerminalHost final : public Host, public UserInterface {
   void repaint_all();
   void flush();
   Wait wait_input(int fd, int timeout_ms, bool store);
+  Wait store_terminal_bytes();
+  void finish_notice_line();
 
   int tty_fd_ = -1;
   bool tty_tried_ = false;
@@ -81,6 +86,10 @@ class TerminalHost final : public Host, public UserInterface {
   bool too_small_ = false;
   bool gone_ = false;
   struct termios saved_ {};  // the terminal's modes as open_screen found them
+  bool stdin_missing_ = false;
+  bool stdin_cancelled_ = false;
+  // A notice line without its line end yet: on standard error, and on the terminal too.
+  bool notice_open_on_stderr_ = false, notice_open_on_tty_ = false;
 
   KeyInput input_;
 };

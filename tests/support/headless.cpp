@@ -55,6 +55,13 @@ void HeadlessHost::wait_any_key() {
 }
 
 std::optional<std::uint8_t> HeadlessHost::read_stdin_byte() {
+  if (before_stdin_read) before_stdin_read();
+  stdin_was_cancelled = false;
+  if (stdin_esc_at && *stdin_esc_at == stdin_pos) {
+    stdin_esc_at.reset();
+    stdin_was_cancelled = true;
+    return std::nullopt;
+  }
   if (stdin_pos >= stdin_text.size()) return std::nullopt;
   return static_cast<std::uint8_t>(stdin_text[stdin_pos++]);
 }

@@ -51,6 +51,10 @@ class HeadlessHost : public Host {
     return 0;
   }
   void write_stderr(std::string_view text) override { err += text; }
+  void write_notice(std::string_view text) override {
+    err += text;
+    notices += text;
+  }
   bool stdout_is_terminal() override { return stdout_tty; }
   int terminal_rows() override { return has_terminal ? rows : 0; }
   int terminal_columns() override { return has_terminal ? columns : 0; }
@@ -60,12 +64,14 @@ class HeadlessHost : public Host {
   bool prompts_from_terminal() override { return prompts_terminal; }
   std::optional<std::uint8_t> read_stdin_byte() override;
   bool utf8_locale() override { return utf8; }
+  bool stdin_cancelled() override { return stdin_was_cancelled; }
   std::int64_t now_ms() override;
   int stop_signal() override { return stop_sig; }
 
   HeadlessUi ui;
   std::string out, err;
   int stdout_error = 0;  // when set, every write to standard output fails with it
+  std::string notices;  // what went through write_notice (also in err)
   bool stdout_tty = false;
   bool has_terminal = true;
   int rows = 25, columns = 80;
@@ -76,6 +82,11 @@ class HeadlessHost : public Host {
   bool utf8 = true;  // the locale's character set is UTF-8
   std::string stdin_text;
   std::size_t stdin_pos = 0;
+  // Esc pressed on the terminal when standard input has been read up to here (once).
+  std::optional<std::size_t> stdin_esc_at;
+  bool stdin_was_cancelled = false;
+  // Called before each standard-input byte is read (to look at the screen then).
+  std::function<void()> before_stdin_read;
   std::int64_t clock = 0;
   std::int64_t clock_step = 0;  // added on every now_ms() call
   int stop_sig = 0;

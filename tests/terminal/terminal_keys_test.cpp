@@ -198,6 +198,16 @@ TEST(Suspend, CtrlZStopsTheEditorAndFgRepaintsIt) {
   EXPECT_EQ(read_file(path), expected) << "Ctrl+Z typed a byte";
 }
 
+// Resizes the window and waits until the terminal itself has the new size, which is when the
+// program in it has been sent its SIGWINCH (tmux may resize the pane a little later).
+bool resize(const Session& s, int columns, int rows) {
+  s.tmux("resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  const std::string tty = s.format("#{pane_tty}");
+  const std::string want = std::to_string(rows) + " " + std::to_string(columns) + "\n";
+  return Session::wait(
+      [&] { return shell("stty -F " + quote(tty.substr(0, tty.size() - 1)) + " size") == want; });
+}
+
 // Started in a large terminal and then made smaller, down to 80x24, the editor stays on the
 // screen and keeps taking keys.
 TEST(Sizes, StartedLargeThenShrunkTo100x30And80x24) {
@@ -205,8 +215,7 @@ TEST(Sizes, StartedLargeThenShrunkTo100x30And80x24) {
   const std::string bytes = fixture();
   const std::string path = dir.write("data.bin", bytes);
   Session s("read start; " + command(path));
-  s.tmux("resize-window -t t -x 160 -y 45");
-  ASSERT_TRUE(s.wait([&] { return s.format("#{window_width}x#{window_height}") == "160x45\n"; }));
+  ASSERT_TRUE(resize(s, 160, 45));
   s.keys("Enter");
   ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
 
@@ -216,8 +225,7 @@ TEST(Sizes, StartedLargeThenShrunkTo100x30And80x24) {
   } steps[] = {{100, 30, "Offset:00000010"}, {80, 24, "Offset:00000020"}};
   for (const auto& step : steps) {
     SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
-    s.tmux("resize-window -t t -x " + std::to_string(step.columns) + " -y " +
-           std::to_string(step.rows));
+    ASSERT_TRUE(resize(s, step.columns, step.rows));
     s.keys("Down");
     ASSERT_TRUE(s.wait_text(step.offset)) << s.screen();
     const std::vector<std::string> lines = s.lines();
