@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   // Only the character set matters (UTF-8 glyphs or ASCII stand-ins); numbers, messages and
   // the report stay in the C locale, and loading the other categories costs start-up time.
   std::setlocale(LC_CTYPE, "");
-  pemzo::terminal::TerminalHost host(missing.stdin_missing);
+  pemzo::terminal::TerminalHost host(missing);
   int status = 0;
   {
     ScreenGuard guard(host);

@@ -45,8 +45,10 @@ bool window_size(int fd, int* rows, int* columns) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(bool stdin_missing)
-    : stdin_missing_(stdin_missing), input_(KeyDecoder(fallback_sequences())) {
+TerminalHost::TerminalHost(const MissingDescriptors& missing)
+    : stdin_missing_(missing.stdin_missing),
+      stdout_missing_(missing.stdout_missing),
+      input_(KeyDecoder(fallback_sequences())) {
   install_signal_handlers();
 }
 
@@ -57,6 +59,9 @@ TerminalHost::~TerminalHost() {
 }
 
 int TerminalHost::write_stdout(std::string_view text) {
+  // Started without standard output: it stands on /dev/null only to keep descriptor 1 taken,
+  // and the report did not reach anyone.
+  if (stdout_missing_) return EBADF;
   // SIGPIPE is held back meanwhile: a reader that has gone away is an EPIPE to report, not
   // the end of the run.
   sigset_t pipe_signal, before;

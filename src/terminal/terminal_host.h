@@ -17,14 +17,16 @@
 #include "screen/user_interface.h"
 #include "terminal/key_input.h"
 #include "terminal/screen_writer.h"
+#include "terminal/standard_descriptors.h"
 
 namespace pemzo::terminal {
 
 class TerminalHost final : public Host, public UserInterface {
  public:
-  // Installs the signal handlers. `stdin_missing`: the program was started with standard
-  // input closed (now /dev/null), so the prompts are typed on the terminal.
-  explicit TerminalHost(bool stdin_missing = false);
+  // Installs the signal handlers. `missing`: the standard descriptors the program was started
+  // without (now on /dev/null): prompts are then typed on the terminal, and a report for a
+  // missing standard output fails as a write to a closed descriptor would.
+  explicit TerminalHost(const MissingDescriptors& missing = {});
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -87,6 +89,7 @@ class TerminalHost final : public Host, public UserInterface {
   bool gone_ = false;
   struct termios saved_ {};  // the terminal's modes as open_screen found them
   bool stdin_missing_ = false;
+  bool stdout_missing_ = false;
   bool stdin_cancelled_ = false;
   // A notice line without its line end yet: on standard error, and on the terminal too.
   bool notice_open_on_stderr_ = false, notice_open_on_tty_ = false;

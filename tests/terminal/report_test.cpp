@@ -62,6 +62,21 @@ TEST(Report, AFullStandardOutputIsToldOnStandardError) {
   EXPECT_TRUE(shows(t, "1 change written to " + path + ":")) << t.screen();
 }
 
+// Started with standard output closed: the report reached nobody, and that is told.
+TEST(Report, AClosedStandardOutputIsToldOnStandardError) {
+  TempDir dir;
+  const std::string path = dir.write("data.bin", "abcdefgh");
+  Session t(pemzo(path) + " >&-");
+  edit_and_save(t);
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 5);
+  EXPECT_EQ(read_file(path), "Abcdefgh");
+  EXPECT_TRUE(shows(t,
+                    "Pemzo: the report could not be written to standard output: Bad file "
+                    "descriptor; here it is:"))
+      << t.screen();
+}
+
 // The reader of the pipe has gone: no SIGPIPE death, the failure is told.
 TEST(Report, APipeWithoutReaderIsToldOnStandardError) {
   TempDir dir;

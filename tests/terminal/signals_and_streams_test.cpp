@@ -131,7 +131,7 @@ TEST_F(Streams, StandardOutputAndErrorClosedLeaveTheFileAlone) {
   ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
   s.keys("y");
   ASSERT_TRUE(s.wait_dead()) << s.screen();
-  EXPECT_EQ(s.exit_status(), 0);
+  EXPECT_EQ(s.exit_status(), 5);  // the report reached nobody
   std::string expected = bytes_;
   expected[0] = 0x41;
   EXPECT_EQ(read_file(path_), expected);
