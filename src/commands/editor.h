@@ -30,9 +30,13 @@ struct KeyReader {
   bool input_ended = false;  // the keyboard reported the end of input
 };
 
+enum class SearchKind { none, text, hex, any_case };
+
 struct SearchState {
-  std::string text_pattern;      // at most 80 printable characters
-  std::string hex_pattern_text;  // as typed, padded with "0" to an even length
+  std::string text_pattern;            // at most 80 printable characters
+  std::string hex_pattern_text;        // as typed, padded with "0" to an even length
+  std::string any_case_pattern;        // the last line entered at "Search any case:"
+  SearchKind last = SearchKind::none;  // the search that ran last, which Ctrl+N and Ctrl+P repeat
 };
 
 struct Editor {

@@ -65,6 +65,9 @@ constexpr KeyBinding key_bindings[] = {
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
     {keys::ctrl_g, go_to_offset},
+    {keys::ctrl_f, search_any_case},
+    {keys::ctrl_n, search_next},
+    {keys::ctrl_p, search_previous},
 };
 
 key_handler own_command_for(keystroke word) {
