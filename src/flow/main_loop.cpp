@@ -64,10 +64,9 @@ constexpr KeyBinding key_bindings[] = {
 // looked up by the key's whole keystroke word before the table by code, so that a key sharing
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
-    {keys::ctrl_g, go_to_offset},
-    {keys::ctrl_f, search_any_case},
-    {keys::ctrl_n, search_next},
-    {keys::ctrl_p, search_previous},
+    {keys::ctrl_g, go_to_offset},       {keys::ctrl_f, search_any_case},
+    {keys::ctrl_n, search_next},        {keys::ctrl_p, search_previous},
+    {keys::ctrl_u, undo_newest_change},
 };
 
 key_handler own_command_for(keystroke word) {

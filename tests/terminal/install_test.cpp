@@ -115,7 +115,8 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
       "TERM", "dumb", "LC_ALL, LC_CTYPE, LANG", "pemzo-keys",
       // Pemzo's own keys and their texts
       "Ctrl+G", "\"Go to offset:\"", "\"Past the end: on the last byte\"", "Ctrl+F",
-      "\"Search any case:\"", "Ctrl+N, Ctrl+P", "\"Search wrapped\"", "\"No search to repeat\""};
+      "\"Search any case:\"", "Ctrl+N, Ctrl+P", "\"Search wrapped\"", "\"No search to repeat\"",
+      "Ctrl+U", "\"No changes to undo\""};
   for (const char* phrase : expected) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
 }
 
