@@ -60,6 +60,9 @@ struct Editor {
   KeyReader keys;
   SearchState search;
 
+  // The changes written into the file before the exit (Ctrl+W), in the order written; the
+  // report lists them ahead of those the exit save writes.
+  std::vector<JournalEntry> written_earlier;
   // Filled by the exit path: the changes that could not be written, and the stream's own
   // failure (flush, sync, close), for the report.
   std::vector<WriteFailure> write_failures;

@@ -108,6 +108,12 @@ IoResult FileStream::write_byte_at(file_offset offset, std::uint8_t value) {
   }
 }
 
+IoResult FileStream::sync() {
+  if (fd_ < 0) return {false, EBADF};
+  if (::fsync(fd_) != 0) return {false, errno};
+  return {};
+}
+
 IoResult FileStream::sync_and_close() {
   if (fd_ < 0) return {};
   IoResult result;

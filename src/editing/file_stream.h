@@ -40,6 +40,8 @@ class FileStream {
   std::size_t read_at(file_offset offset, std::uint8_t* dest, std::size_t count) const;
   // Write one byte at `offset`.
   IoResult write_byte_at(file_offset offset, std::uint8_t value);
+  // Make the bytes written so far durable (fsync); the file stays open.
+  IoResult sync();
   // Make the written bytes durable (fsync), then close. Safe to call when closed.
   IoResult sync_and_close();
   void close();

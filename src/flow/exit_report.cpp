@@ -39,6 +39,22 @@ int offset_lines(const Editor& e, bool failures, std::string* lines) {
   return count;
 }
 
+// The offset lines of the changes written before the exit (Ctrl+W), in the order written.
+int earlier_lines(const Editor& e, std::string* lines) {
+  for (const JournalEntry& entry : e.written_earlier) *lines += offset_line(entry);
+  return static_cast<int>(e.written_earlier.size());
+}
+
+// "\n%d changes written to %s:\n" (or "1 change") and the offset lines.
+std::string written_report(const Editor& e, int count, const std::string& lines) {
+  char head[64];
+  if (count > 1)
+    std::snprintf(head, sizeof head, "\n%d changes written to ", count);
+  else
+    std::snprintf(head, sizeof head, "\n1 change written to ");
+  return head + e.st.file_name + ":\n" + lines;
+}
+
 // Tell standard error which changes did not reach the file, and why.
 void report_failures(Editor& e) {
   std::set<std::string> reasons;
@@ -76,28 +92,35 @@ int closing_steps(Editor& e) {
       std::snprintf(why, sizeof why, "stopped by signal %d", sig);
     else
       std::snprintf(why, sizeof why, "the terminal went away");
-    e.host.write_stderr("Pemzo: " + std::string(why) + "; " + e.st.file_name +
-                        " was not changed.\n");
+    std::string lines;
+    if (const int earlier = earlier_lines(e, &lines); earlier > 0) {
+      // What Ctrl+W wrote is in the file; only the changes since were dropped.
+      e.host.write_stdout(written_report(e, earlier, lines));
+      e.host.write_stderr("Pemzo: " + std::string(why) + "; the changes not yet written to " +
+                          e.st.file_name + " were dropped.\n");
+    } else {
+      e.host.write_stderr("Pemzo: " + std::string(why) + "; " + e.st.file_name +
+                          " was not changed.\n");
+    }
     return 128 + (sig != 0 ? sig : 1);
   }
 
+  std::string lines;
+  const int earlier = earlier_lines(e, &lines);
   if (!wrote) {
-    e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
+    if (earlier > 0)
+      e.host.write_stdout(written_report(e, earlier, lines));
+    else
+      e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
     return 0;
   }
 
-  std::string lines;
-  const int written = offset_lines(e, false, &lines);
+  const int written = earlier + offset_lines(e, false, &lines);
   const bool any_failed = !e.write_failures.empty() || e.close_failure.has_value();
   if (written > 0) {
     // The header counts what reached the file; with no failure that is saved_count.
-    const int shown = any_failed ? written : e.journal.saved_count;
-    char head[64];
-    if (shown > 1)
-      std::snprintf(head, sizeof head, "\n%d changes written to ", shown);
-    else
-      std::snprintf(head, sizeof head, "\n1 change written to ");
-    e.host.write_stdout(head + e.st.file_name + ":\n" + lines);
+    const int shown = any_failed ? written : earlier + e.journal.saved_count;
+    e.host.write_stdout(written_report(e, shown, lines));
   } else if (!e.close_failure) {
     e.host.write_stdout("\n" + e.st.file_name + " was not changed.\n");
   }

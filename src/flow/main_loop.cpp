@@ -13,6 +13,7 @@
 #include "commands/navigation.h"
 #include "commands/page_display.h"
 #include "commands/search.h"
+#include "commands/write_now.h"
 #include "editing/change_journal.h"
 #include "screen/layout.h"
 
@@ -66,7 +67,7 @@ constexpr KeyBinding key_bindings[] = {
 constexpr KeyBinding own_bindings[] = {
     {keys::ctrl_g, go_to_offset},       {keys::ctrl_f, search_any_case},
     {keys::ctrl_n, search_next},        {keys::ctrl_p, search_previous},
-    {keys::ctrl_u, undo_newest_change},
+    {keys::ctrl_u, undo_newest_change}, {keys::ctrl_w, write_now},
 };
 
 key_handler own_command_for(keystroke word) {

@@ -116,7 +116,8 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
       // Pemzo's own keys and their texts
       "Ctrl+G", "\"Go to offset:\"", "\"Past the end: on the last byte\"", "Ctrl+F",
       "\"Search any case:\"", "Ctrl+N, Ctrl+P", "\"Search wrapped\"", "\"No search to repeat\"",
-      "Ctrl+U", "\"No changes to undo\""};
+      "Ctrl+U", "\"No changes to undo\"", "Ctrl+W", "\"Write the changes now (Y/N)?\"",
+      "\"View-only: nothing is written\"", "\"No changes to write\""};
   for (const char* phrase : expected) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
 }
 
