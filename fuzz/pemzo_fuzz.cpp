@@ -19,8 +19,8 @@
 //   - change_count equals the number of live entries, with at most one live entry per offset,
 //     each on a byte of the file;
 //   - page_buffer holds the file's bytes of the displayed page with the live changes laid over;
-//   - the file is untouched. After the run the file holds exactly the live changes when the
-//     user answered Y, and is untouched otherwise.
+//   - the file holds what Ctrl+W wrote and nothing else. After the run it holds, on top of
+//     that, exactly the live changes when the user answered Y.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -80,6 +80,12 @@ constexpr keystroke named_keys[] = {
     pemzo::keys::keypad_up,
     pemzo::keys::alt_close_bracket,
     pemzo::keys::ctrl_break,
+    pemzo::keys::ctrl_g,
+    pemzo::keys::ctrl_f,
+    pemzo::keys::ctrl_n,
+    pemzo::keys::ctrl_p,
+    pemzo::keys::ctrl_u,
+    pemzo::keys::ctrl_w,
     'Y',
     'y',
     'N',
@@ -127,6 +133,16 @@ std::string read_file(int fd) {
     at += n;
   }
   return out;
+}
+
+// The file as it must stand on the disk: the original bytes with every write of Ctrl+W over
+// them, in the order written.
+std::string on_disk(const std::string& original, const Editor& e) {
+  std::string disk = original;
+  for (const auto& entry : e.written_earlier)
+    if (entry.offset >= 0 && entry.offset < static_cast<file_offset>(disk.size()))
+      disk[static_cast<std::size_t>(entry.offset)] = static_cast<char>(entry.new_byte);
+  return disk;
 }
 
 // The original bytes with every live change of the journal laid over them.
@@ -227,19 +243,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Editor e(host);
   host.ui.before_key = [&](int) {
-    check_state(e, original);
-    // Nothing reaches the file before the user answers Y, and after Y no key is read.
-    if (read_file(fd) != original) fail("the file changed before Y", e);
+    const std::string disk = on_disk(original, e);
+    check_state(e, disk);
+    // Nothing but Ctrl+W's writes reaches the file before the user answers Y, and after Y no
+    // key is read.
+    if (read_file(fd) != disk) fail("the file changed before Y other than by Ctrl+W", e);
   };
   std::vector<std::string> args{"pemzo", path};
   if ((flags & 4) != 0) args.push_back("-b");
   const int status = pemzo::run_editor(e, args);
 
-  check_state(e, original);
+  const std::string disk = on_disk(original, e);
+  check_state(e, disk);
   const bool saved =
       e.st.quit_requested && e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;
   const std::string now = read_file(fd);
-  if (now != (saved ? with_live_changes(original, e) : original))
+  if (now != (saved ? with_live_changes(disk, e) : disk))
     fail(saved ? "the save did not write exactly the live changes" : "the file changed without Y",
          e);
   if (status != 0 && status != 129) fail("unexpected exit status", e);
