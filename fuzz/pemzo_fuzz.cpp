@@ -22,9 +22,9 @@
 //   - change_count equals the number of live entries, with at most one live entry per offset,
 //     each on a byte of the file;
 //   - page_buffer holds the file's bytes of the displayed page with the live changes laid over;
-//   - the file is untouched. After the run the file holds exactly the live changes when the
-//     user answered Y, and is untouched otherwise. (In a sparse file the bytes compared are
-//     its two ends, the bytes of the live changes, and every page the editor loads.)
+//   - the file holds what Ctrl+W wrote and nothing else. After the run it holds, on top of
+//     that, exactly the live changes when the user answered Y. (In a sparse file the bytes compared
+//     are its two ends, the bytes of the live changes, and every page the editor loads.)
 //
 // A search stops after 64 blocks (a stop signal the host reports once), so that a search
 // through 2^63 bytes does not outlast the run.
@@ -85,6 +85,15 @@ constexpr keystroke named_keys[] = {
     pemzo::keys::ctrl_end,
     pemzo::keys::ctrl_page_up,
     pemzo::keys::ctrl_page_down,
+    pemzo::keys::ctrl_g,
+    pemzo::keys::ctrl_f,
+    pemzo::keys::ctrl_n,
+    pemzo::keys::ctrl_p,
+    pemzo::keys::ctrl_u,
+    pemzo::keys::ctrl_w,
+    pemzo::keys::ctrl_o,
+    pemzo::keys::ctrl_d,
+    pemzo::keys::ctrl_b,
     pemzo::keys::enter,
     pemzo::keys::backspace,
     pemzo::keys::tab,
@@ -129,8 +138,11 @@ file_offset file_length_from(std::uint8_t code) {
 struct Original {
   file_offset length = 0;
   std::string literal;
+  std::vector<pemzo::JournalEntry> written;  // what Ctrl+W wrote, in the order written
   bool sparse() const { return length > 2 * window; }
   std::uint8_t at(file_offset i) const {
+    for (auto w = written.rbegin(); w != written.rend(); ++w)
+      if (w->offset == i) return w->new_byte;
     if (sparse() && i >= window && i < length - window) return 0;
     if (literal.empty()) return static_cast<std::uint8_t>(i & 0xFF);
     return static_cast<std::uint8_t>(literal[static_cast<std::size_t>(i % literal.size())]);
@@ -197,6 +209,10 @@ bool file_is(int fd, const Original& original, const Editor& e, bool changed) {
     return false;
   for (const auto& entry : e.journal.entries)
     if (entry.active == 1 && entry.offset >= 0 && entry.offset < original.length &&
+        !same(entry.offset, entry.offset + 1))
+      return false;
+  for (const auto& entry : original.written)
+    if (entry.offset >= 0 && entry.offset < original.length &&
         !same(entry.offset, entry.offset + 1))
       return false;
   return true;
@@ -299,21 +315,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Editor e(host);
   host.ui.before_key = [&](int) {
     host.key_taken();
+    original.written = e.written_earlier;
     check_state(e, original);
-    // Nothing reaches the file before the user answers Y, and after Y no key is read.
-    if (!file_is(fd, original, e, false)) fail("the file changed before Y", e);
+    // Nothing but Ctrl+W's writes reaches the file before the user answers Y, and after Y no
+    // key is read.
+    if (!file_is(fd, original, e, false)) fail("the file changed before Y other than by Ctrl+W", e);
   };
   std::vector<std::string> args{"pemzo", path};
   if ((flags & 4) != 0) args.push_back("-b");
   const int status = pemzo::run_editor(e, args);
 
+  original.written = e.written_earlier;
   check_state(e, original);
   const bool saved =
       e.st.quit_requested && e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;
   if (!file_is(fd, original, e, saved))
     fail(saved ? "the save did not write exactly the live changes" : "the file changed without Y",
          e);
-  if (status != 0 && status != 129) fail("unexpected exit status", e);
+  // 4: the input ended after Ctrl+W had written, with changes since then dropped.
+  const bool dropped = e.keys.input_ended && !e.written_earlier.empty();
+  if (status != 0 && status != 129 && !(dropped && status == 4)) fail("unexpected exit status", e);
   close(fd);
   return 0;
 }

@@ -30,9 +30,13 @@ struct KeyReader {
   bool input_ended = false;  // the keyboard reported the end of input
 };
 
+enum class SearchKind { none, text, hex, any_case };
+
 struct SearchState {
-  std::string text_pattern;      // at most 80 printable characters
-  std::string hex_pattern_text;  // as typed, padded with "0" to an even length
+  std::string text_pattern;            // at most 80 printable characters
+  std::string hex_pattern_text;        // as typed, padded with "0" to an even length
+  std::string any_case_pattern;        // the last line entered at "Search any case:"
+  SearchKind last = SearchKind::none;  // the search that ran last, which Ctrl+N and Ctrl+P repeat
 };
 
 // The second file the document is compared with (Ctrl+O), opened read-only.
@@ -65,6 +69,9 @@ struct Editor {
   SearchState search;
   CompareState compare;
 
+  // The changes written into the file before the exit (Ctrl+W), in the order written; the
+  // report lists them ahead of those the exit save writes.
+  std::vector<JournalEntry> written_earlier;
   // Filled by the exit path: the changes that could not be written, and the stream's own
   // failure (flush, sync, close), for the report.
   std::vector<WriteFailure> write_failures;

@@ -7,6 +7,10 @@
 
 namespace pemzo {
 
+std::vector<WriteFailure> write_journal(Editor& e) {
+  return e.doc.write_back();
+}
+
 void exit_handler(Editor& e) {
   ChangeJournal& j = e.journal;
   j.changes_pending = j.change_count != 0;
@@ -18,7 +22,7 @@ void exit_handler(Editor& e) {
   int answer = read_command_key(e);
   if (answer >= 'a' && answer <= 'z') answer -= 'a' - 'A';
   if (answer == 'Y') {
-    if (j.change_count > 0) e.write_failures = e.doc.write_back();
+    if (j.change_count > 0) e.write_failures = write_journal(e);
     e.st.quit_requested = true;
   } else if (answer == 'N') {
     j.changes_pending = false;

@@ -20,8 +20,6 @@ namespace {
 constexpr std::int64_t progress_after_ms = 300;
 constexpr std::int64_t progress_every_ms = 250;
 
-enum class SearchKind { text, hex };
-
 // "%s: not found", the pattern shortened so that the whole message fits on the screen's row.
 void show_not_found(Editor& e, const std::string& pattern) {
   static constexpr std::string_view tail = ": not found";
@@ -42,22 +40,33 @@ bool ask_pattern(Editor& e, const char* prompt, std::string& answer) {
   return true;
 }
 
-// The progress shown while a long search runs, and the watch for Esc.
+// The progress shown while a long search runs, and the watch for Esc. A search may scan in
+// passes (the second one after a wrap); the percentage is of all of them together.
 class SearchWatch {
  public:
-  SearchWatch(Editor& e, file_offset start, file_offset end)
-      : e_(e), start_(start), end_(end), began_(e.host.now_ms()) {}
+  SearchWatch(Editor& e, file_offset total)
+      : e_(e), total_(std::max<file_offset>(total, 1)), began_(e.host.now_ms()) {}
 
-  // Called after each block; false when the user cancelled (Esc) or a stop signal arrived.
+  // The next pass scans from `from`, upward or (`backward`) downward.
+  void begin_pass(file_offset from, bool backward) {
+    done_before_ += pass_done_;
+    pass_done_ = 0;
+    pass_from_ = from;
+    backward_ = backward;
+  }
+
+  // Called after each block with the offset reached; false when the user cancelled (Esc) or a
+  // stop signal arrived.
   bool operator()(file_offset reached) {
     if (e_.host.stop_signal() != 0) return false;
+    pass_done_ = backward_ ? pass_from_ - reached : reached - pass_from_;
     const std::int64_t now = e_.host.now_ms();
     if (now - began_ < progress_after_ms) return true;
     if (!shown_ || now - last_shown_ >= progress_every_ms) {
       shown_ = true;
       last_shown_ = now;
-      const file_offset span = std::max<file_offset>(end_ - start_, 1);
-      const auto percent = static_cast<int>((reached - start_) * 100.0 / static_cast<double>(span));
+      const double done = static_cast<double>(done_before_ + pass_done_);
+      const auto percent = static_cast<int>(done * 100.0 / static_cast<double>(total_));
       show_message(e_, 1, 0, attr::not_found,
                    "Searching... " + std::to_string(percent) + "%  Esc cancels");
       present(e_);
@@ -75,35 +84,73 @@ class SearchWatch {
 
  private:
   Editor& e_;
-  file_offset start_, end_;
+  file_offset total_;
   std::int64_t began_;
+  file_offset done_before_ = 0, pass_done_ = 0, pass_from_ = 0;
+  bool backward_ = false;
   std::int64_t last_shown_ = 0;
   bool shown_ = false;
 };
 
-// Load and draw the page holding `offset`, with its highlights also when it is already shown.
-// Returns `offset`, or the nearest byte of the page shown when the file has been shortened.
-file_offset show_page_of(Editor& e, file_offset offset) {
-  const file_offset start = show_page(e, page_of(e, offset));
-  return on_loaded_page(e, start, offset);
+// A search's pattern: its bytes, how it matches, and how the not-found message shows it.
+struct Pattern {
+  SearchKind kind = SearchKind::none;
+  std::vector<std::uint8_t> bytes;
+  std::string shown;
+};
+
+// The kept pattern of `kind`, or nullopt when there is none.
+std::optional<Pattern> kept_pattern(const Editor& e, SearchKind kind) {
+  const std::string& text = kind == SearchKind::hex        ? e.search.hex_pattern_text
+                            : kind == SearchKind::any_case ? e.search.any_case_pattern
+                                                           : e.search.text_pattern;
+  if (kind == SearchKind::none || text.empty()) return std::nullopt;
+  if (kind == SearchKind::hex) {
+    std::optional<std::vector<std::uint8_t>> bytes = parse_hex_bytes(text);
+    if (!bytes) return std::nullopt;  // never kept: only a valid hex text replaces the kept one
+    return Pattern{kind, std::move(*bytes), text};
+  }
+  return Pattern{kind, std::vector<std::uint8_t>(text.begin(), text.end()), text};
 }
 
-// Search for `pattern` from `from` on; the cursor goes to the match, or to `from` (kept on a
-// byte of the file) when there is none. `shown` is the pattern as the not-found message gives it.
-void run_search(Editor& e, SearchKind kind, const std::vector<std::uint8_t>& pattern,
-                file_offset from, const std::string& shown) {
-  EditorState& s = e.st;
+// One pass of the scanner over the document: the matches that begin at or after `start` and
+// end at or before `end`, the first of them or (`backward`) the last.
+ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset end, bool backward,
+                     SearchWatch& watch) {
   ScanRequest request;
-  request.pattern = pattern;
-  request.start = from;
-  request.end = s.last_offset + 1;
-  SearchWatch watch(e, from, request.end);
-  const ScanResult result = scan_for(
-      request,
-      [&e](file_offset at, std::uint8_t* dest, std::size_t count) {
-        return e.doc.read(at, dest, count);
-      },
-      std::ref(watch));
+  request.pattern = p.bytes;
+  request.start = start;
+  request.end = end;
+  request.any_case = p.kind == SearchKind::any_case;
+  watch.begin_pass(backward ? end : start, backward);
+  const block_reader read = [&e](file_offset at, std::uint8_t* dest, std::size_t count) {
+    return e.doc.read(at, dest, count);
+  };
+  return backward ? scan_back_for(request, read, std::ref(watch))
+                  : scan_for(request, read, std::ref(watch));
+}
+
+// Load and draw the page holding `offset`, with its highlights also when it is already shown,
+// and put the cursor there in the area of the search's kind: the character area after a text
+// search, the hex area after a hex search; on the nearest byte of the page shown when the file
+// has been shortened.
+void land_on(Editor& e, SearchKind kind, file_offset offset) {
+  EditorState& s = e.st;
+  const file_offset start = show_page(e, page_of(e, offset));
+  s.cursor_offset = on_loaded_page(e, start, offset);
+  s.ascii_column = kind == SearchKind::hex
+                       ? 0
+                       : e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16);
+}
+
+// The forward search of F5, F6 and Ctrl+F from `from` on, to the end of the file; the cursor
+// goes to the match, or to `from` (kept on a byte of the file) when there is none.
+void search_from(Editor& e, const Pattern& p, file_offset from) {
+  EditorState& s = e.st;
+  e.search.last = p.kind;
+  const file_offset end = s.last_offset + 1;
+  SearchWatch watch(e, end - from);
+  const ScanResult result = scan_pass(e, p, from, end, false, watch);
 
   if (result.outcome == ScanOutcome::cancelled) {
     show_notice(e, "Search cancelled");
@@ -114,28 +161,56 @@ void run_search(Editor& e, SearchKind kind, const std::vector<std::uint8_t>& pat
     target = result.offset;
     if (watch.shown()) clear_message(e);
   } else {
-    show_not_found(e, shown);
+    show_not_found(e, p.shown);
     // A repeat from the last byte starts past the end; the cursor stays on a byte.
     target = std::clamp<file_offset>(from, 0, std::max<file_offset>(s.last_offset, 0));
   }
-  target = show_page_of(e, target);
-  s.cursor_offset = target;
-  s.ascii_column =
-      kind == SearchKind::text ? e.view.columns.ascii_first() + static_cast<int>(target % 16) : 0;
+  land_on(e, p.kind, target);
 }
 
-// The text search from `from`, with the kept pattern.
-void text_search_from(Editor& e, file_offset from) {
-  const std::string& text = e.search.text_pattern;
-  const std::vector<std::uint8_t> pattern(text.begin(), text.end());
-  run_search(e, SearchKind::text, pattern, from, text);
-}
+// Ctrl+N and Ctrl+P: the last search again, from one byte after (before) the cursor to the end
+// (the start) of the file, then from the other end up to the cursor. Every place of the file
+// is looked at once, so a pattern that only stands at the cursor is found there again.
+void search_wrapping(Editor& e, bool backward) {
+  const std::optional<Pattern> p = kept_pattern(e, e.search.last);
+  if (!p) {
+    show_notice(e, "No search to repeat");
+    return;
+  }
+  const file_offset end = e.st.last_offset + 1;
+  const file_offset cursor = e.st.cursor_offset;
+  const auto n = static_cast<file_offset>(p->bytes.size());
+  // The matches that begin after the cursor, and those that begin at or before it.
+  struct Range {
+    file_offset start, end;
+  };
+  const Range after{cursor + 1, end}, up_to{0, std::min(end, cursor + n)};
+  const Range before{0, std::min(end, cursor - 1 + n)}, from_cursor{cursor, end};
+  const Range first = backward ? before : after;
+  const Range wrap = backward ? from_cursor : up_to;
 
-void hex_search_from(Editor& e, file_offset from) {
-  const std::string& text = e.search.hex_pattern_text;
-  const std::optional<std::vector<std::uint8_t>> pattern = parse_hex_bytes(text);
-  if (!pattern) return;  // never kept: only a valid hex text replaces the kept one
-  run_search(e, SearchKind::hex, *pattern, from, text);
+  SearchWatch watch(e, end);
+  bool wrapped = false;
+  ScanResult result = scan_pass(e, *p, first.start, first.end, backward, watch);
+  if (result.outcome == ScanOutcome::not_found) {
+    wrapped = true;
+    result = scan_pass(e, *p, wrap.start, wrap.end, backward, watch);
+  }
+  switch (result.outcome) {
+    case ScanOutcome::cancelled:
+      show_notice(e, "Search cancelled");
+      return;
+    case ScanOutcome::not_found:
+      show_not_found(e, p->shown);
+      return;
+    case ScanOutcome::found:
+      break;
+  }
+  if (wrapped)
+    show_notice(e, "Search wrapped");
+  else if (e.st.message_shown)
+    clear_message(e);
+  land_on(e, p->kind, result.offset);
 }
 
 // The repeat keys: without a kept pattern nothing happens but the message line being cleared,
@@ -159,7 +234,7 @@ void search_text(Editor& e) {
     if (!ask_pattern(e, "Search for:", answer)) return;
     e.search.text_pattern = answer;
   }
-  text_search_from(e, from);
+  if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::text)) search_from(e, *p, from);
 }
 
 void search_hex(Editor& e) {
@@ -175,7 +250,7 @@ void search_hex(Editor& e) {
     }
     e.search.hex_pattern_text = answer;
   }
-  hex_search_from(e, from);
+  if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::hex)) search_from(e, *p, from);
 }
 
 void repeat_search_text(Editor& e) {
@@ -184,6 +259,21 @@ void repeat_search_text(Editor& e) {
 
 void repeat_search_hex(Editor& e) {
   if (start_repeat(e, e.search.hex_pattern_text)) search_hex(e);
+}
+
+void search_any_case(Editor& e) {
+  std::string answer;
+  if (!ask_pattern(e, "Search any case:", answer)) return;
+  e.search.any_case_pattern = answer;
+  search_from(e, *kept_pattern(e, SearchKind::any_case), e.st.cursor_offset);
+}
+
+void search_next(Editor& e) {
+  search_wrapping(e, false);
+}
+
+void search_previous(Editor& e) {
+  search_wrapping(e, true);
 }
 
 }  // namespace pemzo

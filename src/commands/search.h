@@ -1,5 +1,7 @@
 #pragma once
-// Forward search for text or hex bytes over the file with the unsaved changes applied.
+// The searches over the file with the unsaved changes applied: text and hex forward (F5, F6 and
+// their repeats), text in any case (Ctrl+F), and the repeat of the last one in either direction
+// with a wrap at the end of the file (Ctrl+N, Ctrl+P).
 
 namespace pemzo {
 
@@ -9,5 +11,8 @@ void search_text(Editor& e);         // F5
 void search_hex(Editor& e);          // F6
 void repeat_search_text(Editor& e);  // Shift+F5
 void repeat_search_hex(Editor& e);   // Shift+F6
+void search_any_case(Editor& e);     // Ctrl+F
+void search_next(Editor& e);         // Ctrl+N: from one byte after the cursor, wrapping
+void search_previous(Editor& e);     // Ctrl+P: from one byte before the cursor, wrapping
 
 }  // namespace pemzo

@@ -45,7 +45,7 @@ void journal_record(ChangeJournal& j, file_offset offset, std::uint8_t new_byte,
       break;
     }
   }
-  j.entries[slot] = JournalEntry{offset, old_byte, new_byte, 1};
+  j.entries[slot] = JournalEntry{offset, old_byte, new_byte, 1, ++j.records};
   ++j.change_count;
   j.changes_pending = true;
 }

@@ -17,7 +17,8 @@ struct JournalEntry {
   file_offset offset = -2;  // -2 in a slot that has never been used
   std::uint8_t old_byte = 0;
   std::uint8_t new_byte = 0;
-  std::uint8_t active = 0;  // 1 = a live change
+  std::uint8_t active = 0;     // 1 = a live change
+  std::uint64_t recorded = 0;  // stamp of the journal_record that last set it: higher is newer
 };
 
 struct ChangeJournal {
@@ -26,6 +27,7 @@ struct ChangeJournal {
   int change_count = 0;
   bool changes_pending = false;
   int saved_count = 0;
+  std::uint64_t records = 0;  // journal_record calls that stored an entry, for the stamps
 };
 
 // One change that journal_write_back could not write, and why.

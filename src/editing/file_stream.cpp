@@ -299,6 +299,12 @@ std::string FileStream::identity_lost() const {
   return {};
 }
 
+IoResult FileStream::sync() {
+  if (fd_ < 0) return {false, EBADF};
+  if (::fsync(fd_) != 0) return {false, errno};
+  return {};
+}
+
 IoResult FileStream::sync_and_close() {
   if (fd_ < 0) return {};
   IoResult result;

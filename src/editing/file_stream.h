@@ -65,6 +65,8 @@ class FileStream {
   // "" while the path it was opened by still leads to this very file (the same device and
   // inode); else why not: the file was deleted, or renamed away and another put at its name.
   std::string identity_lost() const;
+  // Make the bytes written so far durable (fsync); the file stays open.
+  IoResult sync();
   // Make the written bytes durable (fsync), then close. Safe to call when closed.
   IoResult sync_and_close();
   void close();

@@ -44,6 +44,22 @@ int written_lines(const Editor& e, std::string* lines) {
   return count;
 }
 
+// The offset lines of the changes written before the exit (Ctrl+W), in the order written.
+int earlier_lines(const Editor& e, std::string* lines) {
+  for (const JournalEntry& entry : e.written_earlier) *lines += offset_line(entry);
+  return static_cast<int>(e.written_earlier.size());
+}
+
+// "\n%d changes written to %s:\n" (or "1 change") and the offset lines.
+std::string written_report(const Editor& e, int count, const std::string& lines) {
+  char head[64];
+  if (count > 1)
+    std::snprintf(head, sizeof head, "\n%d changes written to ", count);
+  else
+    std::snprintf(head, sizeof head, "\n1 change written to ");
+  return head + quote_name(e.st.file_name, e.host.utf8_locale()) + ":\n" + lines;
+}
+
 // Tell standard error which changes did not reach the file: each in the report's offset-line
 // form with its reason after it.
 void report_failures(Editor& e) {
@@ -98,32 +114,39 @@ int closing_steps(Editor& e) {
       std::snprintf(why, sizeof why, "stopped by signal %d", sig);
     else
       std::snprintf(why, sizeof why, "the terminal went away");
+    std::string lines;
+    if (const int earlier = earlier_lines(e, &lines); earlier > 0) {
+      // What Ctrl+W wrote is in the file; only the changes since were dropped. 128 + N would
+      // say that nothing was written: the status is that of changes not written.
+      print_report(e, written_report(e, earlier, lines));
+      e.host.write_stderr("Pemzo: " + std::string(why) + "; the changes not yet written to " +
+                          quote_name(e.st.file_name, e.host.utf8_locale()) + " were dropped.\n");
+      return exit_not_written;
+    }
     e.host.write_stderr("Pemzo: " + std::string(why) + "; " +
                         quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
     return 128 + (sig != 0 ? sig : 1);
   }
 
+  std::string lines;
+  const int earlier = earlier_lines(e, &lines);
   if (!wrote) {
     const bool printed = print_report(
-        e, "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
-    // 128 + N says that nothing was written, which holds here.
-    if (sig != 0) return 128 + sig;
+        e, earlier > 0
+               ? written_report(e, earlier, lines)
+               : "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
+    // 128 + N says that nothing was written, which holds here unless Ctrl+W wrote.
+    if (sig != 0 && earlier == 0) return 128 + sig;
     return printed ? 0 : exit_report_lost;
   }
 
   std::string report;
-  std::string lines;
-  const int written = written_lines(e, &lines);
+  const int written = earlier + written_lines(e, &lines);
   const bool any_failed = !e.write_failures.empty() || e.close_failure.has_value();
   if (written > 0) {
     // The header counts what reached the file; with no failure that is saved_count.
-    const int shown = any_failed ? written : e.journal.saved_count;
-    char head[64];
-    if (shown > 1)
-      std::snprintf(head, sizeof head, "\n%d changes written to ", shown);
-    else
-      std::snprintf(head, sizeof head, "\n1 change written to ");
-    report = head + quote_name(e.st.file_name, e.host.utf8_locale()) + ":\n" + lines;
+    const int shown = any_failed ? written : earlier + e.journal.saved_count;
+    report = written_report(e, shown, lines);
   } else if (!e.close_failure) {
     report = "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n";
   }

@@ -14,6 +14,7 @@
 #include "commands/navigation.h"
 #include "commands/page_display.h"
 #include "commands/search.h"
+#include "commands/write_now.h"
 #include "editing/change_journal.h"
 #include "screen/layout.h"
 
@@ -65,9 +66,10 @@ constexpr KeyBinding key_bindings[] = {
 // looked up by the key's whole keystroke word before the table by code, so that a key sharing
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
-    {keys::ctrl_g, go_to_offset},
-    {keys::ctrl_o, compare_with_file},
-    {keys::ctrl_d, next_difference},
+    {keys::ctrl_g, go_to_offset},        {keys::ctrl_f, search_any_case},
+    {keys::ctrl_n, search_next},         {keys::ctrl_p, search_previous},
+    {keys::ctrl_u, undo_newest_change},  {keys::ctrl_w, write_now},
+    {keys::ctrl_o, compare_with_file},   {keys::ctrl_d, next_difference},
     {keys::ctrl_b, previous_difference},
 };
 

@@ -56,6 +56,14 @@ int stopped_or(Host& host, int status) {
   return sig != 0 ? 128 + sig : status;
 }
 
+// The lines --help prints after the extended usage window.
+constexpr const char* command_line_help =
+    "Usage: pemzo [-hH?] filename.ext [-b]\n"
+    "       pemzo -- filename.ext [-b]   a file name that looks like a switch\n"
+    "       pemzo --help                 this text\n"
+    "       pemzo --version              the version\n"
+    "Every key is described in the manual: man pemzo\n";
+
 std::string reason_line(int error) {
   return "Reason: " + FileStream::open_failure(error) + "\n";
 }
@@ -74,9 +82,26 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   e.console.directvideo = true;
 
   if (args.size() <= 1) return stopped_or(host, show_usage(e, help_kind::usage));
-  if (is_help_switch(args[1])) return stopped_or(host, show_usage(e, help_kind::extended_usage));
-  s.file_name = args[1];
-  if (args.size() == 3 && is_bios_switch(args[2])) e.console.directvideo = false;
+  if (args[1] == "--version") {
+    host.write_stdout(std::string("pemzo ") + pemzo_version + "\n" + pemzo_credit + "\n");
+    return 0;
+  }
+  if (args[1] == "--help") {
+    show_usage(e, help_kind::extended_usage);
+    host.write_stdout(command_line_help);
+    return 0;
+  }
+  // "--" takes nothing but the switches away: the argument after it is the file's name, and the
+  // rest of the line counts as it would without it.
+  std::vector<std::string> line = args;
+  if (args[1] == "--") {
+    line.erase(line.begin() + 1);
+    if (line.size() <= 1) return stopped_or(host, show_usage(e, help_kind::usage));
+  } else if (is_help_switch(args[1])) {
+    return stopped_or(host, show_usage(e, help_kind::extended_usage));
+  }
+  s.file_name = line[1];
+  if (line.size() == 3 && is_bios_switch(line[2])) e.console.directvideo = false;
 
   int error = 0;
   if (auto rw = FileStream::open(s.file_name, true, &error)) {

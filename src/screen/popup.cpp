@@ -10,11 +10,11 @@ namespace pemzo {
 const char* const pemzo_version = "2.45";
 const char* const pemzo_build_date = "Apr  1 1997";
 
-namespace {
-
 // The text after ") " on the first line of the usage windows; at most 45 characters so that
 // the line stays inside the 71 columns of the usage window.
-constexpr const char* credit_text = "a hex viewer and byte editor for one file";
+const char* const pemzo_credit = "a hex viewer and byte editor for one file";
+
+namespace {
 
 const char* const shared_lines[] = {
     "\r\n Pemzo allows you to edit virtually any DOS file!",
@@ -34,7 +34,7 @@ const char* const shared_lines[] = {
 
 std::vector<std::string> list_start(bool with_credit) {
   return {"Pemzo ", pemzo_version, " (", pemzo_build_date,
-          with_credit ? std::string(") ") + credit_text : std::string(") ")};
+          with_credit ? std::string(") ") + pemzo_credit : std::string(") ")};
 }
 
 std::vector<std::string> make_usage_list() {

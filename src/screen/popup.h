@@ -48,6 +48,7 @@ struct PopupContext {
 // The help-text lists; each starts with "Pemzo ", the version, " (" and the build date.
 extern const char* const pemzo_version;     // "2.45"
 extern const char* const pemzo_build_date;  // "Apr  1 1997"
+extern const char* const pemzo_credit;      // the one-line credit of the usage windows
 const std::vector<std::string>& help_list_for(int kind);
 
 // Result of an operation that may end the program: -1 to go on, else the exit status.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,74 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"file", "extra", "-b"}, 0, "", "", false},
         CommandLineCase{{"file", "-b", "extra"}, 0, "", "", false},
         CommandLineCase{{"file", "-h"}, 0, "", "", false}));
+
+TEST(LongOptions, VersionPrintsTheVersionAndTheCredit) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "file"}}) {
+    Session s;
+    EXPECT_EQ(s.run(args), 0);
+    EXPECT_EQ(s.host.out, "pemzo 2.45\na hex viewer and byte editor for one file\n");
+    EXPECT_EQ(s.host.err, "");
+    EXPECT_EQ(s.host.screens_opened, 0);
+  }
+}
+
+// --help prints the extended usage window exactly as -h does, then the command-line forms.
+TEST(LongOptions, HelpPrintsTheExtendedUsageAndEndsWithStatus0) {
+  for (bool terminal : {false, true}) {
+    Session dash_h;
+    dash_h.host.stdout_tty = terminal;
+    ASSERT_EQ(dash_h.run({"-h"}), 1);
+    Session s;
+    s.host.stdout_tty = terminal;
+    EXPECT_EQ(s.run({"--help", "file"}), 0);
+    EXPECT_EQ(s.host.out.substr(0, dash_h.host.out.size()), dash_h.host.out);
+    const std::string rest = s.host.out.substr(dash_h.host.out.size());
+    EXPECT_EQ(rest.rfind("Usage: pemzo [-hH?] filename.ext [-b]\n", 0), 0u) << rest;
+    for (const char* form : {"pemzo -- filename.ext [-b]", "pemzo --help", "pemzo --version"})
+      EXPECT_NE(rest.find(form), std::string::npos) << form;
+    EXPECT_EQ(s.host.screens_opened, 0);
+  }
+}
+
+// After "--" the next argument is the file's name whatever it looks like; the rest of the line
+// counts as it would without the "--".
+TEST(LongOptions, DoubleDashOpensANameThatLooksLikeASwitch) {
+  InDirectory dir;
+  for (const char* name : {"-h", "--help", "--version", "--", "-b"}) {
+    std::ofstream(name) << "switch-like";
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // "" when standard output is not checked
+    bool bios = false;
+  } cases[] = {
+      {{"--", "-h"}, 0, "\n-h was not changed.\n"},
+      {{"--", "--help"}, 0, "\n--help was not changed.\n"},
+      {{"--", "--version"}, 0, "\n--version was not changed.\n"},
+      {{"--", "--"}, 0, "\n-- was not changed.\n"},
+      {{"--", "-b"}, 0, "\n-b was not changed.\n"},
+      {{"--", "file", "-b"}, 0, "\nfile was not changed.\n", true},
+      {{"--", "file", "extra", "-b"}, 0, "\nfile was not changed.\n"},
+      {{"--", "missing"}, 2, ""},
+      {{"--"}, 1, ""},
+      {{"--helpx"}, 2, ""},
+      {{"file", "--"}, 0, "\nfile was not changed.\n"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.keys({keys::esc});
+    EXPECT_EQ(s.run(c.args), c.status) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+    if (!c.out.empty()) {
+      EXPECT_EQ(s.host.out, c.out);
+      EXPECT_EQ(s.editor.console.directvideo, !c.bios);
+    }
+  }
+  Session usage;
+  usage.run({"--"});
+  EXPECT_NE(usage.host.out.find("Usage: Pemzo [-hH?] filename.ext [-b]"), std::string::npos);
+}
 
 TEST(Usage, WindowRowsArePrintedWithFrameAndShadow) {
   Session s;

@@ -114,7 +114,11 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
       // the environment
       "TERM", "dumb", "LC_ALL, LC_CTYPE, LANG", "pemzo-keys",
       // Pemzo's own keys and their texts
-      "Ctrl+G", "\"Go to offset:\"", "\"Past the end: on the last byte\""};
+      "Ctrl+G", "\"Go to offset:\"", "\"Past the end: on the last byte\"", "Ctrl+F",
+      "\"Search any case:\"", "Ctrl+N, Ctrl+P", "\"Search wrapped\"", "\"No search to repeat\"",
+      "Ctrl+U", "\"No changes to undo\"", "Ctrl+W", "\"Write the changes now (Y/N)?\"",
+      "\"View-only: nothing is written\"", "\"No changes to write\"", "pemzo -- filename.ext",
+      "--help", "--version", "pemzo 2.45"};
   for (const char* phrase : expected) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
 }
 

@@ -1,0 +1,88 @@
+#include "commands/write_now.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/editor.h"
+#include "commands/exit_question.h"
+#include "commands/key_reading.h"
+#include "commands/page_display.h"
+#include "screen/layout.h"
+
+namespace pemzo {
+namespace {
+
+bool failed(const std::vector<WriteFailure>& failures, const JournalEntry& entry) {
+  return std::any_of(failures.begin(), failures.end(),
+                     [&](const WriteFailure& f) { return f.entry.offset == entry.offset; });
+}
+
+// "N changes written", or what could not be written and why, within the message line.
+std::string outcome_text(int written, const std::vector<WriteFailure>& failures) {
+  std::string text;
+  if (failures.empty()) {
+    text = std::to_string(written) + (written == 1 ? " change written" : " changes written");
+  } else {
+    text = std::to_string(failures.size()) + " not written: " + failures.front().reason;
+  }
+  return text.substr(0, layout::message_width);
+}
+
+}  // namespace
+
+void write_now(Editor& e) {
+  EditorState& s = e.st;
+  ChangeJournal& j = e.journal;
+  if (s.view_only) {
+    show_notice(e, "View-only: nothing is written");
+    return;
+  }
+  if (j.change_count <= 0) {
+    show_notice(e, "No changes to write");
+    return;
+  }
+  show_message(e, 1, 0, attr::prompt, "Write the changes now (Y/N)?");
+  const int answer = read_command_key(e);
+  if (e.keys.input_ended) return;
+  if (!e.keys.key_is_ascii || (answer != 'Y' && answer != 'y')) {
+    clear_message(e);
+    return;
+  }
+
+  std::vector<WriteFailure> failures = write_journal(e);
+  // Written bytes count only once they are on the disk: when the sync fails, none of them can
+  // be trusted, and every change stays in the journal to be written again.
+  if (const IoResult synced = e.file.sync(); !synced.ok) {
+    failures.clear();
+    for (const JournalEntry& entry : j.entries)
+      if (entry.active == 1) failures.push_back({entry, synced.message()});
+  }
+
+  // The journal keeps what failed, packed from slot 0 in its order; the rest goes to the run's
+  // record of what was written, in slot order as the report lists a save.
+  std::vector<JournalEntry> kept;
+  int written = 0;
+  for (const JournalEntry& entry : j.entries) {
+    if (entry.active != 1) continue;
+    if (failed(failures, entry)) {
+      kept.push_back(entry);
+    } else {
+      e.written_earlier.push_back(entry);
+      ++written;
+    }
+  }
+  journal_reset(j);
+  std::copy(kept.begin(), kept.end(), j.entries.begin());
+  j.change_count = static_cast<int>(kept.size());
+  j.changes_pending = !kept.empty();
+
+  show_notice(e, outcome_text(written, failures));
+  // The page from the file again: the written bytes are no longer changes.
+  const file_offset page = show_page(e, page_of(e, s.cursor_offset));
+  s.cursor_offset = on_loaded_page(e, page, s.cursor_offset);
+  if (s.ascii_column != 0)
+    s.ascii_column = e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16);
+}
+
+}  // namespace pemzo

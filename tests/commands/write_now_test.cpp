@@ -1,0 +1,234 @@
+// Ctrl+W through the real main loop: the question, the write exactly as the save at exit does,
+// the emptied journal taking 19 more changes, and the report at exit listing every byte written
+// in the order written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+using Keys = std::vector<keystroke>;
+
+const keystroke Y = from_char('Y'), N = from_char('N');
+
+std::string offset_line(file_offset at, int from, int to) {
+  char line[80];
+  std::snprintf(line, sizeof line, " Offset:%08" PRIX64 " changed from %02XH to %02XH.\n",
+                static_cast<std::uint64_t>(at), from, to);
+  return line;
+}
+
+std::string message_of(const Console& c) {
+  std::string m = row_text(c, 2, 1, 42);
+  m.erase(m.find_last_not_of(' ') + 1);
+  return m;
+}
+
+// 19 changes, Ctrl+W and Y, 19 more (five of them to bytes written the first time), Esc and Y:
+// the file holds every change, and the report lists all 38 writes, the first save's in its slot
+// order, then the exit's.
+TEST(WriteNow, NineteenMoreChangesAfterItThenTheExitSave) {
+  std::string bytes(64, '\0');
+  for (int i = 0; i < 64; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(0x40 + i);
+  TempFile f(bytes);
+  Session s;
+  s.keys({f4});
+  // The first 19: offsets 0 to 18 become 'a' + k.
+  for (int k = 0; k < 19; ++k) {
+    if (k == 16) s.keys({down, home});  // the character area stops at a row's end
+    s.keys({from_char(static_cast<unsigned char>('a' + k))});
+  }
+  std::vector<Console> seen;
+  s.host.ui.before_key = [&](int) { seen.push_back(s.host.ui.screen); };
+  s.keys({ctrl_w, Y});
+  const std::size_t ctrl_w_at = 22;  // F4, 19 characters, Down and Home before it
+  // The next 19: offsets 14 to 32 become 'A' + k, the first five over bytes written already.
+  s.keys({up, home, right, right, right, right, right, right, right, right, right, right, right,
+          right, right, right});
+  for (int k = 0; k < 19; ++k) {
+    if (k == 2 || k == 18) s.keys({down, home});
+    s.keys({from_char(static_cast<unsigned char>('A' + k))});
+  }
+  s.keys({esc, Y});
+  ASSERT_EQ(s.run({f.path()}), 0);
+
+  ASSERT_GT(seen.size(), ctrl_w_at + 2);
+  const Console& written = seen[ctrl_w_at + 2];
+  EXPECT_EQ(message_of(seen[ctrl_w_at + 1]), "Write the changes now (Y/N)?");
+  EXPECT_EQ(message_of(written), "19 changes written");
+  EXPECT_EQ(row_text(written, 2, 65, 74), "Changes:00");
+  EXPECT_EQ(row_attrs(written, 5, 9, 55).find('H'), std::string::npos) << "no highlight left";
+
+  std::string expected = bytes;
+  std::string report;
+  for (int k = 0; k < 19; ++k) {
+    expected[static_cast<std::size_t>(k)] = static_cast<char>('a' + k);
+    report += offset_line(k, 0x40 + k, 'a' + k);
+  }
+  const std::string first = expected;
+  for (int k = 0; k < 19; ++k) {
+    const int at = 14 + k;
+    report +=
+        offset_line(at, static_cast<unsigned char>(first[static_cast<std::size_t>(at)]), 'A' + k);
+    expected[static_cast<std::size_t>(at)] = static_cast<char>('A' + k);
+  }
+  EXPECT_EQ(f.contents(), expected);
+  EXPECT_EQ(s.host.out, "\n38 changes written to " + f.path() + ":\n" + report);
+}
+
+struct QuestionCase {
+  const char* name;
+  Keys keys;  // from "ABCD", the cursor in the character area
+  std::string file_after;
+  std::string report;   // {P} for the path
+  std::string message;  // the message line as the last key was read
+};
+
+std::string with_path(std::string text, const std::string& path) {
+  for (std::size_t p = 0; (p = text.find("{P}", p)) != std::string::npos; p += path.size())
+    text.replace(p, 3, path);
+  return text;
+}
+
+class WriteNowQuestion : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(WriteNowQuestion, FileReportAndMessage) {
+  const QuestionCase& c = GetParam();
+  TempFile f("ABCD");
+  Session s;
+  Console last;
+  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+  s.keys({f4});
+  for (keystroke k : c.keys) s.keys({k});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(f.contents(), c.file_after);
+  EXPECT_EQ(s.host.out, with_path(c.report, f.path()));
+  EXPECT_EQ(message_of(last), c.message);
+}
+
+const std::string x_written =
+    "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 78H.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteNowQuestion,
+    ::testing::Values(
+        QuestionCase{
+            "NoChanges", {ctrl_w, esc}, "ABCD", "\n{P} was not changed.\n", "No changes to write"},
+        QuestionCase{"NLeavesEverything",
+                     {from_char('x'), ctrl_w, N, esc, N},
+                     "ABCD",
+                     "\n{P} was not changed.\n",
+                     "Save the changes (Y/N)?"},
+        QuestionCase{"AnotherKeyLeavesEverything",
+                     {from_char('x'), ctrl_w, esc, f10, Y},
+                     "xBCD",
+                     x_written,
+                     "Save the changes (Y/N)?"},
+        QuestionCase{"AFunctionKeyIsNoYes",  // Shift+F6 has the code of Y, but is no Y
+                     {from_char('x'), ctrl_w, shift_f6, esc, N},
+                     "ABCD",
+                     "\n{P} was not changed.\n",
+                     "Save the changes (Y/N)?"},
+        QuestionCase{"LowerCaseYThenEscQuitsAtOnce",
+                     {from_char('x'), ctrl_w, from_char('y'), esc},
+                     "xBCD",
+                     x_written,
+                     "1 change written"},
+        QuestionCase{"WrittenThenNAtTheExit",  // the exit's N drops only the later change
+                     {from_char('x'), ctrl_w, Y, from_char('z'), esc, N},
+                     "xBCD",
+                     x_written,
+                     "Save the changes (Y/N)?"},
+        QuestionCase{"TheSameByteTwice",
+                     {from_char('x'), ctrl_w, Y, left, from_char('z'), ctrl_w, Y, esc},
+                     "zBCD",
+                     "\n2 changes written to {P}:\n Offset:00000000 changed from 41H to 78H.\n"
+                     " Offset:00000000 changed from 78H to 7AH.\n",
+                     "1 change written"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A change that cannot be written (the file was cut short behind the editor's back) stays in
+// the journal; what could be written is written and reported, the rest dropped by N.
+TEST(WriteNowFailure, AChangePastTheEndStaysInTheJournal) {
+  TempFile f("ABCDEFGH");
+  Session s;
+  s.keys({f4, from_char('a'), right, right, right, from_char('e'), ctrl_w});
+  Console after;
+  int changes_after = -1;
+  s.host.ui.before_key = [&](int n) {
+    if (n == 7) {
+      EXPECT_EQ(truncate(f.path().c_str(), 2), 0);  // as the question is read
+    }
+    if (n == 8) {
+      after = s.host.ui.screen;
+      changes_after = s.editor.journal.change_count;
+    }
+  };
+  s.keys({Y, esc, N});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(message_of(after), "1 not written: beyond the end of the file");
+  EXPECT_EQ(changes_after, 1);
+  EXPECT_EQ(f.contents(), "aB");
+  EXPECT_EQ(s.host.out,
+            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 61H.\n");
+}
+
+// Ended by the terminal going away after Ctrl+W: what was written is reported, standard error
+// says that the later changes were dropped, and the status is 4 (128 + N would say that
+// nothing was written).
+TEST(WriteNowFailure, TheTerminalGoesAwayAfterIt) {
+  TempFile f("ABCD");
+  Session s;
+  s.keys({f4, from_char('x'), ctrl_w, Y, from_char('y')});  // then the keys run out
+  EXPECT_EQ(s.run({f.path()}), 4);
+  EXPECT_EQ(f.contents(), "xBCD");
+  EXPECT_EQ(s.host.out,
+            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 78H.\n");
+  EXPECT_EQ(s.host.err, "Pemzo: the terminal went away; the changes not yet written to " +
+                            f.path() + " were dropped.\n");
+}
+
+// A running executable cannot be opened for writing, not even by root.
+TEST(WriteNowViewOnly, ANoticeAndNothingWritten) {
+  std::string path;
+  if (geteuid() == 0) {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    ASSERT_GT(n, 0);
+    path.assign(buf, static_cast<std::size_t>(n));
+    const int fd = ::open(path.c_str(), O_RDWR);
+    if (fd >= 0) {
+      ::close(fd);
+      GTEST_SKIP() << "this kernel lets a running executable be opened for writing";
+    }
+  }
+  TempFile f("read only");
+  if (path.empty()) {
+    ASSERT_EQ(chmod(f.path().c_str(), 0444), 0);
+    path = f.path();
+  }
+  const std::string before = read_whole_file(path);
+  Session s;
+  Console last;
+  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+  s.keys({from_char('4'), ctrl_w, esc});
+  EXPECT_EQ(s.run({path}), 0);
+  EXPECT_EQ(message_of(last), "View-only: nothing is written");
+  EXPECT_EQ(s.editor.journal.change_count, 1);
+  EXPECT_EQ(read_whole_file(path), before);
+  EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");
+}
+
+}  // namespace
+}  // namespace pemzo::test

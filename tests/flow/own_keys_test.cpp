@@ -1,0 +1,66 @@
+// Pemzo's own commands are bound to their keys' whole keystroke words: a key that shares its
+// code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O, Alt+6 and Ctrl+G, ...) keeps
+// doing what it did, and the typed characters and F7 still enter bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+
+// Each key with the code of an own command: Alt+6 (Ctrl+G), Alt+5 (Ctrl+F), Alt+Backspace
+// (Ctrl+N), Alt+Q (Ctrl+P), Alt+Y (Ctrl+U), Alt+I (Ctrl+W), then Alt+E (Ctrl+R) and Shift+Tab
+// (Ctrl+O).
+const keystroke sharing_a_code[] = {alt('6'), alt('5'), 0x0E00, alt('q'),
+                                    alt('y'), alt('i'), alt_e,  shift_tab};
+
+TEST(OwnKeys, KeysSharingTheirCodesDoWhatTheyDidBefore) {
+  for (keystroke k : sharing_a_code) {
+    TempFile f("abcdef");
+    Session s;
+    // Lines a prompt would take, and a change so that a write question could be asked.
+    s.stdin_text("0x3\nab\n");
+    Console last;
+    s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+    s.keys({from_char('4'), from_char('1'), k, f4, k, esc, from_char('N')});
+    ASSERT_EQ(s.run({f.path()}), 0) << std::hex << k;
+    EXPECT_EQ(s.editor.st.cursor_offset, 1) << std::hex << k;
+    EXPECT_EQ(s.editor.journal.change_count, 1) << std::hex << k;
+    EXPECT_EQ(s.host.stdin_pos, 0u) << "no prompt was asked for " << std::hex << k;
+    EXPECT_EQ(row_text(last, 2, 1, 23), "Save the changes (Y/N)?") << std::hex << k;
+    EXPECT_EQ(f.contents(), "abcdef");
+  }
+}
+
+TEST(OwnKeys, TheOwnKeysThemselvesAct) {
+  // Ctrl+G goes to 3, Ctrl+U takes the change back, Ctrl+W finds nothing to write.
+  TempFile f("abcdef");
+  Session s;
+  s.stdin_text("3\n");
+  Console last;
+  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+  s.keys({from_char('4'), from_char('1'), ctrl_g, ctrl_u, ctrl_w, esc});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(s.editor.journal.change_count, 0);
+  EXPECT_EQ(s.editor.st.cursor_offset, 0);
+  EXPECT_EQ(trimmed_row(last, 2).substr(0, 19), "No changes to write");
+}
+
+// F7 and F8 still type A and B, typed letters are still bytes, also the letters of the
+// commands' keys.
+TEST(OwnKeys, TypedCharactersAndF7StillEnterBytes) {
+  TempFile f(std::string(13, '.'));
+  Session s;
+  s.keys({f7, f8, f4}).type("GFNPUWgfnpuw").keys({esc, from_char('Y')});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(f.contents(), std::string("\xAB") + "GFNPUWgfnpuw");
+}
+
+}  // namespace
+}  // namespace pemzo::test

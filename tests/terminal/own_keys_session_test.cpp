@@ -1,0 +1,124 @@
+// Pemzo's own keys on the real terminal, one run per area: going to offsets and the searches,
+// then undo and writing now, then the command-line forms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/temp_dir.h"
+#include "terminal/tmux_session.h"
+
+namespace pemzo::tmux {
+namespace {
+
+// Presses `key`, waits for its prompt, types `answer` and Enter.
+void answer_prompt(const Session& t, const std::string& key, const std::string& prompt,
+                   const std::string& answer) {
+  t.keys(key);
+  ASSERT_TRUE(t.wait_text(prompt)) << t.screen();
+  t.tmux("send-keys -t t -l -- " + quote(answer));
+  t.keys("Enter");
+}
+
+std::string pemzo(const std::string& args) {
+  return std::string(PEMZO_BINARY) + " " + args;
+}
+
+TEST(OwnKeysInTmux, GoToOffsetAndTheSearchesInBothDirections) {
+  TempDir dir;
+  std::string bytes(0x400, '.');
+  bytes.replace(0x50, 6, "Needle");
+  bytes.replace(0x1A0, 6, "needle");
+  bytes.replace(0x2F0, 6, "NEEDLE");
+  const std::string path = dir.write("find.bin", bytes);
+  Session t(pemzo(quote(path)));
+  ASSERT_TRUE(t.wait_text("Changes:00"));
+
+  answer_prompt(t, "C-g", "Go to offset:", "0x123");
+  ASSERT_TRUE(t.wait_text("Offset:00000123")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Page:0001"));
+  answer_prompt(t, "C-g", "Go to offset:", "-0x23");
+  ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
+
+  answer_prompt(t, "C-f", "Search any case:", "needle");
+  ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
+  t.keys("C-n");
+  ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
+  t.keys("C-n");
+  ASSERT_TRUE(t.wait_text("Offset:00000050")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Search wrapped"));
+  t.keys("C-p");
+  ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
+  t.keys("C-p");
+  ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
+  EXPECT_EQ(t.screen().find("Search wrapped"), std::string::npos) << t.screen();
+
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+}
+
+TEST(OwnKeysInTmux, UndoTheNewestAndWriteNow) {
+  TempDir dir;
+  std::string bytes(64, 'a');
+  const std::string path = dir.write("write.bin", bytes);
+  Session t(pemzo(quote(path)));
+  ASSERT_TRUE(t.wait_text("Changes:00"));
+
+  t.keys("4 2");
+  ASSERT_TRUE(t.wait_text("Changes:01"));
+  t.keys("C-w");
+  ASSERT_TRUE(t.wait_text("Write the changes now (Y/N)?")) << t.screen();
+  t.keys("Y");
+  ASSERT_TRUE(t.wait_text("1 change written")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Changes:00"));
+  // On the disk while the editor still runs.
+  ASSERT_TRUE(Session::wait([&] { return read_file(path)[0] == 0x42; }));
+
+  t.keys("Down 7 7");
+  ASSERT_TRUE(t.wait_text("Changes:01"));
+  t.keys("C-u");
+  ASSERT_TRUE(t.wait_text("Changes:00")) << t.screen();
+  ASSERT_TRUE(t.wait_text("Offset:00000011")) << t.screen();
+  t.keys("C-u");
+  ASSERT_TRUE(t.wait_text("No changes to undo")) << t.screen();
+
+  t.keys("6 1 Escape");
+  ASSERT_TRUE(t.wait_text("Save the changes (Y/N)?")) << t.screen();
+  t.keys("Y");
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+  std::string expected = bytes;
+  expected[0] = 0x42;
+  expected[0x11] = 0x61;
+  EXPECT_EQ(read_file(path), expected);
+  EXPECT_TRUE(t.wait_text("2 changes written to " + path + ":")) << t.screen();
+  const std::string screen = t.screen();
+  const std::size_t first = screen.find(" Offset:00000000 changed from 61H to 42H.");
+  const std::size_t second = screen.find(" Offset:00000011 changed from 61H to 61H.");
+  EXPECT_NE(first, std::string::npos) << screen;
+  EXPECT_NE(second, std::string::npos) << screen;
+  EXPECT_LT(first, second) << screen;
+}
+
+TEST(OwnKeysInTmux, TheCommandLineForms) {
+  TempDir dir;
+  dir.write("-h", "switch-like name");
+  Session t("cd " + quote(dir.path()) + " && " + pemzo("-- -h"));
+  ASSERT_TRUE(t.wait_text("Size:0000000F(16 bytes)")) << t.screen();
+  EXPECT_EQ(t.lines().at(0).rfind("-h ", 0), 0u) << t.screen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+
+  int status = -1;
+  EXPECT_EQ(shell(pemzo("--version"), &status),
+            "pemzo 2.45\na hex viewer and byte editor for one file\n");
+  EXPECT_EQ(status, 0);
+  const std::string help = shell(pemzo("--help"), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(help.find("Extended usage:"), std::string::npos) << help;
+  EXPECT_NE(help.find("pemzo --version"), std::string::npos) << help;
+}
+
+}  // namespace
+}  // namespace pemzo::tmux
