@@ -35,6 +35,12 @@ struct SearchState {
   std::string hex_pattern_text;  // as typed, padded with "0" to an even length
 };
 
+// The data inspector's live panel (F12).
+struct InspectorPanel {
+  bool panel = false;   // the live panel is on
+  Console frame{1, 1};  // what the terminal is shown while the panel is: the console and the panel
+};
+
 struct Editor {
   explicit Editor(Host& host_) : host(host_) {}
   Editor(const Editor&) = delete;
@@ -55,6 +61,7 @@ struct Editor {
   PageView view;
   KeyReader keys;
   SearchState search;
+  InspectorPanel inspector;
 
   // Filled by the exit path: the changes that could not be written, and the stream's own
   // failure (flush, sync, close), for the report.
@@ -65,7 +72,8 @@ struct Editor {
   std::string popup_stdout;  // what the pop-up layer asked to print on standard output
 };
 
-// Hand the console's state to the terminal: the cells that changed and the cursor.
+// Hand the console's state to the terminal: the cells that changed and the cursor (with the
+// inspector's live panel, when it is on).
 void present(Editor& e);
 
 }  // namespace pemzo

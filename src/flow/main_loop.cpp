@@ -8,6 +8,7 @@
 #include "commands/exit_question.h"
 #include "commands/go_to_page.h"
 #include "commands/help_window.h"
+#include "commands/inspector.h"
 #include "commands/key_reading.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
@@ -63,7 +64,7 @@ constexpr KeyBinding key_bindings[] = {
 // looked up by the key's whole keystroke word before the table by code, so that a key sharing
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
-    {0, nullptr},  // none yet; {keys::ctrl_g, handler}, ...
+    {keys::f12, data_inspector},
 };
 
 key_handler own_command_for(keystroke word) {

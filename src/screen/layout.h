@@ -26,6 +26,10 @@ inline constexpr std::uint8_t version_row = 0x06;
 inline constexpr std::uint8_t changed_byte = 0x4E;
 inline constexpr std::uint8_t typed_hex = 0x4E;
 inline constexpr std::uint8_t shadow = 0x1F;
+// The data inspector's panel: the column titles, the type names and labels, the values.
+inline constexpr std::uint8_t inspector_heading = 0x30;
+inline constexpr std::uint8_t inspector_label = 0x03;
+inline constexpr std::uint8_t inspector_value = 0x07;
 }  // namespace attr
 
 namespace layout {
@@ -40,6 +44,7 @@ inline constexpr int header_row = 4;
 inline constexpr int first_data_row = 5;               // 0-based 4
 inline constexpr int footer_row = 21;                  // rows 21 to 24
 inline constexpr int min_rows = 24, min_columns = 80;  // the smallest terminal the editor runs on
+inline constexpr int screen_rows = 25, screen_columns = 80;  // the editor's own screen
 inline constexpr int bytes_per_row = 16;
 inline constexpr int rows_per_page = 16;
 inline constexpr int page_size = bytes_per_row * rows_per_page;  // bytes of one page

@@ -287,6 +287,13 @@ exit_or_continue show_help_screen(PopupContext& c, int kind) {
   return 1;
 }
 
+bool open_text_window(PopupContext& c, int left, int top, int right, int bottom) {
+  const int depth_before = c.windows.depth;
+  open_popup(c, left, top, right, bottom, help_text_colour, help_background, double_frame,
+             shadow_keeping_characters);
+  return c.windows.depth > depth_before;
+}
+
 std::string render_rows_for_stdout(const Console& console, int first_row, int last_row,
                                    bool colour) {
   text_info info{};

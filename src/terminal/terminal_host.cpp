@@ -16,8 +16,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "screen/glyphs.h"
 #include "base/keys.h"
+#include "screen/glyphs.h"
 #include "terminal/terminfo_probe.h"
 
 namespace pemzo::terminal {
@@ -240,6 +240,7 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
   // Nothing is sent yet: the first frame goes out whole, the alternate screen with it.
   shown_rows_ = std::max(rows, 1);
   shown_columns_ = 80;
+  visible_columns_ = t_columns;
   shown_.assign(static_cast<std::size_t>(shown_rows_ * shown_columns_), Cell{});
   entered_ = false;
   too_small_ = false;
@@ -377,8 +378,25 @@ void TerminalHost::repaint_all() {
     out_ += enter_;
     entered_ = true;
   }
-  writer_->frame(shown_, shown_rows_, shown_columns_, cursor_row_, cursor_column_, cursor_visible_,
-                 out_);
+  paint();
+}
+
+// The frame as the terminal can show it: a screen wider than the terminal (the inspector's
+// panel beside the editor, on a terminal made narrower since) is cut at the terminal's right
+// edge rather than left to wrap onto the rows below.
+void TerminalHost::paint() {
+  const int columns = std::min(shown_columns_, std::max(visible_columns_, 1));
+  if (columns == shown_columns_) {
+    writer_->frame(shown_, shown_rows_, shown_columns_, cursor_row_, cursor_column_,
+                   cursor_visible_, out_);
+    return;
+  }
+  cut_.resize(static_cast<std::size_t>(shown_rows_ * columns));
+  for (int r = 0; r < shown_rows_; ++r)
+    std::copy_n(shown_.begin() + static_cast<std::ptrdiff_t>(r * shown_columns_), columns,
+                cut_.begin() + static_cast<std::ptrdiff_t>(r * columns));
+  writer_->frame(cut_, shown_rows_, columns, cursor_row_, std::min(cursor_column_, columns - 1),
+                 cursor_visible_, out_);
 }
 
 void TerminalHost::present(Console& console) {
@@ -402,8 +420,7 @@ void TerminalHost::present(Console& console) {
       out_ += enter_;
       entered_ = true;
     }
-    writer_->frame(shown_, shown_rows_, shown_columns_, cursor_row_, cursor_column_,
-                   cursor_visible_, out_);
+    paint();
   }
   for (; console.pending_beeps > 0; --console.pending_beeps) out_ += bell_;
   flush();
@@ -412,6 +429,7 @@ void TerminalHost::present(Console& console) {
 void TerminalHost::check_size() {
   int rows = 0, columns = 0;
   if (!window_size(tty_fd_, &rows, &columns)) return;
+  visible_columns_ = columns;
   const int need_rows = std::max(24, shown_rows_);
   const bool small = rows < need_rows || columns < 80;
   if (!entered_) {

@@ -14,10 +14,10 @@
 
 #include "commands/host.h"
 #include "screen/console.h"
+#include "screen/user_interface.h"
 #include "terminal/attribute_style.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_writer.h"
-#include "screen/user_interface.h"
 
 namespace pemzo::terminal {
 
@@ -62,6 +62,7 @@ class TerminalHost final : public Host, public UserInterface {
   void suspend();
   void check_size();
   void repaint_all();
+  void paint();
   void flush();
   Wait wait_input(int fd, int timeout_ms, bool store);
   std::optional<keystroke> extract(int* wait_ms);
@@ -81,6 +82,8 @@ class TerminalHost final : public Host, public UserInterface {
   std::vector<Cell> shown_;
   int shown_rows_ = 0, shown_columns_ = 0;
   int cursor_row_ = 0, cursor_column_ = 0;
+  int visible_columns_ = 80;  // the terminal's width when it was last measured
+  std::vector<Cell> cut_;     // a frame wider than the terminal, cut at its right edge
   bool cursor_visible_ = true;
   bool too_small_ = false;
   bool gone_ = false;
