@@ -3,6 +3,7 @@
 // editor per case. The top of the program owns it; every command takes it by reference, and
 // hands the screen layer only the records a drawing reads.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,15 @@ struct SearchState {
   std::string hex_pattern_text;  // as typed, padded with "0" to an even length
 };
 
+// The legend of the byte classes (Ctrl+K) on the message line, and what it covered there.
+struct ByteClassLegend {
+  using Line = std::array<Cell, layout::message_width>;
+  bool standing = false;  // it was shown, and Ctrl+K has not been pressed again since
+  Line shown{};           // the message line as the legend left it
+  Line covered{};         // the message line before it
+  bool covered_message_shown = false;
+};
+
 // The data inspector's live panel (F12).
 struct InspectorPanel {
   bool panel = false;   // the live panel is on
@@ -62,6 +72,7 @@ struct Editor {
   KeyReader keys;
   SearchState search;
   InspectorPanel inspector;
+  ByteClassLegend legend;
 
   // Filled by the exit path: the changes that could not be written, and the stream's own
   // failure (flush, sync, close), for the report.

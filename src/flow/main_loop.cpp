@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/keys.h"
+#include "commands/byte_classes.h"
 #include "commands/byte_entry.h"
 #include "commands/editor.h"
 #include "commands/exit_question.h"
@@ -64,6 +65,7 @@ constexpr KeyBinding key_bindings[] = {
 // looked up by the key's whole keystroke word before the table by code, so that a key sharing
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
+    {keys::ctrl_k, toggle_byte_classes},
     {keys::f12, data_inspector},
 };
 
