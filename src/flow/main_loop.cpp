@@ -66,6 +66,7 @@ constexpr KeyBinding key_bindings[] = {
 // its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
 constexpr KeyBinding own_bindings[] = {
     {keys::ctrl_k, toggle_byte_classes},
+    {keys::f11, show_keys_window},
     {keys::f12, data_inspector},
 };
 

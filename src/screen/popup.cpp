@@ -63,7 +63,10 @@ std::vector<std::string> make_help_list() {
 struct HelpScreen {
   int left, top, right, bottom;
 };
-constexpr HelpScreen help_screens[] = {{1, 10, 73, 17}, {1, 4, 79, 20}, {1, 3, 79, 19}};
+constexpr HelpScreen help_screens[] = {
+    {1, 10, 73, 17},
+    {1, 4, 79, 20},
+    {help_window_left, help_window_top, help_window_right, help_window_bottom}};
 
 constexpr int help_text_colour = 0, help_background = 3;
 using popup_style::blank_shadow;
