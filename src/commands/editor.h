@@ -3,6 +3,7 @@
 // editor per case. The top of the program owns it; every command takes it by reference, and
 // hands the screen layer only the records a drawing reads.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,21 @@ struct CompareState {
   std::string notice;           // the other file's byte as the message line shows it
 };
 
+// The legend of the byte classes (Ctrl+K) on the message line, and what it covered there.
+struct ByteClassLegend {
+  using Line = std::array<Cell, layout::message_width>;
+  bool standing = false;  // it was shown, and Ctrl+K has not been pressed again since
+  Line shown{};           // the message line as the legend left it
+  Line covered{};         // the message line before it
+  bool covered_message_shown = false;
+};
+
+// The data inspector's live panel (F12).
+struct InspectorPanel {
+  bool panel = false;   // the live panel is on
+  Console frame{1, 1};  // what the terminal is shown while the panel is: the console and the panel
+};
+
 struct Editor {
   explicit Editor(Host& host_) : host(host_) {}
   Editor(const Editor&) = delete;
@@ -68,6 +84,8 @@ struct Editor {
   KeyReader keys;
   SearchState search;
   CompareState compare;
+  InspectorPanel inspector;
+  ByteClassLegend legend;
 
   // The changes written into the file before the exit (Ctrl+W), in the order written; the
   // report lists them ahead of those the exit save writes.
@@ -81,7 +99,8 @@ struct Editor {
   std::string popup_stdout;  // what the pop-up layer asked to print on standard output
 };
 
-// Hand the console's state to the terminal: the cells that changed and the cursor.
+// Hand the console's state to the terminal: the cells that changed and the cursor (with the
+// inspector's live panel, when it is on).
 void present(Editor& e);
 
 }  // namespace pemzo

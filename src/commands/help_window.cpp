@@ -2,6 +2,7 @@
 
 #include "commands/editor.h"
 #include "commands/key_reading.h"
+#include "screen/keys_window.h"
 #include "screen/popup.h"
 
 namespace pemzo {
@@ -10,6 +11,16 @@ void show_help_window(Editor& e) {
   PopupContext c = e.popup_context();
   show_help_screen(c, help_kind::help_window);
   // Any key closes the window; an extended key is consumed whole.
+  read_command_key(e);
+  close_popup(c);
+}
+
+void show_keys_window(Editor& e) {
+  PopupContext c = e.popup_context();
+  if (open_text_window(c, help_window_left, help_window_top, help_window_right,
+                       help_window_bottom)) {
+    for (const std::string& item : keys_window_text()) e.console.cputs(item.c_str());
+  }
   read_command_key(e);
   close_popup(c);
 }

@@ -1,11 +1,12 @@
 #include "commands/key_reading.h"
 
 #include "commands/editor.h"
+#include "commands/inspector.h"
 
 namespace pemzo {
 
 void present(Editor& e) {
-  if (e.ui != nullptr) e.ui->present(e.console);
+  if (e.ui != nullptr) e.ui->present(screen_to_present(e));
 }
 
 int read_key(Editor& e) {

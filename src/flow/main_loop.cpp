@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/keys.h"
+#include "commands/byte_classes.h"
 #include "commands/byte_entry.h"
 #include "commands/compare.h"
 #include "commands/editor.h"
@@ -10,6 +11,7 @@
 #include "commands/go_to_offset.h"
 #include "commands/go_to_page.h"
 #include "commands/help_window.h"
+#include "commands/inspector.h"
 #include "commands/key_reading.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
@@ -70,7 +72,8 @@ constexpr KeyBinding own_bindings[] = {
     {keys::ctrl_n, search_next},         {keys::ctrl_p, search_previous},
     {keys::ctrl_u, undo_newest_change},  {keys::ctrl_w, write_now},
     {keys::ctrl_o, compare_with_file},   {keys::ctrl_d, next_difference},
-    {keys::ctrl_b, previous_difference},
+    {keys::ctrl_b, previous_difference}, {keys::ctrl_k, toggle_byte_classes},
+    {keys::f11, show_keys_window},       {keys::f12, data_inspector},
 };
 
 key_handler own_command_for(keystroke word) {

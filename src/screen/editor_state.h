@@ -25,6 +25,7 @@ struct EditorState {
   int low_nibble = 0;    // 0 = high hex digit, 1 = low hex digit
   int ascii_column = 0;  // 0 = hex area, else the 0-based screen column in the character area
   bool show_extended = false;
+  bool show_byte_classes = false;  // Ctrl+K
   bool message_shown = false;
   bool repeat_search = false;
   bool quit_requested = false;

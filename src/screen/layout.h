@@ -26,6 +26,21 @@ inline constexpr std::uint8_t version_row = 0x06;
 inline constexpr std::uint8_t changed_byte = 0x4E;
 inline constexpr std::uint8_t typed_hex = 0x4E;
 inline constexpr std::uint8_t shadow = 0x1F;
+// The byte classes (Ctrl+K), in both areas. Each looks different from the others and from a
+// changed byte with 16 colours, with 8 (where bright is bold) and with none (where a coloured
+// background is reverse, a red one also underlined, bright is bold and a dark colour on black
+// underlined): plain, bold, reverse, bold reverse, underline, reverse underline.
+inline constexpr std::uint8_t class_nul = 0x07;    // 00: grey on black
+inline constexpr std::uint8_t class_text = 0x0B;   // 21 to 7E: bright cyan on black
+inline constexpr std::uint8_t class_space = 0x17;  // 09 0A 0D 20: grey on blue
+inline constexpr std::uint8_t class_control =
+    0x5F;                                         // other codes below 20, and 7F: white on magenta
+inline constexpr std::uint8_t class_high = 0x06;  // 80 to FE: brown on black
+inline constexpr std::uint8_t class_ff = 0x47;    // FF: grey on red
+// The data inspector's panel: the column titles, the type names and labels, the values.
+inline constexpr std::uint8_t inspector_heading = 0x30;
+inline constexpr std::uint8_t inspector_label = 0x03;
+inline constexpr std::uint8_t inspector_value = 0x07;
 }  // namespace attr
 
 namespace layout {
@@ -40,6 +55,7 @@ inline constexpr int header_row = 4;
 inline constexpr int first_data_row = 5;               // 0-based 4
 inline constexpr int footer_row = 21;                  // rows 21 to 24
 inline constexpr int min_rows = 24, min_columns = 80;  // the smallest terminal the editor runs on
+inline constexpr int screen_rows = 25, screen_columns = 80;  // the editor's own screen
 inline constexpr int bytes_per_row = 16;
 inline constexpr int rows_per_page = 16;
 inline constexpr int page_size = bytes_per_row * rows_per_page;  // bytes of one page

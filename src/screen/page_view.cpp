@@ -12,6 +12,40 @@ constexpr int bytes_per_row = layout::bytes_per_row;
 
 }  // namespace
 
+std::uint8_t byte_class_attr(std::uint8_t b) {
+  if (b == 0x00) return attr::class_nul;
+  if (b == 0x09 || b == 0x0A || b == 0x0D || b == 0x20) return attr::class_space;
+  if (b < 0x20 || b == 0x7F) return attr::class_control;
+  if (b < 0x7F) return attr::class_text;
+  if (b == 0xFF) return attr::class_ff;
+  return attr::class_high;
+}
+
+bool is_class_attr(std::uint8_t a) {
+  for (const std::uint8_t c : {attr::class_nul, attr::class_text, attr::class_space,
+                               attr::class_control, attr::class_high, attr::class_ff})
+    if (a == c) return true;
+  return false;
+}
+
+void recolour_byte_classes(Console& c, const layout::DataColumns& columns,
+                           const std::uint8_t* bytes, int count, bool on) {
+  const int last_column = std::min(c.columns(), layout::screen_columns);
+  for (int i = 0; i < count; ++i) {
+    const int row = layout::first_data_row + i / bytes_per_row;
+    const int k = i % bytes_per_row;
+    const std::uint8_t a = on ? byte_class_attr(bytes[i]) : attr::page_row;
+    for (const int column :
+         {columns.hex_column(k), columns.hex_column(k) + 1, columns.char_column(k)}) {
+      if (column > last_column) continue;
+      Cell cell = c.cell(column, row);
+      if (on ? cell.attr != attr::page_row : !is_class_attr(cell.attr)) continue;
+      cell.attr = a;
+      c.set_cell(column, row, cell);
+    }
+  }
+}
+
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended) {
   if (b >= 0x20 && b <= 0x7E) return b;
   if (show_extended && b != 0x00 && b != 0x0A) return b;
@@ -92,6 +126,7 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
                    std::string_view(text, static_cast<std::size_t>(n_hex + n_chars)));
     ++row;
   }
+  if (s.show_byte_classes) recolour_byte_classes(c, view.columns, bytes, count, true);
 
   char blanks[81];
   const int blank_width = std::min(view.columns.blank_width(), static_cast<int>(sizeof blanks) - 1);

@@ -22,9 +22,10 @@ struct PageView {
 };
 
 // Draw `count` bytes (the page with the changes laid over) as the page starting at
-// s.page_start, blank the rest of the rows, keep the Page and Changes fields, the header and
-// the footer up to date, then highlight the page's changes when the page changed or
-// s.redraw_highlights asks for it (which it clears).
+// s.page_start (each byte's hex digits and character in its class's attribute while
+// s.show_byte_classes is set), blank the rest of the rows, keep the Page and Changes fields,
+// the header and the footer up to date, then highlight the page's changes when the page
+// changed or s.redraw_highlights asks for it (which it clears).
 void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
                const Document& doc, const std::uint8_t* bytes, int count);
 // Write every live change from `start` up to s.page_end (within one page) over its hex digits
@@ -34,6 +35,17 @@ void draw_highlights(Console& c, const PageView& view, const EditorState& s, con
 // Write `text` cell by cell on the 1-based screen `row` from the hex area's first column on,
 // in 0x07 through the BIOS services, then one 0x00 cell; the cursor is left on that cell.
 void bios_write_row(Console& c, const layout::DataColumns& columns, int row, std::string_view text);
+// The attribute of `b`'s class (Ctrl+K): NUL, printable, whitespace, other control codes, 80 to
+// FE, FF.
+std::uint8_t byte_class_attr(std::uint8_t b);
+// Whether `a` is the attribute of a byte class.
+bool is_class_attr(std::uint8_t a);
+// Recolour in place the hex digits and characters of the `count` bytes shown on the page:
+// turned on, each cell in 0x07 takes its byte's class attribute; turned off, each cell in a
+// class attribute goes back to 0x07. Cells in other attributes (the highlights of changed
+// bytes, typed values) keep theirs, and no character changes.
+void recolour_byte_classes(Console& c, const layout::DataColumns& columns,
+                           const std::uint8_t* bytes, int count, bool on);
 // The character-area glyph of `b` under the glyph rule.
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended);
 

@@ -63,7 +63,10 @@ std::vector<std::string> make_help_list() {
 struct HelpScreen {
   int left, top, right, bottom;
 };
-constexpr HelpScreen help_screens[] = {{1, 10, 73, 17}, {1, 4, 79, 20}, {1, 3, 79, 19}};
+constexpr HelpScreen help_screens[] = {
+    {1, 10, 73, 17},
+    {1, 4, 79, 20},
+    {help_window_left, help_window_top, help_window_right, help_window_bottom}};
 
 constexpr int help_text_colour = 0, help_background = 3;
 using popup_style::blank_shadow;
@@ -285,6 +288,13 @@ exit_or_continue show_help_screen(PopupContext& c, int kind) {
   if (kind == help_kind::help_window) return -1;
   close_all_popups(c);
   return 1;
+}
+
+bool open_text_window(PopupContext& c, int left, int top, int right, int bottom) {
+  const int depth_before = c.windows.depth;
+  open_popup(c, left, top, right, bottom, help_text_colour, help_background, double_frame,
+             shadow_keeping_characters);
+  return c.windows.depth > depth_before;
 }
 
 std::string render_rows_for_stdout(const Console& console, int first_row, int last_row,

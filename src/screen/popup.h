@@ -59,6 +59,13 @@ exit_or_continue open_popup(PopupContext& c, int left, int top, int right, int b
 void draw_popup_frame(PopupContext& c);
 void close_popup(PopupContext& c);
 void close_all_popups(PopupContext& c);
+// The help window's rectangle (F1), which the keys window (F11) shares.
+inline constexpr int help_window_left = 1, help_window_top = 3, help_window_right = 79,
+                     help_window_bottom = 19;
+// A pop-up over (left, top)-(right, bottom) in the help window's colours, frame and shadow; the
+// console's window is then its inside, with the cursor at its top-left. False when it did not
+// open (nothing is drawn then).
+bool open_text_window(PopupContext& c, int left, int top, int right, int bottom);
 // Kinds 0 and 1 return 1 (the program then ends with status 1); kind 2 returns -1 with the
 // help window open. A scr_lines of 0 returns 1 after the two abort lines.
 exit_or_continue show_help_screen(PopupContext& c, int kind);

@@ -203,6 +203,7 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
   shown_columns_ = 80;
   shown_.assign(static_cast<std::size_t>(shown_rows_ * shown_columns_), Cell{});
   visible_rows_ = std::min(shown_rows_, t_rows);
+  visible_columns_ = t_columns;
   entered_ = false;
   too_small_ = false;
   gone_ = false;
@@ -262,7 +263,24 @@ void TerminalHost::repaint_all() {
     out_ += enter_;
     entered_ = true;
   }
-  writer_->frame(shown_, visible_rows_, shown_columns_, cursor_row_, cursor_column_,
+  paint();
+}
+
+// The frame as the terminal can show it: the rows that fit, and a screen wider than the
+// terminal (the inspector's panel beside the editor, on a terminal made narrower since) cut at
+// the terminal's right edge rather than left to wrap onto the rows below.
+void TerminalHost::paint() {
+  const int columns = std::min(shown_columns_, std::max(visible_columns_, 1));
+  if (columns == shown_columns_) {
+    writer_->frame(shown_, visible_rows_, shown_columns_, cursor_row_, cursor_column_,
+                   cursor_visible_, out_);
+    return;
+  }
+  cut_.resize(static_cast<std::size_t>(visible_rows_ * columns));
+  for (int r = 0; r < visible_rows_; ++r)
+    std::copy_n(shown_.begin() + static_cast<std::ptrdiff_t>(r * shown_columns_), columns,
+                cut_.begin() + static_cast<std::ptrdiff_t>(r * columns));
+  writer_->frame(cut_, visible_rows_, columns, cursor_row_, std::min(cursor_column_, columns - 1),
                  cursor_visible_, out_);
 }
 
@@ -287,8 +305,7 @@ void TerminalHost::present(Console& console) {
       out_ += enter_;
       entered_ = true;
     }
-    writer_->frame(shown_, visible_rows_, shown_columns_, cursor_row_, cursor_column_,
-                   cursor_visible_, out_);
+    paint();
   }
   for (; console.pending_beeps > 0; --console.pending_beeps) out_ += bell_;
   flush();
@@ -297,6 +314,7 @@ void TerminalHost::present(Console& console) {
 void TerminalHost::check_size() {
   int rows = 0, columns = 0;
   if (!window_size(tty_fd_, &rows, &columns)) return;
+  visible_columns_ = columns;
   // Any size from 80x24 up shows the editor: a terminal shorter than the editor's screen shows
   // the rows that fit, which hold everything the editor draws.
   const bool small = rows < 24 || columns < 80;

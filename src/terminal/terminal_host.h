@@ -64,6 +64,7 @@ class TerminalHost final : public Host, public UserInterface {
   void suspend();
   void check_size();
   void repaint_all();
+  void paint();
   void flush();
   Wait wait_input(int fd, int timeout_ms, bool store);
   Wait store_terminal_bytes();
@@ -84,6 +85,8 @@ class TerminalHost final : public Host, public UserInterface {
   int shown_rows_ = 0, shown_columns_ = 0;
   int visible_rows_ = 0;  // the rows of it that the terminal has room for
   int cursor_row_ = 0, cursor_column_ = 0;
+  int visible_columns_ = 80;  // the terminal's width when it was last measured
+  std::vector<Cell> cut_;     // a frame wider than the terminal, cut at its right edge
   bool cursor_visible_ = true;
   bool too_small_ = false;
   bool gone_ = false;

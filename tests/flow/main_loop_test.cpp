@@ -131,7 +131,7 @@ TEST(Dispatch, F7AndF8TypeAAndB) {
 }
 
 TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {
-  for (keystroke k : {enter, backspace, tab, shift_tab, f11, f12, ctrl_break}) {
+  for (keystroke k : {enter, backspace, tab, shift_tab, ctrl_break}) {
     TempFile f("abcdef");
     Session s;
     s.keys({k, f4, k, esc});

@@ -88,3 +88,34 @@ TEST(AttributeStyle, WithoutColourTheScreensRolesStayApart) {
 
 }  // namespace
 }  // namespace pemzo::terminal
+
+namespace pemzo::terminal {
+namespace {
+
+// The six byte classes of Ctrl+K and a changed byte look different from one another with 16
+// colours, with 8 and with none.
+TEST(AttributeStyle, ByteClassesStayApartAtEveryDepth) {
+  const std::uint8_t looks[] = {attr::class_nul,     attr::class_text, attr::class_space,
+                                attr::class_control, attr::class_high, attr::class_ff,
+                                attr::changed_byte};
+  for (const ColourDepth depth : {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::none}) {
+    std::set<std::tuple<int, int, bool, bool, bool>> seen;
+    for (const std::uint8_t a : looks) {
+      const CellStyle s = style_for(a, depth);
+      // Colours count only where the terminal shows them.
+      const bool colour = depth != ColourDepth::none;
+      seen.insert({colour ? s.fg : 0, colour ? s.bg : 0, s.bold, s.reverse, s.underline});
+      if (colour) {
+        EXPECT_NE(s.fg, s.bg) << "text as dark as its background: " << int(a);
+      }
+    }
+    EXPECT_EQ(seen.size(), std::size(looks)) << "depth " << static_cast<int>(depth);
+  }
+  // Without colour they are plain, bold, reverse, bold reverse, underline, reverse underline,
+  // and the changed byte all three.
+  const CellStyle changed = style_for(attr::changed_byte, ColourDepth::none);
+  EXPECT_TRUE(changed.bold && changed.reverse && changed.underline);
+}
+
+}  // namespace
+}  // namespace pemzo::terminal
