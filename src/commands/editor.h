@@ -44,8 +44,9 @@ struct SearchState {
 struct CompareState {
   FileStream other;  // not open: no comparison
   std::string name;
-  file_offset noticed_at = -1;  // the cursor offset the message line was last set for
-  std::string notice;           // the other file's byte as the message line shows it
+  file_offset noticed_at = -1;     // the cursor offset the message line was last set for
+  std::string notice;              // the other file's byte as the message line shows it
+  std::vector<std::uint8_t> page;  // the other file's bytes at the shown page's offsets
 };
 
 // The legend of the byte classes (Ctrl+K) on the message line, and what it covered there.

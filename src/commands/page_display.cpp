@@ -42,7 +42,15 @@ void draw_loaded_page(Editor& e, file_offset start) {
   s.page_start = start;
   s.page_number = s.page_size > 0 ? start / s.page_size : 0;
   s.page_end = start + std::min(s.page_size, s.last_offset + 1 - start);  // no overflow at the end
-  draw_page(e.console, e.view, e.fields, s, e.doc, s.page_buffer.data(), s.bytes_in_page);
+  OtherBytes other;
+  if (CompareState& c = e.compare; c.other.is_open()) {
+    // The second file's bytes at the same offsets, one read, for the marks of the differences.
+    c.page.resize(static_cast<std::size_t>(s.page_size));
+    other.bytes = c.page.data();
+    other.count = static_cast<int>(
+        c.other.read_at(start, c.page.data(), static_cast<std::size_t>(s.bytes_in_page)));
+  }
+  draw_page(e.console, e.view, e.fields, s, e.doc, s.page_buffer.data(), s.bytes_in_page, other);
 }
 
 file_offset show_page(Editor& e, file_offset start) {

@@ -37,6 +37,10 @@ inline constexpr std::uint8_t class_control =
     0x5F;                                         // other codes below 20, and 7F: white on magenta
 inline constexpr std::uint8_t class_high = 0x06;  // 80 to FE: brown on black
 inline constexpr std::uint8_t class_ff = 0x47;    // FF: grey on red
+// A byte that differs from the second file compared with (Ctrl+O): black on grey, which is
+// reverse video without colour, apart from plain bytes and from a changed byte (which is drawn
+// over it, and is also bold and underlined without colour).
+inline constexpr std::uint8_t differing = 0x70;
 // The data inspector's panel: the column titles, the type names and labels, the values.
 inline constexpr std::uint8_t inspector_heading = 0x30;
 inline constexpr std::uint8_t inspector_label = 0x03;

@@ -46,6 +46,24 @@ void recolour_byte_classes(Console& c, const layout::DataColumns& columns,
   }
 }
 
+void mark_differences(Console& c, const layout::DataColumns& columns, const std::uint8_t* bytes,
+                      int count, OtherBytes other) {
+  if (other.bytes == nullptr) return;
+  const int last_column = std::min(c.columns(), layout::screen_columns);
+  for (int i = 0; i < count; ++i) {
+    if (i < other.count && bytes[i] == other.bytes[i]) continue;
+    const int row = layout::first_data_row + i / bytes_per_row;
+    const int k = i % bytes_per_row;
+    for (const int column :
+         {columns.hex_column(k), columns.hex_column(k) + 1, columns.char_column(k)}) {
+      if (column > last_column) continue;
+      Cell cell = c.cell(column, row);
+      cell.attr = attr::differing;
+      c.set_cell(column, row, cell);
+    }
+  }
+}
+
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended) {
   if (b >= 0x20 && b <= 0x7E) return b;
   if (show_extended && b != 0x00 && b != 0x0A) return b;
@@ -84,7 +102,7 @@ void draw_highlights(Console& c, const PageView& view, const EditorState& s, con
 }
 
 void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
-               const Document& doc, const std::uint8_t* bytes, int count) {
+               const Document& doc, const std::uint8_t* bytes, int count, OtherBytes other) {
   const file_offset start = s.page_start;
   fields.page.update(c, s.page_number);
   fields.size.update(c, fields.title, s.last_offset);  // the file may have been cut meanwhile
@@ -127,6 +145,7 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
     ++row;
   }
   if (s.show_byte_classes) recolour_byte_classes(c, view.columns, bytes, count, true);
+  mark_differences(c, view.columns, bytes, count, other);
 
   char blanks[81];
   const int blank_width = std::min(view.columns.blank_width(), static_cast<int>(sizeof blanks) - 1);

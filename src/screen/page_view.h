@@ -21,13 +21,25 @@ struct PageView {
   file_offset last_highlighted_start = -1;
 };
 
+// The second file's bytes at the shown page's offsets, while the document is compared with
+// one: `count` of them (fewer than the page's where that file ends). No bytes: no comparison.
+struct OtherBytes {
+  const std::uint8_t* bytes = nullptr;
+  int count = 0;
+};
+
 // Draw `count` bytes (the page with the changes laid over) as the page starting at
 // s.page_start (each byte's hex digits and character in its class's attribute while
 // s.show_byte_classes is set), blank the rest of the rows, keep the Page and Changes fields,
-// the header and the footer up to date, then highlight the page's changes when the page
+// the header and the footer up to date, mark in attr::differing each byte that differs from
+// `other` (a byte past its end differs), then highlight the page's changes when the page
 // changed or s.redraw_highlights asks for it (which it clears).
 void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
-               const Document& doc, const std::uint8_t* bytes, int count);
+               const Document& doc, const std::uint8_t* bytes, int count, OtherBytes other = {});
+// Put the hex digits and the character of each of the `count` bytes shown that differs from
+// `other` into attr::differing.
+void mark_differences(Console& c, const layout::DataColumns& columns, const std::uint8_t* bytes,
+                      int count, OtherBytes other);
 // Write every live change from `start` up to s.page_end (within one page) over its hex digits
 // in 0x4E.
 void draw_highlights(Console& c, const PageView& view, const EditorState& s, const Document& doc,

@@ -24,12 +24,6 @@ std::string class_bytes() {
   return b;
 }
 
-struct Screens {
-  std::vector<Console> at_key;
-  void attach(Session& s) {
-    s.host.ui.before_key = [this, &s](int) { at_key.push_back(s.host.ui.screen); };
-  }
-};
 
 TEST(ByteClasses, EachClassInItsAttributeInBothAreas) {
   TempFile f(class_bytes());

@@ -93,6 +93,35 @@ TEST(Compare, MessageLineShowsTheOtherByte) {
   EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o}).message.substr(0, 15), "Comparing with ");
 }
 
+// The bytes of the shown page that differ are marked in both areas; a changed byte keeps its
+// highlight; bytes past the other file's end differ; the marks go with the comparison.
+TEST(Compare, MarksOnThePage) {
+  TempFile a(counting_bytes(40), "ours.bin");
+  TempFile b(with(counting_bytes(40), 3, 'x').substr(0, 36), "theirs.bin");
+  Session s;
+  s.stdin_text(b.path() + "\n\n");
+  Screens seen;
+  seen.attach(s);
+  // Ctrl+O; then 0x30 typed over byte 0 (now differing and changed); then the comparison ended.
+  s.keys({ctrl_o, from_char('3'), from_char('0'), ctrl_o, esc, from_char('N')});
+  ASSERT_EQ(s.run({a.path()}), 0);
+  const Console& marked = seen.at_key[1];
+  // Byte 3 differs: its two digits (columns 18, 19) and its character (column 62).
+  EXPECT_EQ(row_attrs(marked, 5, 15, 21), "...DD..");
+  EXPECT_EQ(marked.cell(62, 5).attr, attr::differing);
+  EXPECT_EQ(marked.cell(61, 5).attr, attr::page_row);
+  // Bytes 36 to 39 (row 7, columns 21 to 31) lie past the other file's end.
+  EXPECT_EQ(row_attrs(marked, 7, 18, 32), "...DD.DD.DD.DD.");
+  EXPECT_EQ(row_attrs(marked, 7, 61, 68), "..DDDD..");
+  // The typed byte 0 shows its highlight, not the mark.
+  const Console& typed = seen.at_key[3];
+  EXPECT_EQ(row_attrs(typed, 5, 9, 10), "HH");
+  // Ended: no mark is left.
+  const Console& ended = seen.at_key[4];
+  EXPECT_EQ(row_attrs(ended, 5, 18, 19), "..");
+  EXPECT_EQ(row_attrs(ended, 7, 9, 32), std::string(24, '.'));
+}
+
 TEST(Compare, DifferentLengths) {
   const std::string ours = counting_bytes(600);
   EXPECT_EQ(play(ours, ours.substr(0, 400), "@\n", {ctrl_o, ctrl_d}).cursor, 400);

@@ -43,13 +43,6 @@ std::vector<std::string> line_of(const Console& c, const std::string& type, int 
 
 using W = std::vector<std::string>;
 
-// Records the screen presented before each key.
-struct Screens {
-  std::vector<Console> at_key;
-  void attach(Session& s) {
-    s.host.ui.before_key = [this, &s](int) { at_key.push_back(s.host.ui.screen); };
-  }
-};
 
 bool same_cells(const Console& a, const Console& b, int columns, int rows) {
   for (int row = 1; row <= rows; ++row)

@@ -14,13 +14,6 @@ namespace {
 
 using namespace keys;
 
-// Records the screen the user saw at each key press.
-struct Screens {
-  std::vector<Console> at_key;
-  void attach(Session& s) {
-    s.host.ui.before_key = [this, &s](int) { at_key.push_back(s.host.ui.screen); };
-  }
-};
 
 TEST(FirstScreen, FieldsAfterTheFirstPass) {
   TempFile f(counting_bytes(1024), "DATA.BIN");

@@ -104,6 +104,9 @@ std::string row_attrs(const Console& c, int row, int from, int to) {
       case 0x1F:
         s += 's';
         break;
+      case 0x70:
+        s += 'D';
+        break;
       case 0x00:
         s += ' ';
         break;

@@ -58,6 +58,15 @@ struct Session {
   const Console& screen() const { return host.ui.screen; }
 };
 
+// Records the screen the user saw at each key press: at_key[k] is the screen presented before
+// the key numbered k (from 0) was read.
+struct Screens {
+  std::vector<Console> at_key;
+  void attach(Session& s) {
+    s.host.ui.before_key = [this, &s](int) { at_key.push_back(s.host.ui.screen); };
+  }
+};
+
 // Draw `count` bytes as the page starting at `start`, setting the page state as the page
 // display does (for tests of the page view that make up their own bytes).
 void draw_page_at(Editor& e, const std::uint8_t* bytes, int count, file_offset start);
@@ -66,7 +75,7 @@ void draw_page_at(Editor& e, const std::uint8_t* bytes, int count, file_offset s
 // raw character bytes.
 std::string row_text(const Console& c, int row, int from = 1, int to = 80);
 // The same cells' attributes, one letter each: . 07, c 30, n 03, r 0C, g 0A, y 0E, p 02,
-// b 06, H 4E, s 1F, ' ' 00, ? anything else.
+// b 06, H 4E, s 1F, D 70, ' ' 00, ? anything else.
 std::string row_attrs(const Console& c, int row, int from = 1, int to = 80);
 // Right-trimmed row text.
 std::string trimmed_row(const Console& c, int row);

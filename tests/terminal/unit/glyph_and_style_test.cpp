@@ -119,3 +119,26 @@ TEST(AttributeStyle, ByteClassesStayApartAtEveryDepth) {
 
 }  // namespace
 }  // namespace pemzo::terminal
+
+namespace pemzo::terminal {
+namespace {
+
+// A byte that differs from the compared file stands apart from a plain byte and from a changed
+// byte (drawn over it) with 16 colours, with 8 and with none.
+TEST(AttributeStyle, DifferingBytesStayApartAtEveryDepth) {
+  for (const ColourDepth depth : {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::none}) {
+    std::set<std::tuple<int, int, bool, bool, bool>> seen;
+    for (const std::uint8_t a : {attr::page_row, attr::differing, attr::changed_byte}) {
+      const CellStyle s = style_for(a, depth);
+      const bool colour = depth != ColourDepth::none;
+      seen.insert({colour ? s.fg : 0, colour ? s.bg : 0, s.bold, s.reverse, s.underline});
+      if (colour) {
+        EXPECT_NE(s.fg, s.bg) << int(a);
+      }
+    }
+    EXPECT_EQ(seen.size(), 3u) << "depth " << static_cast<int>(depth);
+  }
+}
+
+}  // namespace
+}  // namespace pemzo::terminal
