@@ -129,7 +129,6 @@ void undo_change(Editor& e) {
 }
 
 void undo_newest_change(Editor& e) {
-  EditorState& s = e.st;
   const JournalEntry* newest = nullptr;
   for (const JournalEntry& c : e.journal.entries)
     if (c.active == 1 && (newest == nullptr || c.recorded > newest->recorded)) newest = &c;
@@ -140,11 +139,7 @@ void undo_newest_change(Editor& e) {
   const file_offset offset = newest->offset;
   journal_undo(e.journal, offset);
   // The page is read again, so that page_buffer holds the file's value of the byte.
-  const file_offset page = show_page(e, page_of(e, offset));
-  s.cursor_offset = on_loaded_page(e, page, offset);
-  s.low_nibble = 0;
-  if (s.ascii_column != 0)
-    s.ascii_column = e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16);
+  land_cursor_on(e, offset);
 }
 
 void toggle_extended(Editor& e) {

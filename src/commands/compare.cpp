@@ -16,26 +16,11 @@
 namespace pemzo {
 namespace {
 
-void notice(Editor& e, const std::string& text) {
-  show_message(e, 1, 0, attr::not_found, text);
-}
-
-// Put the cursor on `offset`, showing its page, in the area the cursor is in.
-void land_on(Editor& e, file_offset offset) {
-  EditorState& s = e.st;
-  const file_offset start = show_page(e, page_of(e, offset));
-  s.cursor_offset = on_loaded_page(e, start, offset);
-  s.low_nibble = 0;
-  if (s.ascii_column != 0)
-    s.ascii_column =
-        e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % layout::bytes_per_row);
-}
-
 void go_to_difference(Editor& e, bool backward) {
   EditorState& s = e.st;
   CompareState& c = e.compare;
   if (!c.other.is_open()) {
-    notice(e, "No file to compare with (Ctrl+O names one)");
+    show_notice(e, "No file to compare with (Ctrl+O names one)");
     return;
   }
   DifferenceRequest r;
@@ -44,13 +29,14 @@ void go_to_difference(Editor& e, bool backward) {
   r.other_length = c.other.length();
   r.from = backward ? s.cursor_offset - 1 : s.cursor_offset + 1;
   if (r.from < 0 || r.from >= r.end) {
-    notice(e, "No more differences");
+    show_notice(e, "No more differences");
     return;
   }
   const file_offset low = backward ? 0 : r.from, high = backward ? r.from + 1 : r.end;
   e.file.advise_sequential(low, high - low);
   c.other.advise_sequential(low, high - low);
-  ScanWatch watch(e, low, high, backward);
+  ScanWatch watch(e, high - low);
+  watch.begin_pass(r.from, backward);
   const ScanResult found = find_difference(
       r,
       [&e](file_offset at, std::uint8_t* dest, std::size_t n) { return e.doc.read(at, dest, n); },
@@ -59,15 +45,15 @@ void go_to_difference(Editor& e, bool backward) {
       },
       std::ref(watch));
   if (found.outcome == ScanOutcome::cancelled) {
-    notice(e, "Search cancelled");
+    show_notice(e, "Search cancelled");
     return;
   }
   if (found.outcome == ScanOutcome::not_found) {
-    notice(e, "No more differences");
+    show_notice(e, "No more differences");
     return;
   }
   if (watch.shown()) clear_message(e);
-  land_on(e, found.offset);
+  land_cursor_on(e, found.offset);
 }
 
 // Whether the message line still shows `text` from column 1 on.
@@ -99,7 +85,7 @@ void update_compare_notice(Editor& e) {
     text = std::string("Other file: ") + hex;
   }
   if (!text.empty()) {
-    notice(e, text);
+    show_notice(e, text);
   } else if (e.st.message_shown && message_line_shows(e.console, c.notice)) {
     clear_message(e);
   }
@@ -117,13 +103,13 @@ void compare_with_file(Editor& e) {
     c.other.close();
     c.name.clear();
     redraw_displayed_page(e);
-    notice(e, "Comparison ended");
+    show_notice(e, "Comparison ended");
     return;
   }
   int error = 0;
   std::optional<FileStream> other = FileStream::open(name, false, &error);
   if (!other) {
-    notice(e, name + ": " + std::strerror(error));
+    show_notice(e, name + ": " + std::strerror(error));
     return;
   }
   c.other = std::move(*other);
@@ -131,7 +117,7 @@ void compare_with_file(Editor& e) {
   c.noticed_at = e.st.cursor_offset;  // the notice below stands until the cursor moves
   c.notice.clear();
   redraw_displayed_page(e);
-  notice(e, "Comparing with " + name);
+  show_notice(e, "Comparing with " + name);
 }
 
 void next_difference(Editor& e) {

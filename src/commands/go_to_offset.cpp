@@ -102,11 +102,7 @@ void go_to_offset(Editor& e) {
     show_notice(e, "Past the end: on the last byte");
   else
     clear_message(e);
-  const file_offset page = show_page(e, page_of(e, target));
-  s.cursor_offset = on_loaded_page(e, page, target);
-  s.low_nibble = 0;
-  if (s.ascii_column != 0)
-    s.ascii_column = e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16);
+  land_cursor_on(e, target);
 }
 
 }  // namespace pemzo

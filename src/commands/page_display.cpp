@@ -68,6 +68,18 @@ file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset
   return std::clamp(offset, page, last_here);
 }
 
+void land_cursor_on(Editor& e, file_offset offset, CursorArea area) {
+  EditorState& s = e.st;
+  const file_offset start = show_page(e, page_of(e, offset));
+  s.cursor_offset = on_loaded_page(e, start, offset);
+  s.low_nibble = 0;
+  const bool characters =
+      area == CursorArea::characters || (area == CursorArea::kept && s.ascii_column != 0);
+  s.ascii_column = characters ? e.view.columns.ascii_first() +
+                                    static_cast<int>(s.cursor_offset % layout::bytes_per_row)
+                              : 0;
+}
+
 void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text) {
   show_message(e.console, e.st.message_shown, row, column, attribute, text);
 }

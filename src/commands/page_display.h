@@ -28,6 +28,12 @@ void redraw_displayed_page(Editor& e);
 // The offset nearest to `offset` on the loaded page that still holds a byte (the page's start
 // when it holds none).
 file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset);
+// Where land_cursor_on puts the cursor: in the area it is in, or in the hex or the character
+// area.
+enum class CursorArea { kept, hex, characters };
+// Show the page holding `offset` and put the cursor on that byte (on the nearest byte of the
+// page shown when the file has been shortened), on its high digit, in `area`.
+void land_cursor_on(Editor& e, file_offset offset, CursorArea area = CursorArea::kept);
 // The start of the page holding `offset`.
 file_offset page_of(const Editor& e, file_offset offset);
 

@@ -18,24 +18,31 @@ constexpr std::int64_t progress_every_ms = 250;
 
 }  // namespace
 
-ScanWatch::ScanWatch(Editor& e, file_offset start, file_offset end, bool backward)
-    : e_(e), start_(start), end_(end), backward_(backward), began_(e.host.now_ms()) {}
+ScanWatch::ScanWatch(Editor& e, file_offset total)
+    : e_(e), total_(std::max<file_offset>(total, 1)), began_(e.host.now_ms()) {}
+
+void ScanWatch::begin_pass(file_offset from, bool backward) {
+  done_before_ += pass_done_;
+  pass_done_ = 0;
+  pass_from_ = from;
+  backward_ = backward;
+}
 
 bool ScanWatch::operator()(file_offset reached) {
   if (e_.host.stop_signal() != 0) return false;
+  pass_done_ = backward_ ? pass_from_ - reached : reached - pass_from_;
   const std::int64_t now = e_.host.now_ms();
   if (now - began_ < progress_after_ms) return true;
   if (!shown_ || now - last_shown_ >= progress_every_ms) {
     shown_ = true;
     last_shown_ = now;
-    const file_offset span = std::max<file_offset>(end_ - start_, 1);
-    const file_offset done = backward_ ? end_ - reached : reached - start_;
-    const auto percent =
-        static_cast<int>(static_cast<double>(done) * 100.0 / static_cast<double>(span));
+    const double done = static_cast<double>(done_before_ + pass_done_);
+    const auto percent = static_cast<int>(done * 100.0 / static_cast<double>(total_));
     show_message(e_, 1, 0, attr::not_found,
                  "Searching... " + std::to_string(percent) + "%  Esc cancels");
     present(e_);
   }
+  // Keys typed while the progress shows are read here: Esc cancels, any other is dropped.
   while (e_.ui != nullptr && e_.ui->key_waiting()) {
     const std::optional<keystroke> key = e_.ui->take_key();
     if (!key) break;

@@ -1,7 +1,8 @@
 #pragma once
 // The watch over a long scan (a search, a difference scan): after 0.3 s the message line shows
 // how far it has come, every 0.25 s, and the keys typed meanwhile are read: Esc cancels, any
-// other is dropped. A stop signal also cancels.
+// other is dropped. A stop signal also cancels. A scan may run in passes (a search that wraps
+// scans a second time from the other end); the percentage is of all of them together.
 
 #include <cstdint>
 
@@ -13,8 +14,10 @@ struct Editor;
 
 class ScanWatch {
  public:
-  // The scan covers [start, end) (or runs from end down to start when backward).
-  ScanWatch(Editor& e, file_offset start, file_offset end, bool backward = false);
+  // `total`: the bytes all passes together will scan.
+  ScanWatch(Editor& e, file_offset total);
+  // The next pass scans from `from`, upward or (`backward`) downward.
+  void begin_pass(file_offset from, bool backward);
   // Called after each block with the offset reached; false when the scan is to stop.
   bool operator()(file_offset reached);
   // Whether the progress was shown (the caller then clears it when it has nothing to say).
@@ -22,9 +25,10 @@ class ScanWatch {
 
  private:
   Editor& e_;
-  file_offset start_, end_;
-  bool backward_;
+  file_offset total_;
   std::int64_t began_;
+  file_offset done_before_ = 0, pass_done_ = 0, pass_from_ = 0;
+  bool backward_ = false;
   std::int64_t last_shown_ = 0;
   bool shown_ = false;
 };

@@ -10,15 +10,12 @@
 #include "commands/editor.h"
 #include "commands/line_input.h"
 #include "commands/page_display.h"
+#include "commands/scan_watch.h"
 #include "editing/scanner.h"
 #include "screen/layout.h"
 
 namespace pemzo {
 namespace {
-
-// A search that has run this long shows how far it has come, and then looks for Esc.
-constexpr std::int64_t progress_after_ms = 300;
-constexpr std::int64_t progress_every_ms = 250;
 
 // "%s: not found", the pattern shortened so that the whole message fits on the screen's row.
 void show_not_found(Editor& e, const std::string& pattern) {
@@ -39,58 +36,6 @@ bool ask_pattern(Editor& e, const char* prompt, std::string& answer) {
   }
   return true;
 }
-
-// The progress shown while a long search runs, and the watch for Esc. A search may scan in
-// passes (the second one after a wrap); the percentage is of all of them together.
-class SearchWatch {
- public:
-  SearchWatch(Editor& e, file_offset total)
-      : e_(e), total_(std::max<file_offset>(total, 1)), began_(e.host.now_ms()) {}
-
-  // The next pass scans from `from`, upward or (`backward`) downward.
-  void begin_pass(file_offset from, bool backward) {
-    done_before_ += pass_done_;
-    pass_done_ = 0;
-    pass_from_ = from;
-    backward_ = backward;
-  }
-
-  // Called after each block with the offset reached; false when the user cancelled (Esc) or a
-  // stop signal arrived.
-  bool operator()(file_offset reached) {
-    if (e_.host.stop_signal() != 0) return false;
-    pass_done_ = backward_ ? pass_from_ - reached : reached - pass_from_;
-    const std::int64_t now = e_.host.now_ms();
-    if (now - began_ < progress_after_ms) return true;
-    if (!shown_ || now - last_shown_ >= progress_every_ms) {
-      shown_ = true;
-      last_shown_ = now;
-      const double done = static_cast<double>(done_before_ + pass_done_);
-      const auto percent = static_cast<int>(done * 100.0 / static_cast<double>(total_));
-      show_message(e_, 1, 0, attr::not_found,
-                   "Searching... " + std::to_string(percent) + "%  Esc cancels");
-      present(e_);
-    }
-    // Keys typed while the progress shows are read here: Esc cancels, any other is dropped.
-    while (e_.ui != nullptr && e_.ui->key_waiting()) {
-      const std::optional<keystroke> key = e_.ui->take_key();
-      if (!key) break;
-      if (*key == keys::esc) return false;
-    }
-    return true;
-  }
-
-  bool shown() const { return shown_; }
-
- private:
-  Editor& e_;
-  file_offset total_;
-  std::int64_t began_;
-  file_offset done_before_ = 0, pass_done_ = 0, pass_from_ = 0;
-  bool backward_ = false;
-  std::int64_t last_shown_ = 0;
-  bool shown_ = false;
-};
 
 // A search's pattern: its bytes, how it matches, and how the not-found message shows it.
 struct Pattern {
@@ -116,13 +61,14 @@ std::optional<Pattern> kept_pattern(const Editor& e, SearchKind kind) {
 // One pass of the scanner over the document: the matches that begin at or after `start` and
 // end at or before `end`, the first of them or (`backward`) the last.
 ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset end, bool backward,
-                     SearchWatch& watch) {
+                     ScanWatch& watch) {
   ScanRequest request;
   request.pattern = p.bytes;
   request.start = start;
   request.end = end;
   request.any_case = p.kind == SearchKind::any_case;
   watch.begin_pass(backward ? end : start, backward);
+  e.file.advise_sequential(start, end - start);
   const block_reader read = [&e](file_offset at, std::uint8_t* dest, std::size_t count) {
     return e.doc.read(at, dest, count);
   };
@@ -130,17 +76,10 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
                   : scan_for(request, read, std::ref(watch));
 }
 
-// Load and draw the page holding `offset`, with its highlights also when it is already shown,
-// and put the cursor there in the area of the search's kind: the character area after a text
-// search, the hex area after a hex search; on the nearest byte of the page shown when the file
-// has been shortened.
+// Put the cursor on `offset` in the area of the search's kind: the character area after a text
+// search, the hex area after a hex search.
 void land_on(Editor& e, SearchKind kind, file_offset offset) {
-  EditorState& s = e.st;
-  const file_offset start = show_page(e, page_of(e, offset));
-  s.cursor_offset = on_loaded_page(e, start, offset);
-  s.ascii_column = kind == SearchKind::hex
-                       ? 0
-                       : e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16);
+  land_cursor_on(e, offset, kind == SearchKind::hex ? CursorArea::hex : CursorArea::characters);
 }
 
 // The forward search of F5, F6 and Ctrl+F from `from` on, to the end of the file; the cursor
@@ -149,7 +88,7 @@ void search_from(Editor& e, const Pattern& p, file_offset from) {
   EditorState& s = e.st;
   e.search.last = p.kind;
   const file_offset end = s.last_offset + 1;
-  SearchWatch watch(e, end - from);
+  ScanWatch watch(e, end - from);
   const ScanResult result = scan_pass(e, p, from, end, false, watch);
 
   if (result.outcome == ScanOutcome::cancelled) {
@@ -189,7 +128,7 @@ void search_wrapping(Editor& e, bool backward) {
   const Range first = backward ? before : after;
   const Range wrap = backward ? from_cursor : up_to;
 
-  SearchWatch watch(e, end);
+  ScanWatch watch(e, end);
   bool wrapped = false;
   ScanResult result = scan_pass(e, *p, first.start, first.end, backward, watch);
   if (result.outcome == ScanOutcome::not_found) {
