@@ -93,9 +93,7 @@ void update_compare_notice(Editor& e) {
 }
 
 void compare_with_file(Editor& e) {
-  show_message(e, 1, 0, attr::prompt, "Compare with file:");
-  std::string name;
-  read_line(e, name);
+  const std::string name = ask_line(e, "Compare with file:");
   clear_message(e);
   CompareState& c = e.compare;
   if (name.empty()) {

@@ -72,9 +72,7 @@ void go_to_offset(Editor& e) {
   // An empty file has no byte to go to.
   if (s.last_offset < 0) return;
 
-  show_message(e, 1, 0, attr::prompt, "Go to offset:");
-  std::string line;
-  read_line(e, line);
+  const std::string line = ask_line(e, "Go to offset:");
   const OffsetInput in = parse_offset_input(line);
   if (in.form == OffsetInput::Form::none) {
     clear_message(e);

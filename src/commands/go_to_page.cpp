@@ -18,9 +18,7 @@ void go_to_page(Editor& e) {
   // An empty file has no page to go to.
   if (s.last_offset < 0) return;
 
-  show_message(e, 1, 0, attr::prompt, "Enter HEX Page Number:");
-  std::string line;
-  read_line(e, line);
+  const std::string line = ask_line(e, "Enter HEX Page Number:");
   const std::optional<std::uint64_t> page = parse_page_number(line);
   clear_message(e);
   if (!page) return;

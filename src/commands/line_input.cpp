@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "commands/editor.h"
+#include "commands/page_display.h"
+#include "screen/layout.h"
 
 namespace pemzo {
 namespace {
@@ -86,6 +88,13 @@ void read_line(Editor& e, std::string& buffer) {
   } else {
     read_line_from_stdin(e, buffer);
   }
+}
+
+std::string ask_line(Editor& e, const char* prompt) {
+  show_message(e, 1, 0, attr::prompt, prompt);
+  std::string line;
+  read_line(e, line);
+  return line;
 }
 
 }  // namespace pemzo

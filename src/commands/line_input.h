@@ -12,5 +12,7 @@ struct Editor;
 // standard input is read byte by byte without echo, end of input ends the line, and Esc on
 // the terminal cancels it with an empty line.
 void read_line(Editor& e, std::string& buffer);
+// Show `prompt` on the message line in the prompt attribute, then read_line: the answer.
+std::string ask_line(Editor& e, const char* prompt);
 
 }  // namespace pemzo

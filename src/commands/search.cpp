@@ -28,8 +28,7 @@ void show_not_found(Editor& e, const std::string& pattern) {
 // Ask for a pattern on the message line. An empty answer (Enter at once, Esc) clears the line
 // and leaves the kept pattern as it was.
 bool ask_pattern(Editor& e, const char* prompt, std::string& answer) {
-  show_message(e, 1, 0, attr::prompt, prompt);
-  read_line(e, answer);
+  answer = ask_line(e, prompt);
   if (answer.empty()) {
     clear_message(e);
     return false;
