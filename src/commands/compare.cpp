@@ -112,7 +112,9 @@ void compare_with_file(Editor& e) {
   }
   c.other = std::move(*other);
   c.name = name;
-  c.noticed_at = e.st.cursor_offset;  // the notice below stands until the cursor moves
+  // The next pass tells the other file's byte at once when the cursor stands on a difference;
+  // elsewhere the notice below stands until the cursor moves.
+  c.noticed_at = -1;
   c.notice.clear();
   redraw_displayed_page(e);
   show_notice(e, "Comparing with " + name);

@@ -91,6 +91,8 @@ TEST(Compare, MessageLineShowsTheOtherByte) {
   EXPECT_EQ(play(ours, ours.substr(0, 100), "@\n", {ctrl_o, ctrl_d}).message,
             "Other file: ends before this byte");
   EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o}).message.substr(0, 15), "Comparing with ");
+  // Named while the cursor stands on a difference: its byte at once.
+  EXPECT_EQ(play(ours, with(ours, 0, 'x'), "@\n", {ctrl_o}).message, "Other file: 78H");
 }
 
 // The bytes of the shown page that differ are marked in both areas; a changed byte keeps its
