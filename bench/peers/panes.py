@@ -5,6 +5,7 @@ with apt-get when they are missing."""
 import os
 import shutil
 import subprocess
+import sys
 import threading
 import time
 
@@ -30,9 +31,10 @@ def ensure_packages(names):
     missing = [p for p in names if shutil.which(p) is None]
     if missing:
         env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        subprocess.run(["apt-get", "update", "-qq"], env=env, check=False)
+        # apt-get's chatter goes to stderr, so that stdout holds only the benchmark's table.
+        subprocess.run(["apt-get", "update", "-qq"], env=env, check=False, stdout=sys.stderr)
         subprocess.run(["apt-get", "install", "-y", "-qq", *missing], env=env, check=False,
-                       stdin=subprocess.DEVNULL)
+                       stdin=subprocess.DEVNULL, stdout=sys.stderr)
 
 
 class Pane:
