@@ -7,6 +7,12 @@
 // through a file evicted from the page cache against cat of the same evicted file.
 //
 //   pemzo_scan_bench [directory [size_in_MiB [rounds]]]
+//   pemzo_scan_bench --one file hex_pattern [rounds]
+//
+// The second form times one forward scan of the whole file for one pattern, the way the
+// editor's hex search runs it (the document's reads, a progress call after every block), and
+// prints the best round's seconds and the match's offset (-1 when absent): the in-process
+// figure that bench/peers/search sets beside the end-to-end time in the terminal.
 //
 // The files are made in the directory when missing. Each contender runs `rounds` times, one
 // after the other within each round; the best round is reported in GB/s (10^9 bytes/s), with
@@ -23,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,8 +161,10 @@ std::size_t memmem_loop(const std::string& path, const std::string& pattern) {
 }
 
 // The editor's scan: the document over the file, with an empty journal laid over every block.
+// `watched`: a progress call after every block that reads the clock, as the editor's scan watch
+// does.
 file_offset pemzo_scan(const std::string& path, const std::string& pattern, bool backward,
-                       bool any_case) {
+                       bool any_case, bool watched = false) {
   int error = 0;
   std::optional<pemzo::FileStream> file = pemzo::FileStream::open(path, false, &error);
   if (!file) return -2;
@@ -171,7 +180,14 @@ file_offset pemzo_scan(const std::string& path, const std::string& pattern, bool
   const pemzo::block_reader read = [&doc](file_offset at, std::uint8_t* dest, std::size_t n) {
     return doc.read(at, dest, n);
   };
-  const pemzo::ScanResult res = backward ? scan_back_for(r, read) : scan_for(r, read);
+  std::int64_t last_ns = 0;
+  const pemzo::scan_progress watch = [&last_ns](file_offset) {
+    last_ns = std::chrono::steady_clock::now().time_since_epoch().count();
+    return true;
+  };
+  const pemzo::scan_progress none;
+  const pemzo::ScanResult res = backward ? scan_back_for(r, read, watched ? watch : none)
+                                         : scan_for(r, read, watched ? watch : none);
   return res.outcome == pemzo::ScanOutcome::found ? res.offset : -1;
 }
 
@@ -256,9 +272,36 @@ std::string shown(const std::string& pattern) {
   return s;
 }
 
+// The --one form: one file, one hex pattern, the best of `rounds` forward scans.
+int time_one_scan(const std::string& path, const std::string& hex, int rounds) {
+  const std::optional<std::vector<std::uint8_t>> bytes = pemzo::parse_hex_bytes(hex);
+  if (!bytes || bytes->empty()) {
+    std::fprintf(stderr, "not a hex pattern: %s\n", hex.c_str());
+    return 2;
+  }
+  const std::string pattern(bytes->begin(), bytes->end());
+  file_offset found = -2;
+  double best = 1e30;
+  for (int round = 0; round < std::max(rounds, 1); ++round)
+    best = std::min(best, seconds([&] { found = pemzo_scan(path, pattern, false, false, true); }));
+  if (found == -2) {
+    std::fprintf(stderr, "cannot open %s\n", path.c_str());
+    return 1;
+  }
+  std::printf("%.6f %lld\n", best, static_cast<long long>(found));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--one") {
+    if (argc < 4) {
+      std::fprintf(stderr, "usage: pemzo_scan_bench --one file hex_pattern [rounds]\n");
+      return 2;
+    }
+    return time_one_scan(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 3);
+  }
   const std::string dir = argc > 1 ? argv[1] : "/tmp";
   const std::size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
