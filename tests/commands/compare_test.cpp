@@ -1,9 +1,7 @@
 // Ctrl+O, Ctrl+D and Ctrl+B through the real main loop: landing on differences across pages,
 // the unsaved changes laid over, files of different lengths, an unreadable second file, the
 // comparison ended, a long scan cancelled, and the second file never written.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -145,22 +143,13 @@ TEST(Compare, UnreadableFileAndEndedComparison) {
 TEST(Compare, EscCancelsALongScan) {
   TempFile a("", "big.bin");
   TempFile b("", "other.bin");
-  for (const TempFile* f : {&a, &b}) {
-    const int fd = ::open(f->path().c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, file_offset{1} << 30), 0);  // sparse: no disk used
-    ::close(fd);
-  }
+  for (const TempFile* f : {&a, &b}) ASSERT_TRUE(make_sparse_file(f->path(), file_offset{1} << 30));
   Session s;
   s.host.clock_step = 40;
   s.stdin_text(b.path() + "\n");
-  s.keys({ctrl_o});
-  s.host.ui.push_key(ctrl_d);
+  s.keys({ctrl_o, ctrl_d});
   bool progress_seen = false;
-  s.host.ui.push_key(esc, [&] {
-    progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
-    return progress_seen;
-  });
+  s.esc_once_progress_shows(progress_seen);
   Console last;
   s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
   s.keys({esc});

@@ -2,9 +2,7 @@
 // file, and a sparse file larger than 4 GiB.
 #include "commands/go_to_offset.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -167,13 +165,8 @@ TEST(GoToOffsetLarge, AboveFourGiB) {
   TempFile f("");
   constexpr file_offset size = file_offset{5} << 30;
   constexpr file_offset target = 0x123456789;
-  {
-    const int fd = ::open(f.path().c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    ASSERT_EQ(pwrite(fd, "\xAB", 1, target), 1);
-    ::close(fd);
-  }
+  ASSERT_TRUE(make_sparse_file(f.path(), size));
+  ASSERT_TRUE(write_at(f.path(), target, "\xAB"));
   struct Case {
     std::string input;
     Keys before;

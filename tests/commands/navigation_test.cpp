@@ -2,7 +2,6 @@
 // counting bytes, plays its keys and is checked through the cursor state and what the screen
 // shows for it (Offset and Page fields, the page's first row offset, the hardware cursor).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ostream>
@@ -198,7 +197,7 @@ TEST(MoveMessages, PageMovesClearAStandingMessage) {
 // Files of 4 GiB and more take wider row offsets, and the character area moves right with them.
 TEST(WideLayout, CharacterAreaMovesRightWithTheOffsets) {
   TempFile f("");
-  ASSERT_EQ(truncate(f.path().c_str(), 0x100000010LL), 0);
+  ASSERT_TRUE(make_sparse_file(f.path(), 0x100000010LL));
   struct Case {
     Keys keys;
     file_offset cursor;

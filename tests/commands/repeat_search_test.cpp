@@ -1,8 +1,6 @@
 // Ctrl+F (any case) and the repeat of the last search in both directions with a wrap at the
 // ends of the file (Ctrl+N, Ctrl+P), through the real main loop.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -174,30 +172,15 @@ TEST(WrapNotice, InTheNoticeAttributeAndTheMatchOnItsPage) {
   EXPECT_EQ(r.st.page_start, 0);
 }
 
-// The sparse file's bytes at `at`.
-void put(const std::string& path, file_offset at, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
-
-void make_sparse(const std::string& path, file_offset size) {
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, size), 0);
-  ::close(fd);
-}
-
 // Backward through the editor's real 1 MiB blocks: matches that straddle block boundaries are
 // found from the end down, and the search goes on past each boundary.
 TEST(SearchBackward, AcrossTheScannersBlockBoundaries) {
   TempFile f("");
   constexpr file_offset mib = file_offset{1} << 20;
-  make_sparse(f.path(), 3 * mib + 100);
-  put(f.path(), 2 * mib - 3, "needle");  // split 3 + 3 over the second boundary
-  put(f.path(), mib - 5, "needle");      // split 5 + 1 over the first
-  put(f.path(), 7, "needle");
+  ASSERT_TRUE(make_sparse_file(f.path(), 3 * mib + 100));
+  ASSERT_TRUE(write_at(f.path(), 2 * mib - 3, "needle"));  // split 3 + 3 over the second boundary
+  ASSERT_TRUE(write_at(f.path(), mib - 5, "needle"));      // split 5 + 1 over the first
+  ASSERT_TRUE(write_at(f.path(), 7, "needle"));
   const Outcome back = play(f.path(), "needle\n", {f5, ctrl_end, ctrl_p, ctrl_p, ctrl_p, ctrl_p});
   EXPECT_EQ(back.cursors,
             (std::vector<file_offset>{7, 3 * mib, 2 * mib - 3, mib - 5, 7, 2 * mib - 3}));
@@ -208,20 +191,16 @@ TEST(SearchBackward, AcrossTheScannersBlockBoundaries) {
 // page stay.
 TEST(SearchBackward, EscAfterProgressCancels) {
   TempFile f("");
-  make_sparse(f.path(), file_offset{1} << 30);
-  put(f.path(), 0x10, "absent");  // set up the pattern with F5, then make it unfindable below
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
+  ASSERT_TRUE(write_at(f.path(), 0x10, "absent"));  // found by F5, then made unfindable below
   Session s;
   s.host.clock_step = 40;
   s.stdin_text("absent\n");
   // F5 finds it at 0x10; a change to its first byte removes the only match, so Ctrl+P from
   // the last page runs through the whole gigabyte.
-  s.keys({f5, from_char('x'), ctrl_end, right, right});
-  s.host.ui.push_key(ctrl_p);
+  s.keys({f5, from_char('x'), ctrl_end, right, right, ctrl_p});
   bool progress_seen = false;
-  s.host.ui.push_key(esc, [&] {
-    progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
-    return progress_seen;
-  });
+  s.esc_once_progress_shows(progress_seen);
   Console last;  // as the Esc after the cancel is read
   s.host.ui.before_key = [&](int n) {
     if (n == 7) last = s.host.ui.screen;

@@ -1,8 +1,6 @@
 // F3, F5, F6 and the repeat keys through the real main loop, with the prompts answered on
 // standard input.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -171,22 +169,13 @@ TEST(SearchMessages, LongNotFoundCutToFit) {
 // and the page stay.
 TEST(SearchCancel, EscAfterProgressCancels) {
   TempFile f("");
-  {
-    const int fd = ::open(f.path().c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, file_offset{1} << 30), 0);  // sparse: no disk used
-    ::close(fd);
-  }
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
   Session s;
   s.host.clock_step = 40;
   s.stdin_text("absent\n");
-  s.keys({right, right});
-  s.host.ui.push_key(f5);
+  s.keys({right, right, f5});
   bool progress_seen = false;
-  s.host.ui.push_key(esc, [&] {
-    progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
-    return progress_seen;
-  });
+  s.esc_once_progress_shows(progress_seen);
   Console last;
   s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
   s.keys({esc});

@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/keys.h"
 #include "flow/startup.h"
 #include "screen/page_view.h"
 
@@ -55,6 +57,35 @@ std::string counting_bytes(std::size_t length) {
   std::string s(length, '\0');
   for (std::size_t i = 0; i < length; ++i) s[i] = static_cast<char>(i & 0xFF);
   return s;
+}
+
+bool make_sparse_file(const std::string& path, file_offset length) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool sized = ::ftruncate(fd, length) == 0;
+  return ::close(fd) == 0 && sized;
+}
+
+bool write_at(const std::string& path, file_offset at, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const bool written =
+      ::pwrite(fd, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size());
+  return ::close(fd) == 0 && written;
+}
+
+std::string replace_all(std::string text, const std::string& mark, const std::string& by) {
+  for (std::size_t p = 0; (p = text.find(mark, p)) != std::string::npos; p += by.size())
+    text.replace(p, mark.size(), by);
+  return text;
+}
+
+Session& Session::esc_once_progress_shows(bool& seen) {
+  host.ui.push_key(keys::esc, [this, &seen] {
+    seen = row_text(screen(), 2, 1, 42).find('%') != std::string::npos;
+    return seen;
+  });
+  return *this;
 }
 
 int Session::run(const std::vector<std::string>& args) {

@@ -33,6 +33,13 @@ std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& bytes);
 // Bytes 0, 1, 2, ... (mod 256) of the given length.
 std::string counting_bytes(std::size_t length);
+// Creates or replaces the file at `path` as a sparse file of `length` zero bytes, which takes
+// no disk space; false when the file system cannot hold a file that large.
+bool make_sparse_file(const std::string& path, file_offset length);
+// Writes `bytes` at offset `at` of the existing file at `path`; false when not all are written.
+bool write_at(const std::string& path, file_offset at, const std::string& bytes);
+// `text` with every `mark` in it replaced by `by` (a path or name put into an expected report).
+std::string replace_all(std::string text, const std::string& mark, const std::string& by);
 
 // One run of the editor: a headless host, a fresh Editor, scripted keys and standard input.
 struct Session {
@@ -52,6 +59,9 @@ struct Session {
     host.stdin_text += text;
     return *this;
   }
+  // Queues an Esc that is read only once the message line shows a long scan's progress (a '%'
+  // in columns 1 to 42): the cancel of a scan under way. `seen` tells whether it showed.
+  Session& esc_once_progress_shows(bool& seen);
   // Run with argv = {"pemzo", args...}. Returns the exit status.
   int run(const std::vector<std::string>& args);
   // The last screen the editor presented.
