@@ -95,12 +95,6 @@ struct QuestionCase {
   std::string message;  // the message line as the last key was read
 };
 
-std::string with_path(std::string text, const std::string& path) {
-  for (std::size_t p = 0; (p = text.find("{P}", p)) != std::string::npos; p += path.size())
-    text.replace(p, 3, path);
-  return text;
-}
-
 class WriteNowQuestion : public ::testing::TestWithParam<QuestionCase> {};
 
 TEST_P(WriteNowQuestion, FileReportAndMessage) {
@@ -113,7 +107,7 @@ TEST_P(WriteNowQuestion, FileReportAndMessage) {
   for (keystroke k : c.keys) s.keys({k});
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(f.contents(), c.file_after);
-  EXPECT_EQ(s.host.out, with_path(c.report, f.path()));
+  EXPECT_EQ(s.host.out, replace_all(c.report, "{P}", f.path()));
   EXPECT_EQ(message_of(last), c.message);
 }
 
