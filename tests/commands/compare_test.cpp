@@ -38,10 +38,7 @@ CompareRun play(const std::string& ours, const std::string& theirs, const std::s
   s.keys({esc, 'N'});
   s.run({a.path()});
   EXPECT_EQ(b.contents(), theirs);  // never written
-  std::string message = row_text(last, 2, 1, 42);
-  message.erase(message.find_last_not_of(' ') + 1);
-  CompareRun r{s.editor.st.cursor_offset, s.editor.st.ascii_column, message};
-  return r;
+  return {s.editor.st.cursor_offset, s.editor.st.ascii_column, message_line(last)};
 }
 
 std::string with(std::string s, std::size_t at, char c) {

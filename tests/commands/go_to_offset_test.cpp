@@ -64,18 +64,10 @@ struct Outcome {
 };
 
 Outcome play(const std::string& path, const std::string& input, const Keys& ks) {
-  Session s;
-  s.stdin_text(input);
-  for (keystroke k : ks) s.keys({k});
-  s.keys({esc, from_char('N')});
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.run({path});
-  Outcome r{s.editor.st, row_text(last, 2, 1, 42), trimmed_row(last, 1),
-            s.host.stdin_text.size() - s.host.stdin_pos};
-  r.message.erase(r.message.find_last_not_of(' ') + 1);
-  r.offset_field = r.offset_field.substr(r.offset_field.find("Offset:"));
-  return r;
+  const RunResult run = run_and_leave(path, input, ks);
+  const std::string status_row = trimmed_row(run.last, 1);
+  return {run.st, message_line(run.last), status_row.substr(status_row.find("Offset:")),
+          run.stdin_left};
 }
 
 struct GoCase {

@@ -33,14 +33,9 @@ struct Outcome {
 
 Outcome play(const std::string& bytes, const Keys& ks) {
   TempFile f(bytes);
-  Session s;
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  for (keystroke k : ks) s.keys({k});
-  s.keys({esc, from_char('N')});
-  s.run({f.path()});
+  const RunResult run = run_and_leave(f.path(), "", ks);
   EXPECT_EQ(f.contents(), bytes) << "a move changed the file";
-  return {s.editor.st, last};
+  return {run.st, run.last};
 }
 
 std::string hex(const char* format, long long v) {

@@ -22,26 +22,15 @@ struct Outcome {
   std::string last_attrs;             // the message line's attributes at the end
 };
 
-std::string message_of(const Console& c) {
-  std::string m = row_text(c, 2, 1, 42);
-  m.erase(m.find_last_not_of(' ') + 1);
-  return m;
-}
-
 Outcome play(const std::string& path, const std::string& input, const Keys& ks) {
-  Session s;
-  s.stdin_text(input);
   Outcome r;
-  s.host.ui.before_key = [&](int n) {
+  const auto record = [&](const Session& s, int n) {
     if (n == 0 || n > static_cast<int>(ks.size())) return;
     r.cursors.push_back(s.editor.st.cursor_offset);
-    r.messages.push_back(message_of(s.host.ui.screen));
+    r.messages.push_back(message_line(s.host.ui.screen));
     r.last_attrs = row_attrs(s.host.ui.screen, 2, 1, 14);
   };
-  for (keystroke k : ks) s.keys({k});
-  s.keys({esc, from_char('N')});
-  s.run({path});
-  r.st = s.editor.st;
+  r.st = run_and_leave(path, input, ks, record).st;
   return r;
 }
 
@@ -77,88 +66,66 @@ TEST_P(Wrap, CursorsAndMessage) {
 
 const std::string wrapped = "Search wrapped";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Wrap,
-    ::testing::Values(
-        WrapCase{"NextOverThreeThenWrap",
-                 three,
-                 "ab\n",
-                 {f5, ctrl_n, ctrl_n, ctrl_n},
-                 {2, 8, 14, 2},
-                 wrapped},
-        WrapCase{"NextBeforeTheWrapClearsTheLine", three, "ab\n", {f5, ctrl_n}, {2, 8}, ""},
-        WrapCase{"PreviousOverThreeThenWrap",
-                 three,
-                 "ab\n",
-                 {f5, ctrl_n, ctrl_n, ctrl_p, ctrl_p, ctrl_p},
-                 {2, 8, 14, 8, 2, 14},
-                 wrapped},
-        WrapCase{"PreviousFromInsideAMatchFindsIt",
-                 three,
-                 "ab\n",
-                 {f5, ctrl_n, right, ctrl_p},
-                 {2, 8, 9, 8},
-                 ""},
-        WrapCase{"NextFromTheLastByteWraps",
-                 three,
-                 "ab\n",
-                 {f5, down, right, ctrl_n},
-                 {2, 18, 19, 2},
-                 wrapped},
-        WrapCase{
-            "PreviousFromOffsetZeroWraps", three, "ab\n", {f5, home, ctrl_p}, {2, 0, 14}, wrapped},
-        WrapCase{
-            "OnlyMatchAtTheCursor", "...xyz...", "xyz\n", {f5, ctrl_n, ctrl_p}, {3, 3, 3}, wrapped},
-        WrapCase{"NowhereIsNotFound",
-                 three,
-                 "zz\n",
-                 {f5, right, ctrl_n, ctrl_p},
-                 {0, 1, 1, 1},
-                 "zz: not found"},
-        WrapCase{"NoSearchYet",
-                 three,
-                 "",
-                 {right, right, ctrl_n},
-                 {0, 1, 1},
-                 "No search to repeat",
-                 false},
-        WrapCase{
-            "HexKeepsTheHexArea", three, "6162\n", {f4, f6, ctrl_p}, {0, 2, 14}, wrapped, false},
-        WrapCase{"WhicheverRanLast",  // F5 "ab", then F6 2E2E: Ctrl+N repeats the hex search
-                 three,
-                 "ab\n2e2e\n",
-                 {f5, f6, ctrl_n},
-                 {2, 4, 5},
-                 "",
-                 false},
-        WrapCase{"AnyCaseFindsEitherCase",
-                 "..Ab....aB....AB....",
-                 "aB\n",
-                 {ctrl_f, ctrl_n, ctrl_n, ctrl_n},
-                 {2, 8, 14, 2},
-                 wrapped},
-        WrapCase{"AnyCaseNotFound", "..xy..", "abc\n", {right, ctrl_f}, {0, 0}, "abc: not found"},
-        WrapCase{"F5StaysCaseSensitiveAfterCtrlF",
-                 "..Ab....ab....AB....",
-                 "AB\nab\n",
-                 {ctrl_f, f5, ctrl_n},
-                 {2, 8, 8},
-                 wrapped},
-        WrapCase{"ShiftF5StillStopsAtTheEnd",
-                 three,
-                 "ab\n",
-                 {f5, ctrl_n, ctrl_n, shift_f5},
-                 {2, 8, 14, 15},
-                 "ab: not found"},
-        WrapCase{"AnUnsavedChangeIsSeen",  // 'a' typed over offset 12 makes a third "ab"
-                 "..ab....ab..xb....",
-                 "ab\n",
-                 {f4, right, right, right, right, right, right, right, right, right, right, right,
-                  right, from_char('a'), f5, ctrl_p},
-                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 12},
-                 ""},
-        WrapCase{"EmptyFile", "", "ab\n", {f5, ctrl_n, ctrl_p}, {0, 0, 0}, "ab: not found"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const WrapCase wrap_cases[] = {
+    {"NextOverThreeThenWrap", three, "ab\n", {f5, ctrl_n, ctrl_n, ctrl_n}, {2, 8, 14, 2}, wrapped},
+    {"NextBeforeTheWrapClearsTheLine", three, "ab\n", {f5, ctrl_n}, {2, 8}, ""},
+    {"PreviousOverThreeThenWrap",
+     three,
+     "ab\n",
+     {f5, ctrl_n, ctrl_n, ctrl_p, ctrl_p, ctrl_p},
+     {2, 8, 14, 8, 2, 14},
+     wrapped},
+    {"PreviousFromInsideAMatchFindsIt",
+     three,
+     "ab\n",
+     {f5, ctrl_n, right, ctrl_p},
+     {2, 8, 9, 8},
+     ""},
+    {"NextFromTheLastByteWraps", three, "ab\n", {f5, down, right, ctrl_n}, {2, 18, 19, 2}, wrapped},
+    {"PreviousFromOffsetZeroWraps", three, "ab\n", {f5, home, ctrl_p}, {2, 0, 14}, wrapped},
+    {"OnlyMatchAtTheCursor", "...xyz...", "xyz\n", {f5, ctrl_n, ctrl_p}, {3, 3, 3}, wrapped},
+    {"NowhereIsNotFound",
+     three,
+     "zz\n",
+     {f5, right, ctrl_n, ctrl_p},
+     {0, 1, 1, 1},
+     "zz: not found"},
+    {"NoSearchYet", three, "", {right, right, ctrl_n}, {0, 1, 1}, "No search to repeat", false},
+    {"HexKeepsTheHexArea", three, "6162\n", {f4, f6, ctrl_p}, {0, 2, 14}, wrapped, false},
+    // F5 "ab", then F6 2E2E: Ctrl+N repeats the hex search.
+    {"WhicheverRanLast", three, "ab\n2e2e\n", {f5, f6, ctrl_n}, {2, 4, 5}, "", false},
+    {"AnyCaseFindsEitherCase",
+     "..Ab....aB....AB....",
+     "aB\n",
+     {ctrl_f, ctrl_n, ctrl_n, ctrl_n},
+     {2, 8, 14, 2},
+     wrapped},
+    {"AnyCaseNotFound", "..xy..", "abc\n", {right, ctrl_f}, {0, 0}, "abc: not found"},
+    {"F5StaysCaseSensitiveAfterCtrlF",
+     "..Ab....ab....AB....",
+     "AB\nab\n",
+     {ctrl_f, f5, ctrl_n},
+     {2, 8, 8},
+     wrapped},
+    {"ShiftF5StillStopsAtTheEnd",
+     three,
+     "ab\n",
+     {f5, ctrl_n, ctrl_n, shift_f5},
+     {2, 8, 14, 15},
+     "ab: not found"},
+    // 'a' typed over offset 12 makes a third "ab".
+    {"AnUnsavedChangeIsSeen",
+     "..ab....ab..xb....",
+     "ab\n",
+     {f4, right, right, right, right, right, right, right, right, right, right, right, right,
+      from_char('a'), f5, ctrl_p},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 12},
+     ""},
+    {"EmptyFile", "", "ab\n", {f5, ctrl_n, ctrl_p}, {0, 0, 0}, "ab: not found"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Wrap, ::testing::ValuesIn(wrap_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WrapNotice, InTheNoticeAttributeAndTheMatchOnItsPage) {
   std::string file(0x300, '.');

@@ -22,23 +22,11 @@ struct Outcome {
   std::size_t stdin_left = 0;
 };
 
-Outcome play(const std::string& bytes, const std::string& input, Keys ks) {
+Outcome play(const std::string& bytes, const std::string& input, const Keys& ks) {
   TempFile f(bytes);
-  Session s;
-  s.stdin_text(input);
-  ks.push_back(esc);
-  ks.push_back('N');
-  for (keystroke k : ks) s.keys({k});
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.run({f.path()});
-  Outcome r{s.editor.st, "", "", s.host.stdin_text.size() - s.host.stdin_pos};
+  const RunResult run = run_and_leave(f.path(), input, ks);
   // The screen as it stood when the closing Esc was read.
-  std::string row = row_text(last, 2, 1, 80);
-  r.page_field = row.substr(54, 10);
-  r.message = row.substr(0, 42);
-  r.message.erase(r.message.find_last_not_of(' ') + 1);
-  return r;
+  return {run.st, message_line(run.last), row_text(run.last, 2, 55, 64), run.stdin_left};
 }
 
 constexpr int ascii_first = 58;  // the narrow layout's first character column, 0-based

@@ -95,6 +95,24 @@ int Session::run(const std::vector<std::string>& args) {
   return status;
 }
 
+RunResult run_and_leave(const std::string& path, const std::string& input,
+                        const std::vector<keystroke>& ks,
+                        const std::function<void(const Session&, int)>& before) {
+  Session s;
+  s.stdin_text(input);
+  for (keystroke k : ks) s.keys({k});
+  s.keys({keys::esc, keys::from_char('N')});
+  RunResult r;
+  s.host.ui.before_key = [&](int n) {
+    r.last = s.host.ui.screen;
+    if (before) before(s, n);
+  };
+  r.status = s.run({path});
+  r.st = s.editor.st;
+  r.stdin_left = s.host.stdin_text.size() - s.host.stdin_pos;
+  return r;
+}
+
 std::string row_text(const Console& c, int row, int from, int to) {
   std::string s;
   for (int col = from; col <= to; ++col) s += static_cast<char>(c.cell(col, row).ch);
@@ -147,6 +165,12 @@ std::string row_attrs(const Console& c, int row, int from, int to) {
     }
   }
   return s;
+}
+
+std::string message_line(const Console& c) {
+  std::string m = row_text(c, 2, 1, 42);
+  m.erase(m.find_last_not_of(' ') + 1);
+  return m;
 }
 
 std::string trimmed_row(const Console& c, int row) {

@@ -3,6 +3,7 @@
 // loop on the headless host, and the screen's cells rendered as text.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,20 @@ struct Session {
   const Console& screen() const { return host.ui.screen; }
 };
 
+// How a run that closes with Esc and N (leave without saving) ended.
+struct RunResult {
+  int status = -1;
+  EditorState st;
+  Console last;                // the screen as the last key was read
+  std::size_t stdin_left = 0;  // the bytes of standard input not read
+};
+
+// Runs the editor on `path` with `input` on standard input and the keys `ks`, then Esc and N.
+// `before` (when given) is called before each key is read, with the number read so far.
+RunResult run_and_leave(const std::string& path, const std::string& input,
+                        const std::vector<keystroke>& ks,
+                        const std::function<void(const Session&, int)>& before = {});
+
 // Records the screen the user saw at each key press: at_key[k] is the screen presented before
 // the key numbered k (from 0) was read.
 struct Screens {
@@ -89,5 +104,7 @@ std::string row_text(const Console& c, int row, int from = 1, int to = 80);
 std::string row_attrs(const Console& c, int row, int from = 1, int to = 80);
 // Right-trimmed row text.
 std::string trimmed_row(const Console& c, int row);
+// The message line: columns 1 to 42 of row 2, right-trimmed.
+std::string message_line(const Console& c);
 
 }  // namespace pemzo::test
