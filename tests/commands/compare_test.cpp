@@ -95,8 +95,7 @@ TEST(Compare, MarksOnThePage) {
   TempFile b(with(counting_bytes(40), 3, 'x').substr(0, 36), "theirs.bin");
   Session s;
   s.stdin_text(b.path() + "\n\n");
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   // Ctrl+O; then 0x30 typed over byte 0 (now differing and changed); then the comparison ended.
   s.keys({ctrl_o, from_char('3'), from_char('0'), ctrl_o, esc, from_char('N')});
   ASSERT_EQ(s.run({a.path()}), 0);

@@ -15,7 +15,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 using Form = OffsetInput::Form;
 
 TEST(OffsetInputText, FormsAndRefusals) {

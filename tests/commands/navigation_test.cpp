@@ -15,7 +15,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 Keys times(int n, keystroke k) {
   return Keys(static_cast<std::size_t>(n), k);

@@ -13,7 +13,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 struct Outcome {
   EditorState st;

@@ -18,7 +18,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 const keystroke Y = from_char('Y'), N = from_char('N');
 

@@ -22,7 +22,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 constexpr file_offset GiB = file_offset{1} << 30;
 

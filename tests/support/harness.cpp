@@ -95,8 +95,7 @@ int Session::run(const std::vector<std::string>& args) {
   return status;
 }
 
-RunResult run_and_leave(const std::string& path, const std::string& input,
-                        const std::vector<keystroke>& ks,
+RunResult run_and_leave(const std::string& path, const std::string& input, const Keys& ks,
                         const std::function<void(const Session&, int)>& before) {
   Session s;
   s.stdin_text(input);

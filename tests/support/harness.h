@@ -14,6 +14,9 @@
 
 namespace pemzo::test {
 
+// Keys to press, in order.
+using Keys = std::vector<keystroke>;
+
 // A file in a private temp directory, removed at the end of the test.
 class TempFile {
  public:
@@ -79,13 +82,14 @@ struct RunResult {
 
 // Runs the editor on `path` with `input` on standard input and the keys `ks`, then Esc and N.
 // `before` (when given) is called before each key is read, with the number read so far.
-RunResult run_and_leave(const std::string& path, const std::string& input,
-                        const std::vector<keystroke>& ks,
+RunResult run_and_leave(const std::string& path, const std::string& input, const Keys& ks,
                         const std::function<void(const Session&, int)>& before = {});
 
 // Records the screen the user saw at each key press: at_key[k] is the screen presented before
 // the key numbered k (from 0) was read.
 struct Screens {
+  Screens() = default;
+  explicit Screens(Session& s) { attach(s); }
   std::vector<Console> at_key;
   void attach(Session& s) {
     s.host.ui.before_key = [this, &s](int) { at_key.push_back(s.host.ui.screen); };
