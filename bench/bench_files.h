@@ -71,6 +71,18 @@ inline std::size_t read_loop(int fd, std::uint8_t* buf, file_offset size) {
   return sum;
 }
 
+// The command line both take: [where [size_in_MiB [rounds]]], 1 GiB by default.
+struct Args {
+  std::string where;  // the file or the directory of the files
+  std::size_t mib = 1024;
+  int rounds = 0;
+};
+
+inline Args parse_args(int argc, char** argv, const std::string& where, int rounds) {
+  return {argc > 1 ? argv[1] : where, argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024,
+          argc > 3 ? std::atoi(argv[3]) : rounds};
+}
+
 // The wall-clock seconds `run` takes.
 inline double seconds(const std::function<void()>& run) {
   const auto t0 = std::chrono::steady_clock::now();

@@ -35,12 +35,7 @@
 namespace {
 
 using pemzo::file_offset;
-using pemzo::bench::aligned_buffer;
-using pemzo::bench::block;
-using pemzo::bench::Buffer;
-using pemzo::bench::seconds;
-using pemzo::bench::size_of;
-using pemzo::bench::xorshift;
+using namespace pemzo::bench;  // the blocks, buffers and loops both benchmarks share
 
 enum class Kind { random, text, zeros };
 
@@ -220,9 +215,7 @@ std::string shown(const std::string& pattern) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string dir = argc > 1 ? argv[1] : "/tmp";
-  const std::size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  const auto [dir, mib, rounds] = pemzo::bench::parse_args(argc, argv, "/tmp", 3);
   volatile std::size_t sink = 0;
 
   struct FileCase {

@@ -28,12 +28,7 @@
 namespace {
 
 using pemzo::file_offset;
-using pemzo::bench::aligned_buffer;
-using pemzo::bench::block;
-using pemzo::bench::Buffer;
-using pemzo::bench::read_loop;
-using pemzo::bench::seconds;
-using pemzo::bench::size_of;
+using namespace pemzo::bench;  // the blocks, buffers and loops both benchmarks share
 const std::string text_pattern = "Pemzo:absent-16B";  // capitals and digits: never in the file
 const std::string hex_pattern_text = "00FF10EF20DF30CF40BF50AF609F708F";
 // Also absent, but beginning with a letter that stands in about every 32nd byte of the file: the
@@ -65,9 +60,8 @@ std::size_t memmem_loop(int fd, std::uint8_t* buf, file_offset size, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : "/tmp/pemzo-search-bench.bin";
-  const std::size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+  const auto [path, mib, rounds] =
+      pemzo::bench::parse_args(argc, argv, "/tmp/pemzo-search-bench.bin", 5);
 
   if (size_of(path) != static_cast<file_offset>(mib * block)) {
     std::printf("making %s (%zu MiB)\n", path.c_str(), mib);
