@@ -23,10 +23,6 @@ Keys chars(const std::string& text) {
   for (unsigned char c : text) ks.push_back(from_char(c));
   return ks;
 }
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // Plays `ks` on `s`; `last` receives the screen as presented when the final key was read.
 void play(Session& s, const TempFile& f, const Keys& ks, Console* last = nullptr) {

@@ -19,10 +19,6 @@ using namespace keys;
 Keys times(int n, keystroke k) {
   return Keys(static_cast<std::size_t>(n), k);
 }
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // What the user sees and what the editor holds once the keys have been handled.
 struct Outcome {

@@ -32,11 +32,6 @@ void make_sparse(const std::string& path, file_offset length, file_offset at,
   ASSERT_TRUE(write_at(path, at, bytes));
 }
 
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 std::string bytes_at(const std::string& path, file_offset at, std::size_t n) {
   std::string out(n, '\0');
   const int fd = ::open(path.c_str(), O_RDONLY);

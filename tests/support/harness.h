@@ -16,6 +16,11 @@ namespace pemzo::test {
 
 // Keys to press, in order.
 using Keys = std::vector<keystroke>;
+// The keys of `a`, then those of `b`.
+inline Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // A file in a private temp directory, removed at the end of the test.
 class TempFile {
