@@ -140,19 +140,10 @@ TEST(Compare, EscCancelsALongScan) {
   TempFile a("", "big.bin");
   TempFile b("", "other.bin");
   for (const TempFile* f : {&a, &b}) ASSERT_TRUE(make_sparse_file(f->path(), file_offset{1} << 30));
-  Session s;
-  s.host.clock_step = 40;
-  s.stdin_text(b.path() + "\n");
-  s.keys({ctrl_o, ctrl_d});
-  bool progress_seen = false;
-  s.esc_once_progress_shows(progress_seen);
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.keys({esc});
-  s.run({a.path()});
-  EXPECT_TRUE(progress_seen);
-  EXPECT_EQ(s.editor.st.cursor_offset, 0);
-  EXPECT_EQ(trimmed_row(last, 2).substr(0, 16), "Search cancelled");
+  const CancelledScan r = cancel_long_scan(a.path(), b.path() + "\n", {ctrl_o, ctrl_d});
+  EXPECT_TRUE(r.progress_seen);
+  EXPECT_EQ(r.st.cursor_offset, 0);
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
 }  // namespace

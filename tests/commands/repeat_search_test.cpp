@@ -159,26 +159,16 @@ TEST(SearchBackward, EscAfterProgressCancels) {
   TempFile f("");
   ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
   ASSERT_TRUE(write_at(f.path(), 0x10, "absent"));  // found by F5, then made unfindable below
-  Session s;
-  s.host.clock_step = 40;
-  s.stdin_text("absent\n");
   // F5 finds it at 0x10; a change to its first byte removes the only match, so Ctrl+P from
   // the last page runs through the whole gigabyte.
-  s.keys({f5, from_char('x'), ctrl_end, right, right, ctrl_p});
-  bool progress_seen = false;
-  s.esc_once_progress_shows(progress_seen);
-  Console last;  // as the Esc after the cancel is read
-  s.host.ui.before_key = [&](int n) {
-    if (n == 7) last = s.host.ui.screen;
-  };
-  s.keys({esc, from_char('N')});
-  s.run({f.path()});
-  EXPECT_TRUE(progress_seen);
+  const CancelledScan r =
+      cancel_long_scan(f.path(), "absent\n", {f5, from_char('x'), ctrl_end, right, right, ctrl_p});
+  EXPECT_TRUE(r.progress_seen);
   const file_offset last_page = (file_offset{1} << 30) - 256;
-  EXPECT_EQ(s.editor.st.cursor_offset, last_page + 2);
-  EXPECT_NE(s.editor.st.ascii_column, 0);
-  EXPECT_EQ(s.editor.st.page_start, last_page);
-  EXPECT_EQ(trimmed_row(last, 2).substr(0, 16), "Search cancelled");
+  EXPECT_EQ(r.st.cursor_offset, last_page + 2);
+  EXPECT_NE(r.st.ascii_column, 0);
+  EXPECT_EQ(r.st.page_start, last_page);
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
 }  // namespace

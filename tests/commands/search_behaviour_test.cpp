@@ -157,20 +157,11 @@ TEST(SearchMessages, LongNotFoundCutToFit) {
 TEST(SearchCancel, EscAfterProgressCancels) {
   TempFile f("");
   ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
-  Session s;
-  s.host.clock_step = 40;
-  s.stdin_text("absent\n");
-  s.keys({right, right, f5});
-  bool progress_seen = false;
-  s.esc_once_progress_shows(progress_seen);
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.keys({esc});
-  s.run({f.path()});
-  EXPECT_TRUE(progress_seen);
-  EXPECT_EQ(s.editor.st.cursor_offset, 1);
-  EXPECT_EQ(s.editor.st.page_start, 0);
-  EXPECT_EQ(trimmed_row(last, 2).substr(0, 16), "Search cancelled");
+  const CancelledScan r = cancel_long_scan(f.path(), "absent\n", {right, right, f5});
+  EXPECT_TRUE(r.progress_seen);
+  EXPECT_EQ(r.st.cursor_offset, 1);
+  EXPECT_EQ(r.st.page_start, 0);
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
 struct PageCase {

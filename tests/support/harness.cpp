@@ -80,12 +80,24 @@ std::string replace_all(std::string text, const std::string& mark, const std::st
   return text;
 }
 
-Session& Session::esc_once_progress_shows(bool& seen) {
-  host.ui.push_key(keys::esc, [this, &seen] {
-    seen = row_text(screen(), 2, 1, 42).find('%') != std::string::npos;
-    return seen;
+CancelledScan cancel_long_scan(const std::string& path, const std::string& input, const Keys& ks) {
+  CancelledScan r;
+  Session s;
+  s.host.clock_step = 40;
+  s.stdin_text(input);
+  for (keystroke k : ks) s.keys({k});
+  s.host.ui.push_key(keys::esc, [&] {
+    r.progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
+    return r.progress_seen;
   });
-  return *this;
+  const int leaving = static_cast<int>(ks.size()) + 1;
+  s.host.ui.before_key = [&](int n) {
+    if (n == leaving) r.last = s.host.ui.screen;
+  };
+  s.keys({keys::esc, keys::from_char('N')});
+  s.run({path});
+  r.st = s.editor.st;
+  return r;
 }
 
 int Session::run(const std::vector<std::string>& args) {

@@ -68,9 +68,6 @@ struct Session {
     host.stdin_text += text;
     return *this;
   }
-  // Queues an Esc that is read only once the message line shows a long scan's progress (a '%'
-  // in columns 1 to 42): the cancel of a scan under way. `seen` tells whether it showed.
-  Session& esc_once_progress_shows(bool& seen);
   // Run with argv = {"pemzo", args...}. Returns the exit status.
   int run(const std::vector<std::string>& args);
   // The last screen the editor presented.
@@ -89,6 +86,19 @@ struct RunResult {
 // `before` (when given) is called before each key is read, with the number read so far.
 RunResult run_and_leave(const std::string& path, const std::string& input, const Keys& ks,
                         const std::function<void(const Session&, int)>& before = {});
+
+// A long scan cancelled by Esc.
+struct CancelledScan {
+  bool progress_seen = false;  // the message line showed the scan's percentage
+  EditorState st;
+  Console last;  // the screen as the Esc after the cancel was read
+};
+
+// Runs the editor on `path` with `input` on standard input, the clock moving 40 ms at each
+// reading, and the keys `ks`, the last of which starts a long scan; then an Esc that is read
+// only once the message line shows the scan's progress (a '%' in columns 1 to 42), and Esc
+// and N to leave.
+CancelledScan cancel_long_scan(const std::string& path, const std::string& input, const Keys& ks);
 
 // Records the screen the user saw at each key press: at_key[k] is the screen presented before
 // the key numbered k (from 0) was read.
