@@ -19,20 +19,20 @@
 // its ratio to pread alone in the same run.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "editing/byte_search.h"
 #include "editing/change_journal.h"
 #include "editing/compare.h"
@@ -43,23 +43,7 @@
 namespace {
 
 using pemzo::file_offset;
-constexpr std::size_t block = std::size_t{1} << 20;
-
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
-};
-using Buffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
-
-Buffer aligned_buffer(std::size_t size) {
-  return Buffer(static_cast<std::uint8_t*>(std::aligned_alloc(4096, size)));
-}
-
-std::uint64_t xorshift(std::uint64_t& x) {
-  x ^= x << 13;
-  x ^= x >> 7;
-  x ^= x << 17;
-  return x;
-}
+using namespace pemzo::bench;  // the blocks, buffers and loops both benchmarks share
 
 enum class Kind { random, text, zeros };
 
@@ -96,46 +80,19 @@ void fill(Kind kind, std::uint8_t* buf, std::uint64_t& x) {
   }
 }
 
+// The file of `kind`, made unless it is there with its size already.
 bool make_file(const std::string& path, Kind kind, std::size_t mib) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && static_cast<std::size_t>(st.st_size) == mib * block)
-    return true;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  Buffer buf = aligned_buffer(block);
+  if (size_of(path) == static_cast<file_offset>(mib * block)) return true;
   std::uint64_t x = 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(kind);
-  for (std::size_t m = 0; m < mib; ++m) {
-    fill(kind, buf.get(), x);
-    if (write(fd, buf.get(), block) != static_cast<ssize_t>(block)) {
-      close(fd);
-      return false;
-    }
-  }
-  return close(fd) == 0;
+  return pemzo::bench::make_file(path, mib, [&](std::uint8_t* buf) { fill(kind, buf, x); });
 }
 
-double seconds(const std::function<void()>& run) {
-  const auto t0 = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-file_offset size_of(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<file_offset>(st.st_size) : 0;
-}
-
-// Reads every block and keeps one byte of each, so that nothing is left out.
+// Reads every block of the file to its end.
 std::size_t read_loop(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY);
   Buffer buf = aligned_buffer(block);
-  std::size_t sum = 0;
-  for (off_t at = 0;;) {
-    const ssize_t got = pread(fd, buf.get(), block, at);
-    if (got <= 0) break;
-    sum += buf.get()[0];
-    at += got;
-  }
+  const std::size_t sum =
+      pemzo::bench::read_loop(fd, buf.get(), std::numeric_limits<file_offset>::max());
   close(fd);
   return sum;
 }
@@ -302,9 +259,7 @@ int main(int argc, char** argv) {
     }
     return time_one_scan(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 3);
   }
-  const std::string dir = argc > 1 ? argv[1] : "/tmp";
-  const std::size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  const auto [dir, mib, rounds] = pemzo::bench::parse_args(argc, argv, "/tmp", 3);
   volatile std::size_t sink = 0;
 
   struct FileCase {

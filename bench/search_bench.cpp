@@ -10,19 +10,17 @@
 // round is reported in GB/s (10^9 bytes per second).
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "editing/change_journal.h"
 #include "editing/document.h"
 #include "editing/scanner.h"
@@ -30,58 +28,22 @@
 namespace {
 
 using pemzo::file_offset;
-constexpr std::size_t block = std::size_t{1} << 20;
+using namespace pemzo::bench;  // the blocks, buffers and loops both benchmarks share
 const std::string text_pattern = "Pemzo:absent-16B";  // capitals and digits: never in the file
 const std::string hex_pattern_text = "00FF10EF20DF30CF40BF50AF609F708F";
 // Also absent, but beginning with a letter that stands in about every 32nd byte of the file: the
 // backward find stops at each of them (the forward one is not led by the first byte).
 const std::string common_first_pattern = "e:Pemzo-absent16";
 
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
-};
-using Buffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
-
-Buffer aligned_buffer(std::size_t size) {
-  return Buffer(static_cast<std::uint8_t*>(std::aligned_alloc(4096, size)));
-}
-
+// Pseudo-random lower-case words: a letter in 26 of 32 bytes, else a blank or a newline.
 bool make_file(const std::string& path, std::size_t mib) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  Buffer buf = aligned_buffer(block);
   std::uint64_t x = 0x9E3779B97F4A7C15ull;
-  for (std::size_t m = 0; m < mib; ++m) {
+  return pemzo::bench::make_file(path, mib, [&](std::uint8_t* buf) {
     for (std::size_t i = 0; i < block; ++i) {
-      x ^= x << 13;
-      x ^= x >> 7;
-      x ^= x << 17;
-      const unsigned r = static_cast<unsigned>(x % 32);
-      buf.get()[i] = r < 26 ? static_cast<std::uint8_t>('a' + r) : (r < 31 ? ' ' : '\n');
+      const unsigned r = static_cast<unsigned>(pemzo::bench::xorshift(x) % 32);
+      buf[i] = r < 26 ? static_cast<std::uint8_t>('a' + r) : (r < 31 ? ' ' : '\n');
     }
-    if (write(fd, buf.get(), block) != static_cast<ssize_t>(block)) {
-      close(fd);
-      return false;
-    }
-  }
-  return close(fd) == 0;
-}
-
-double seconds(const std::function<void()>& run) {
-  const auto t0 = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-std::size_t read_loop(int fd, std::uint8_t* buf, file_offset size) {
-  std::size_t sum = 0;
-  for (file_offset at = 0; at < size;) {
-    const ssize_t got = pread(fd, buf, block, at);
-    if (got <= 0) break;
-    sum += buf[0];
-    at += got;
-  }
-  return sum;
+  });
 }
 
 std::size_t memmem_loop(int fd, std::uint8_t* buf, file_offset size, const std::string& pat) {
@@ -98,12 +60,10 @@ std::size_t memmem_loop(int fd, std::uint8_t* buf, file_offset size, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : "/tmp/pemzo-search-bench.bin";
-  const std::size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+  const auto [path, mib, rounds] =
+      pemzo::bench::parse_args(argc, argv, "/tmp/pemzo-search-bench.bin", 5);
 
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || static_cast<std::size_t>(st.st_size) != mib * block) {
+  if (size_of(path) != static_cast<file_offset>(mib * block)) {
     std::printf("making %s (%zu MiB)\n", path.c_str(), mib);
     if (!make_file(path, mib)) {
       std::perror(path.c_str());

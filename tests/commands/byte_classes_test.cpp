@@ -14,7 +14,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 // One byte of each class, 42 then at offset 11; FF opens the second page.
 std::string class_bytes() {
@@ -24,12 +23,10 @@ std::string class_bytes() {
   return b;
 }
 
-
 TEST(ByteClasses, EachClassInItsAttributeInBothAreas) {
   TempFile f(class_bytes());
   Session s;
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   // 41 typed over the 42 at offset 11, then Ctrl+K, then the next page.
   for (int i = 0; i < 22; ++i) s.keys({right});
   s.keys({from_char('4'), from_char('1'), ctrl_k, page_down, esc, from_char('N')});
@@ -97,8 +94,7 @@ TEST(ByteClasses, TwiceGivesBackTheScreen) {
   for (const Case& c : cases) {
     TempFile f(class_bytes());
     Session s;
-    Screens seen;
-    seen.attach(s);
+    Screens seen(s);
     for (keystroke k : c.before) s.keys({k});
     s.keys({ctrl_k, ctrl_k, esc, from_char('N')});
     s.run({f.path()});
@@ -114,8 +110,7 @@ TEST(ByteClasses, TwiceGivesBackTheScreen) {
 TEST(ByteClasses, AMoveClearsTheLegend) {
   TempFile f(class_bytes());
   Session s;
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   s.keys({ctrl_k, down, ctrl_k, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 4u);
@@ -129,8 +124,7 @@ TEST(ByteClasses, AMoveClearsTheLegend) {
 TEST(ByteClasses, AltZeroSharingTheCodeDoesNothing) {
   TempFile f(class_bytes());
   Session s;
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   ASSERT_EQ(keys::alt('0'), keystroke{0x0B00});
   s.keys({keys::alt('0'), esc});
   ASSERT_EQ(s.run({f.path()}), 0);

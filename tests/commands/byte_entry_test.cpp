@@ -15,7 +15,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 const keystroke Y = from_char('Y'), N = from_char('N');
 
@@ -23,10 +22,6 @@ Keys chars(const std::string& text) {
   Keys ks;
   for (unsigned char c : text) ks.push_back(from_char(c));
   return ks;
-}
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 // Plays `ks` on `s`; `last` receives the screen as presented when the final key was read.

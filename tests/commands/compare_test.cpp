@@ -1,9 +1,7 @@
 // Ctrl+O, Ctrl+D and Ctrl+B through the real main loop: landing on differences across pages,
 // the unsaved changes laid over, files of different lengths, an unreadable second file, the
 // comparison ended, a long scan cancelled, and the second file never written.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -40,10 +38,7 @@ CompareRun play(const std::string& ours, const std::string& theirs, const std::s
   s.keys({esc, 'N'});
   s.run({a.path()});
   EXPECT_EQ(b.contents(), theirs);  // never written
-  std::string message = row_text(last, 2, 1, 42);
-  message.erase(message.find_last_not_of(' ') + 1);
-  CompareRun r{s.editor.st.cursor_offset, s.editor.st.ascii_column, message};
-  return r;
+  return {s.editor.st.cursor_offset, s.editor.st.ascii_column, message_line(last)};
 }
 
 std::string with(std::string s, std::size_t at, char c) {
@@ -102,8 +97,7 @@ TEST(Compare, MarksOnThePage) {
   TempFile b(with(counting_bytes(40), 3, 'x').substr(0, 36), "theirs.bin");
   Session s;
   s.stdin_text(b.path() + "\n\n");
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   // Ctrl+O; then 0x30 typed over byte 0 (now differing and changed); then the comparison ended.
   s.keys({ctrl_o, from_char('3'), from_char('0'), ctrl_o, esc, from_char('N')});
   ASSERT_EQ(s.run({a.path()}), 0);
@@ -147,29 +141,11 @@ TEST(Compare, UnreadableFileAndEndedComparison) {
 TEST(Compare, EscCancelsALongScan) {
   TempFile a("", "big.bin");
   TempFile b("", "other.bin");
-  for (const TempFile* f : {&a, &b}) {
-    const int fd = ::open(f->path().c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, file_offset{1} << 30), 0);  // sparse: no disk used
-    ::close(fd);
-  }
-  Session s;
-  s.host.clock_step = 40;
-  s.stdin_text(b.path() + "\n");
-  s.keys({ctrl_o});
-  s.host.ui.push_key(ctrl_d);
-  bool progress_seen = false;
-  s.host.ui.push_key(esc, [&] {
-    progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
-    return progress_seen;
-  });
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.keys({esc});
-  s.run({a.path()});
-  EXPECT_TRUE(progress_seen);
-  EXPECT_EQ(s.editor.st.cursor_offset, 0);
-  EXPECT_EQ(trimmed_row(last, 2).substr(0, 16), "Search cancelled");
+  for (const TempFile* f : {&a, &b}) ASSERT_TRUE(make_sparse_file(f->path(), file_offset{1} << 30));
+  const CancelledScan r = cancel_long_scan(a.path(), b.path() + "\n", {ctrl_o, ctrl_d});
+  EXPECT_TRUE(r.progress_seen);
+  EXPECT_EQ(r.st.cursor_offset, 0);
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 // file, and a sparse file larger than 4 GiB.
 #include "commands/go_to_offset.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -17,7 +15,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 using Form = OffsetInput::Form;
 
 TEST(OffsetInputText, FormsAndRefusals) {
@@ -66,18 +63,10 @@ struct Outcome {
 };
 
 Outcome play(const std::string& path, const std::string& input, const Keys& ks) {
-  Session s;
-  s.stdin_text(input);
-  for (keystroke k : ks) s.keys({k});
-  s.keys({esc, from_char('N')});
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.run({path});
-  Outcome r{s.editor.st, row_text(last, 2, 1, 42), trimmed_row(last, 1),
-            s.host.stdin_text.size() - s.host.stdin_pos};
-  r.message.erase(r.message.find_last_not_of(' ') + 1);
-  r.offset_field = r.offset_field.substr(r.offset_field.find("Offset:"));
-  return r;
+  const RunResult run = run_and_leave(path, input, ks);
+  const std::string status_row = trimmed_row(run.last, 1);
+  return {run.st, message_line(run.last), status_row.substr(status_row.find("Offset:")),
+          run.stdin_left};
 }
 
 struct GoCase {
@@ -167,13 +156,8 @@ TEST(GoToOffsetLarge, AboveFourGiB) {
   TempFile f("");
   constexpr file_offset size = file_offset{5} << 30;
   constexpr file_offset target = 0x123456789;
-  {
-    const int fd = ::open(f.path().c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    ASSERT_EQ(pwrite(fd, "\xAB", 1, target), 1);
-    ::close(fd);
-  }
+  ASSERT_TRUE(make_sparse_file(f.path(), size));
+  ASSERT_TRUE(write_at(f.path(), target, "\xAB"));
   struct Case {
     std::string input;
     Keys before;

@@ -43,7 +43,6 @@ std::vector<std::string> line_of(const Console& c, const std::string& type, int 
 
 using W = std::vector<std::string>;
 
-
 bool same_cells(const Console& a, const Console& b, int columns, int rows) {
   for (int row = 1; row <= rows; ++row)
     for (int column = 1; column <= columns; ++column)
@@ -54,8 +53,7 @@ bool same_cells(const Console& a, const Console& b, int columns, int rows) {
 TEST(InspectorWindow, ValuesAtTheCursorAndTheScreenGivenBack) {
   TempFile f(fixed_bytes);
   Session s;
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   s.keys({f12, enter, right, right, right, right, f12, from_char('x'), end, f12, f4, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 12u);
@@ -80,8 +78,7 @@ TEST(InspectorWindow, ValuesAtTheCursorAndTheScreenGivenBack) {
 TEST(InspectorWindow, EmptyFileShowsNoValue) {
   TempFile f("");
   Session s;
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   s.keys({f12, esc, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 3u);
@@ -140,8 +137,7 @@ TEST(InspectorPanel, BelowOnATallTerminal) {
   TempFile f(fixed_bytes);
   Session s;
   s.host.rows = 36;
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   s.keys({f12, right, right, f12, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 5u);

@@ -2,7 +2,6 @@
 // counting bytes, plays its keys and is checked through the cursor state and what the screen
 // shows for it (Offset and Page fields, the page's first row offset, the hardware cursor).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ostream>
@@ -16,14 +15,9 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 Keys times(int n, keystroke k) {
   return Keys(static_cast<std::size_t>(n), k);
-}
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 // What the user sees and what the editor holds once the keys have been handled.
@@ -34,14 +28,9 @@ struct Outcome {
 
 Outcome play(const std::string& bytes, const Keys& ks) {
   TempFile f(bytes);
-  Session s;
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  for (keystroke k : ks) s.keys({k});
-  s.keys({esc, from_char('N')});
-  s.run({f.path()});
+  const RunResult run = run_and_leave(f.path(), "", ks);
   EXPECT_EQ(f.contents(), bytes) << "a move changed the file";
-  return {s.editor.st, last};
+  return {run.st, run.last};
 }
 
 std::string hex(const char* format, long long v) {
@@ -198,7 +187,7 @@ TEST(MoveMessages, PageMovesClearAStandingMessage) {
 // Files of 4 GiB and more take wider row offsets, and the character area moves right with them.
 TEST(WideLayout, CharacterAreaMovesRightWithTheOffsets) {
   TempFile f("");
-  ASSERT_EQ(truncate(f.path().c_str(), 0x100000010LL), 0);
+  ASSERT_TRUE(make_sparse_file(f.path(), 0x100000010LL));
   struct Case {
     Keys keys;
     file_offset cursor;

@@ -1,8 +1,6 @@
 // Ctrl+F (any case) and the repeat of the last search in both directions with a wrap at the
 // ends of the file (Ctrl+N, Ctrl+P), through the real main loop.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -15,7 +13,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 struct Outcome {
   EditorState st;
@@ -24,26 +21,15 @@ struct Outcome {
   std::string last_attrs;             // the message line's attributes at the end
 };
 
-std::string message_of(const Console& c) {
-  std::string m = row_text(c, 2, 1, 42);
-  m.erase(m.find_last_not_of(' ') + 1);
-  return m;
-}
-
 Outcome play(const std::string& path, const std::string& input, const Keys& ks) {
-  Session s;
-  s.stdin_text(input);
   Outcome r;
-  s.host.ui.before_key = [&](int n) {
+  const auto record = [&](const Session& s, int n) {
     if (n == 0 || n > static_cast<int>(ks.size())) return;
     r.cursors.push_back(s.editor.st.cursor_offset);
-    r.messages.push_back(message_of(s.host.ui.screen));
+    r.messages.push_back(message_line(s.host.ui.screen));
     r.last_attrs = row_attrs(s.host.ui.screen, 2, 1, 14);
   };
-  for (keystroke k : ks) s.keys({k});
-  s.keys({esc, from_char('N')});
-  s.run({path});
-  r.st = s.editor.st;
+  r.st = run_and_leave(path, input, ks, record).st;
   return r;
 }
 
@@ -79,88 +65,66 @@ TEST_P(Wrap, CursorsAndMessage) {
 
 const std::string wrapped = "Search wrapped";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Wrap,
-    ::testing::Values(
-        WrapCase{"NextOverThreeThenWrap",
-                 three,
-                 "ab\n",
-                 {f5, ctrl_n, ctrl_n, ctrl_n},
-                 {2, 8, 14, 2},
-                 wrapped},
-        WrapCase{"NextBeforeTheWrapClearsTheLine", three, "ab\n", {f5, ctrl_n}, {2, 8}, ""},
-        WrapCase{"PreviousOverThreeThenWrap",
-                 three,
-                 "ab\n",
-                 {f5, ctrl_n, ctrl_n, ctrl_p, ctrl_p, ctrl_p},
-                 {2, 8, 14, 8, 2, 14},
-                 wrapped},
-        WrapCase{"PreviousFromInsideAMatchFindsIt",
-                 three,
-                 "ab\n",
-                 {f5, ctrl_n, right, ctrl_p},
-                 {2, 8, 9, 8},
-                 ""},
-        WrapCase{"NextFromTheLastByteWraps",
-                 three,
-                 "ab\n",
-                 {f5, down, right, ctrl_n},
-                 {2, 18, 19, 2},
-                 wrapped},
-        WrapCase{
-            "PreviousFromOffsetZeroWraps", three, "ab\n", {f5, home, ctrl_p}, {2, 0, 14}, wrapped},
-        WrapCase{
-            "OnlyMatchAtTheCursor", "...xyz...", "xyz\n", {f5, ctrl_n, ctrl_p}, {3, 3, 3}, wrapped},
-        WrapCase{"NowhereIsNotFound",
-                 three,
-                 "zz\n",
-                 {f5, right, ctrl_n, ctrl_p},
-                 {0, 1, 1, 1},
-                 "zz: not found"},
-        WrapCase{"NoSearchYet",
-                 three,
-                 "",
-                 {right, right, ctrl_n},
-                 {0, 1, 1},
-                 "No search to repeat",
-                 false},
-        WrapCase{
-            "HexKeepsTheHexArea", three, "6162\n", {f4, f6, ctrl_p}, {0, 2, 14}, wrapped, false},
-        WrapCase{"WhicheverRanLast",  // F5 "ab", then F6 2E2E: Ctrl+N repeats the hex search
-                 three,
-                 "ab\n2e2e\n",
-                 {f5, f6, ctrl_n},
-                 {2, 4, 5},
-                 "",
-                 false},
-        WrapCase{"AnyCaseFindsEitherCase",
-                 "..Ab....aB....AB....",
-                 "aB\n",
-                 {ctrl_f, ctrl_n, ctrl_n, ctrl_n},
-                 {2, 8, 14, 2},
-                 wrapped},
-        WrapCase{"AnyCaseNotFound", "..xy..", "abc\n", {right, ctrl_f}, {0, 0}, "abc: not found"},
-        WrapCase{"F5StaysCaseSensitiveAfterCtrlF",
-                 "..Ab....ab....AB....",
-                 "AB\nab\n",
-                 {ctrl_f, f5, ctrl_n},
-                 {2, 8, 8},
-                 wrapped},
-        WrapCase{"ShiftF5StillStopsAtTheEnd",
-                 three,
-                 "ab\n",
-                 {f5, ctrl_n, ctrl_n, shift_f5},
-                 {2, 8, 14, 15},
-                 "ab: not found"},
-        WrapCase{"AnUnsavedChangeIsSeen",  // 'a' typed over offset 12 makes a third "ab"
-                 "..ab....ab..xb....",
-                 "ab\n",
-                 {f4, right, right, right, right, right, right, right, right, right, right, right,
-                  right, from_char('a'), f5, ctrl_p},
-                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 12},
-                 ""},
-        WrapCase{"EmptyFile", "", "ab\n", {f5, ctrl_n, ctrl_p}, {0, 0, 0}, "ab: not found"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const WrapCase wrap_cases[] = {
+    {"NextOverThreeThenWrap", three, "ab\n", {f5, ctrl_n, ctrl_n, ctrl_n}, {2, 8, 14, 2}, wrapped},
+    {"NextBeforeTheWrapClearsTheLine", three, "ab\n", {f5, ctrl_n}, {2, 8}, ""},
+    {"PreviousOverThreeThenWrap",
+     three,
+     "ab\n",
+     {f5, ctrl_n, ctrl_n, ctrl_p, ctrl_p, ctrl_p},
+     {2, 8, 14, 8, 2, 14},
+     wrapped},
+    {"PreviousFromInsideAMatchFindsIt",
+     three,
+     "ab\n",
+     {f5, ctrl_n, right, ctrl_p},
+     {2, 8, 9, 8},
+     ""},
+    {"NextFromTheLastByteWraps", three, "ab\n", {f5, down, right, ctrl_n}, {2, 18, 19, 2}, wrapped},
+    {"PreviousFromOffsetZeroWraps", three, "ab\n", {f5, home, ctrl_p}, {2, 0, 14}, wrapped},
+    {"OnlyMatchAtTheCursor", "...xyz...", "xyz\n", {f5, ctrl_n, ctrl_p}, {3, 3, 3}, wrapped},
+    {"NowhereIsNotFound",
+     three,
+     "zz\n",
+     {f5, right, ctrl_n, ctrl_p},
+     {0, 1, 1, 1},
+     "zz: not found"},
+    {"NoSearchYet", three, "", {right, right, ctrl_n}, {0, 1, 1}, "No search to repeat", false},
+    {"HexKeepsTheHexArea", three, "6162\n", {f4, f6, ctrl_p}, {0, 2, 14}, wrapped, false},
+    // F5 "ab", then F6 2E2E: Ctrl+N repeats the hex search.
+    {"WhicheverRanLast", three, "ab\n2e2e\n", {f5, f6, ctrl_n}, {2, 4, 5}, "", false},
+    {"AnyCaseFindsEitherCase",
+     "..Ab....aB....AB....",
+     "aB\n",
+     {ctrl_f, ctrl_n, ctrl_n, ctrl_n},
+     {2, 8, 14, 2},
+     wrapped},
+    {"AnyCaseNotFound", "..xy..", "abc\n", {right, ctrl_f}, {0, 0}, "abc: not found"},
+    {"F5StaysCaseSensitiveAfterCtrlF",
+     "..Ab....ab....AB....",
+     "AB\nab\n",
+     {ctrl_f, f5, ctrl_n},
+     {2, 8, 8},
+     wrapped},
+    {"ShiftF5StillStopsAtTheEnd",
+     three,
+     "ab\n",
+     {f5, ctrl_n, ctrl_n, shift_f5},
+     {2, 8, 14, 15},
+     "ab: not found"},
+    // 'a' typed over offset 12 makes a third "ab".
+    {"AnUnsavedChangeIsSeen",
+     "..ab....ab..xb....",
+     "ab\n",
+     {f4, right, right, right, right, right, right, right, right, right, right, right, right,
+      from_char('a'), f5, ctrl_p},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 12},
+     ""},
+    {"EmptyFile", "", "ab\n", {f5, ctrl_n, ctrl_p}, {0, 0, 0}, "ab: not found"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Wrap, ::testing::ValuesIn(wrap_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WrapNotice, InTheNoticeAttributeAndTheMatchOnItsPage) {
   std::string file(0x300, '.');
@@ -174,30 +138,15 @@ TEST(WrapNotice, InTheNoticeAttributeAndTheMatchOnItsPage) {
   EXPECT_EQ(r.st.page_start, 0);
 }
 
-// The sparse file's bytes at `at`.
-void put(const std::string& path, file_offset at, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
-
-void make_sparse(const std::string& path, file_offset size) {
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, size), 0);
-  ::close(fd);
-}
-
 // Backward through the editor's real 1 MiB blocks: matches that straddle block boundaries are
 // found from the end down, and the search goes on past each boundary.
 TEST(SearchBackward, AcrossTheScannersBlockBoundaries) {
   TempFile f("");
   constexpr file_offset mib = file_offset{1} << 20;
-  make_sparse(f.path(), 3 * mib + 100);
-  put(f.path(), 2 * mib - 3, "needle");  // split 3 + 3 over the second boundary
-  put(f.path(), mib - 5, "needle");      // split 5 + 1 over the first
-  put(f.path(), 7, "needle");
+  ASSERT_TRUE(make_sparse_file(f.path(), 3 * mib + 100));
+  ASSERT_TRUE(write_at(f.path(), 2 * mib - 3, "needle"));  // split 3 + 3 over the second boundary
+  ASSERT_TRUE(write_at(f.path(), mib - 5, "needle"));      // split 5 + 1 over the first
+  ASSERT_TRUE(write_at(f.path(), 7, "needle"));
   const Outcome back = play(f.path(), "needle\n", {f5, ctrl_end, ctrl_p, ctrl_p, ctrl_p, ctrl_p});
   EXPECT_EQ(back.cursors,
             (std::vector<file_offset>{7, 3 * mib, 2 * mib - 3, mib - 5, 7, 2 * mib - 3}));
@@ -208,32 +157,18 @@ TEST(SearchBackward, AcrossTheScannersBlockBoundaries) {
 // page stay.
 TEST(SearchBackward, EscAfterProgressCancels) {
   TempFile f("");
-  make_sparse(f.path(), file_offset{1} << 30);
-  put(f.path(), 0x10, "absent");  // set up the pattern with F5, then make it unfindable below
-  Session s;
-  s.host.clock_step = 40;
-  s.stdin_text("absent\n");
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
+  ASSERT_TRUE(write_at(f.path(), 0x10, "absent"));  // found by F5, then made unfindable below
   // F5 finds it at 0x10; a change to its first byte removes the only match, so Ctrl+P from
   // the last page runs through the whole gigabyte.
-  s.keys({f5, from_char('x'), ctrl_end, right, right});
-  s.host.ui.push_key(ctrl_p);
-  bool progress_seen = false;
-  s.host.ui.push_key(esc, [&] {
-    progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
-    return progress_seen;
-  });
-  Console last;  // as the Esc after the cancel is read
-  s.host.ui.before_key = [&](int n) {
-    if (n == 7) last = s.host.ui.screen;
-  };
-  s.keys({esc, from_char('N')});
-  s.run({f.path()});
-  EXPECT_TRUE(progress_seen);
+  const CancelledScan r =
+      cancel_long_scan(f.path(), "absent\n", {f5, from_char('x'), ctrl_end, right, right, ctrl_p});
+  EXPECT_TRUE(r.progress_seen);
   const file_offset last_page = (file_offset{1} << 30) - 256;
-  EXPECT_EQ(s.editor.st.cursor_offset, last_page + 2);
-  EXPECT_NE(s.editor.st.ascii_column, 0);
-  EXPECT_EQ(s.editor.st.page_start, last_page);
-  EXPECT_EQ(trimmed_row(last, 2).substr(0, 16), "Search cancelled");
+  EXPECT_EQ(r.st.cursor_offset, last_page + 2);
+  EXPECT_NE(r.st.ascii_column, 0);
+  EXPECT_EQ(r.st.page_start, last_page);
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // F3, F5, F6 and the repeat keys through the real main loop, with the prompts answered on
 // standard input.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -15,7 +13,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 struct Outcome {
   EditorState st;
@@ -24,23 +21,11 @@ struct Outcome {
   std::size_t stdin_left = 0;
 };
 
-Outcome play(const std::string& bytes, const std::string& input, Keys ks) {
+Outcome play(const std::string& bytes, const std::string& input, const Keys& ks) {
   TempFile f(bytes);
-  Session s;
-  s.stdin_text(input);
-  ks.push_back(esc);
-  ks.push_back('N');
-  for (keystroke k : ks) s.keys({k});
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.run({f.path()});
-  Outcome r{s.editor.st, "", "", s.host.stdin_text.size() - s.host.stdin_pos};
+  const RunResult run = run_and_leave(f.path(), input, ks);
   // The screen as it stood when the closing Esc was read.
-  std::string row = row_text(last, 2, 1, 80);
-  r.page_field = row.substr(54, 10);
-  r.message = row.substr(0, 42);
-  r.message.erase(r.message.find_last_not_of(' ') + 1);
-  return r;
+  return {run.st, message_line(run.last), row_text(run.last, 2, 55, 64), run.stdin_left};
 }
 
 constexpr int ascii_first = 58;  // the narrow layout's first character column, 0-based
@@ -171,30 +156,12 @@ TEST(SearchMessages, LongNotFoundCutToFit) {
 // and the page stay.
 TEST(SearchCancel, EscAfterProgressCancels) {
   TempFile f("");
-  {
-    const int fd = ::open(f.path().c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, file_offset{1} << 30), 0);  // sparse: no disk used
-    ::close(fd);
-  }
-  Session s;
-  s.host.clock_step = 40;
-  s.stdin_text("absent\n");
-  s.keys({right, right});
-  s.host.ui.push_key(f5);
-  bool progress_seen = false;
-  s.host.ui.push_key(esc, [&] {
-    progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
-    return progress_seen;
-  });
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.keys({esc});
-  s.run({f.path()});
-  EXPECT_TRUE(progress_seen);
-  EXPECT_EQ(s.editor.st.cursor_offset, 1);
-  EXPECT_EQ(s.editor.st.page_start, 0);
-  EXPECT_EQ(trimmed_row(last, 2).substr(0, 16), "Search cancelled");
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
+  const CancelledScan r = cancel_long_scan(f.path(), "absent\n", {right, right, f5});
+  EXPECT_TRUE(r.progress_seen);
+  EXPECT_EQ(r.st.cursor_offset, 1);
+  EXPECT_EQ(r.st.page_start, 0);
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
 struct PageCase {

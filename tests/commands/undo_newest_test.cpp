@@ -30,10 +30,8 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   std::vector<Console> screens;
   s.host.ui.before_key = [&](int) {
     const EditorState& st = s.editor.st;
-    std::string m = row_text(s.host.ui.screen, 2, 1, 42);
-    m.erase(m.find_last_not_of(' ') + 1);
-    seen.push_back(
-        {st.cursor_offset, st.page_start, st.ascii_column, s.editor.journal.change_count, m});
+    seen.push_back({st.cursor_offset, st.page_start, st.ascii_column, s.editor.journal.change_count,
+                    message_line(s.host.ui.screen)});
     screens.push_back(s.host.ui.screen);
   };
   s.keys({ctrl_g, from_char('4'), from_char('1')});  // 0x10 = 41 (hex area)

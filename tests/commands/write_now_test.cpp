@@ -18,7 +18,6 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 const keystroke Y = from_char('Y'), N = from_char('N');
 
@@ -27,12 +26,6 @@ std::string offset_line(file_offset at, int from, int to) {
   std::snprintf(line, sizeof line, " Offset:%08" PRIX64 " changed from %02XH to %02XH.\n",
                 static_cast<std::uint64_t>(at), from, to);
   return line;
-}
-
-std::string message_of(const Console& c) {
-  std::string m = row_text(c, 2, 1, 42);
-  m.erase(m.find_last_not_of(' ') + 1);
-  return m;
 }
 
 // 19 changes, Ctrl+W and Y, 19 more (five of them to bytes written the first time), Esc and Y:
@@ -65,8 +58,8 @@ TEST(WriteNow, NineteenMoreChangesAfterItThenTheExitSave) {
 
   ASSERT_GT(seen.size(), ctrl_w_at + 2);
   const Console& written = seen[ctrl_w_at + 2];
-  EXPECT_EQ(message_of(seen[ctrl_w_at + 1]), "Write the changes now (Y/N)?");
-  EXPECT_EQ(message_of(written), "19 changes written");
+  EXPECT_EQ(message_line(seen[ctrl_w_at + 1]), "Write the changes now (Y/N)?");
+  EXPECT_EQ(message_line(written), "19 changes written");
   EXPECT_EQ(row_text(written, 2, 65, 74), "Changes:00");
   EXPECT_EQ(row_attrs(written, 5, 9, 55).find('H'), std::string::npos) << "no highlight left";
 
@@ -95,12 +88,6 @@ struct QuestionCase {
   std::string message;  // the message line as the last key was read
 };
 
-std::string with_path(std::string text, const std::string& path) {
-  for (std::size_t p = 0; (p = text.find("{P}", p)) != std::string::npos; p += path.size())
-    text.replace(p, 3, path);
-  return text;
-}
-
 class WriteNowQuestion : public ::testing::TestWithParam<QuestionCase> {};
 
 TEST_P(WriteNowQuestion, FileReportAndMessage) {
@@ -113,8 +100,8 @@ TEST_P(WriteNowQuestion, FileReportAndMessage) {
   for (keystroke k : c.keys) s.keys({k});
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(f.contents(), c.file_after);
-  EXPECT_EQ(s.host.out, with_path(c.report, f.path()));
-  EXPECT_EQ(message_of(last), c.message);
+  EXPECT_EQ(s.host.out, replace_all(c.report, "{P}", f.path()));
+  EXPECT_EQ(message_line(last), c.message);
 }
 
 const std::string x_written =
@@ -177,7 +164,7 @@ TEST(WriteNowFailure, AChangePastTheEndStaysInTheJournal) {
   };
   s.keys({Y, esc, N});
   ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(message_of(after), "1 not written: beyond the end of the file");
+  EXPECT_EQ(message_line(after), "1 not written: beyond the end of the file");
   EXPECT_EQ(changes_after, 1);
   EXPECT_EQ(f.contents(), "aB");
   EXPECT_EQ(s.host.out,
@@ -224,7 +211,7 @@ TEST(WriteNowViewOnly, ANoticeAndNothingWritten) {
   s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
   s.keys({from_char('4'), ctrl_w, esc});
   EXPECT_EQ(s.run({path}), 0);
-  EXPECT_EQ(message_of(last), "View-only: nothing is written");
+  EXPECT_EQ(message_line(last), "View-only: nothing is written");
   EXPECT_EQ(s.editor.journal.change_count, 1);
   EXPECT_EQ(read_whole_file(path), before);
   EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");

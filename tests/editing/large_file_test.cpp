@@ -22,23 +22,14 @@ namespace pemzo::test {
 namespace {
 
 using namespace keys;
-using Keys = std::vector<keystroke>;
 
 constexpr file_offset GiB = file_offset{1} << 30;
 
 // A sparse file of `length` bytes with `bytes` written at `at`.
 void make_sparse(const std::string& path, file_offset length, file_offset at,
                  const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, length), 0);
-  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
-
-Keys operator+(Keys a, const Keys& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+  ASSERT_TRUE(make_sparse_file(path, length));
+  ASSERT_TRUE(write_at(path, at, bytes));
 }
 
 std::string bytes_at(const std::string& path, file_offset at, std::size_t n) {
@@ -281,11 +272,7 @@ class Largest : public ::testing::Test {
   }
   // The file afresh: 2^63-1 bytes, "Pemzo" on the last page's second row.
   static bool make(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    const bool ok = ::ftruncate(fd, length) == 0 && ::pwrite(fd, "Pemzo", 5, last_page + 0x10) == 5;
-    ::close(fd);
-    return ok;
+    return make_sparse_file(path, length) && write_at(path, last_page + 0x10, "Pemzo");
   }
   void SetUp() override {
     if (path_.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm that holds a file of 2^63-1 bytes";

@@ -38,6 +38,27 @@ std::vector<std::uint8_t> bytes_of(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
+// A request for `pattern` (which must outlive it) from `start` up to `end`.
+ScanRequest request(const std::vector<std::uint8_t>& pattern, file_offset start, file_offset end,
+                    std::size_t block = page, bool any_case = false) {
+  ScanRequest r;
+  r.pattern = pattern;
+  r.start = start;
+  r.end = end;
+  r.block_size = block;
+  r.any_case = any_case;
+  return r;
+}
+
+// A progress callback that records each offset it is told and lets the scan go on.
+struct Reached {
+  std::vector<file_offset> offsets;
+  bool operator()(file_offset at) {
+    offsets.push_back(at);
+    return true;
+  }
+};
+
 ScanResult scan(const std::string& file, const std::string& pattern, file_offset start,
                 std::vector<JournalEntry> changes = {}, file_offset end = -1,
                 std::size_t block = page) {
@@ -46,11 +67,7 @@ ScanResult scan(const std::string& file, const std::string& pattern, file_offset
   // The changes are laid over the bytes read, as the document's read does.
   ChangeJournal journal;
   std::copy(changes.begin(), changes.end(), journal.entries.begin());
-  ScanRequest r;
-  r.pattern = p;
-  r.start = start;
-  r.end = f.limit;
-  r.block_size = block;
+  const ScanRequest r = request(p, start, f.limit, block);
   return scan_for(r, [&](file_offset at, std::uint8_t* dest, std::size_t count) {
     const std::size_t got = f(at, dest, count);
     lay_changes_over(journal, dest, got, at);
@@ -64,12 +81,7 @@ ScanResult scan_plain(const std::string& file, const std::string& pattern, file_
                       std::size_t block = page) {
   MemoryFile f{file, end};
   const std::vector<std::uint8_t> p = bytes_of(pattern);
-  ScanRequest r;
-  r.pattern = p;
-  r.start = start;
-  r.end = end;
-  r.block_size = block;
-  r.any_case = any_case;
+  const ScanRequest r = request(p, start, end, block, any_case);
   return backward ? scan_back_for(r, std::ref(f)) : scan_for(r, std::ref(f));
 }
 
@@ -155,10 +167,7 @@ TEST(ScanBlocks, ShortReadEndsTheScan) {
   MemoryFile f{file, static_cast<file_offset>(file.size())};
   f.short_after = page + 100;  // the file shrank after the search began
   const std::vector<std::uint8_t> p = bytes_of("abc");
-  ScanRequest r;
-  r.pattern = p;
-  r.end = f.limit;
-  r.block_size = page;
+  const ScanRequest r = request(p, 0, f.limit);
   EXPECT_EQ(scan_for(r, std::ref(f)).outcome, ScanOutcome::not_found);
   EXPECT_EQ(f.reads, 2);
 }
@@ -188,18 +197,11 @@ TEST(ScanProgress, CalledBetweenBlocksAndCancels) {
   file.replace(3 * page + 1, 3, "abc");
   MemoryFile f{file, static_cast<file_offset>(file.size())};
   const std::vector<std::uint8_t> p = bytes_of("abc");
-  ScanRequest r;
-  r.pattern = p;
-  r.start = 5;
-  r.end = f.limit;
-  r.block_size = page;
-  std::vector<file_offset> reached;
-  auto record = [&](file_offset at) {
-    reached.push_back(at);
-    return true;
-  };
-  EXPECT_EQ(found_at(scan_for(r, std::ref(f), record)), static_cast<file_offset>(3 * page + 1));
-  EXPECT_EQ(reached, (std::vector<file_offset>{page, 2 * page, 3 * page}));
+  const ScanRequest r = request(p, 5, f.limit);
+  Reached reached;
+  EXPECT_EQ(found_at(scan_for(r, std::ref(f), std::ref(reached))),
+            static_cast<file_offset>(3 * page + 1));
+  EXPECT_EQ(reached.offsets, (std::vector<file_offset>{page, 2 * page, 3 * page}));
 
   const ScanResult cancelled = scan_for(r, std::ref(f), [](file_offset) { return false; });
   EXPECT_EQ(cancelled.outcome, ScanOutcome::cancelled);
@@ -311,10 +313,7 @@ TEST(ScanBackBlocks, ShortReadSearchesWhatItGot) {
   MemoryFile f{file, static_cast<file_offset>(file.size())};
   f.short_after = page + 22;  // cuts the second match after "ab"
   const std::vector<std::uint8_t> p = bytes_of("abc");
-  ScanRequest r;
-  r.pattern = p;
-  r.end = f.limit;
-  r.block_size = page;
+  const ScanRequest r = request(p, 0, f.limit);
   EXPECT_EQ(scan_back_for(r, std::ref(f)).outcome, ScanOutcome::not_found);
   f.short_after = page + 23;
   EXPECT_EQ(found_at(scan_back_for(r, std::ref(f))), static_cast<file_offset>(page + 20));
@@ -325,18 +324,10 @@ TEST(ScanBackProgress, CalledBetweenBlocksGoingDownAndCancels) {
   file.replace(7, 3, "abc");
   MemoryFile f{file, static_cast<file_offset>(file.size())};
   const std::vector<std::uint8_t> p = bytes_of("abc");
-  ScanRequest r;
-  r.pattern = p;
-  r.start = 5;
-  r.end = f.limit;
-  r.block_size = page;
-  std::vector<file_offset> reached;
-  auto record = [&](file_offset at) {
-    reached.push_back(at);
-    return true;
-  };
-  EXPECT_EQ(found_at(scan_back_for(r, std::ref(f), record)), 7);
-  EXPECT_EQ(reached, (std::vector<file_offset>{4 * page, 3 * page, 2 * page, page}));
+  const ScanRequest r = request(p, 5, f.limit);
+  Reached reached;
+  EXPECT_EQ(found_at(scan_back_for(r, std::ref(f), std::ref(reached))), 7);
+  EXPECT_EQ(reached.offsets, (std::vector<file_offset>{4 * page, 3 * page, 2 * page, page}));
 
   int calls = 0;
   const ScanResult cancelled = scan_back_for(r, std::ref(f), [&](file_offset) {

@@ -24,13 +24,6 @@ struct ExitCase {
   int status = 0;
 };
 
-// The report with every "{P}" replaced by the file's path.
-std::string with_path(std::string text, const std::string& path) {
-  for (std::size_t p = 0; (p = text.find("{P}", p)) != std::string::npos; p += path.size())
-    text.replace(p, 3, path);
-  return text;
-}
-
 class ExitHandler : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitHandler, ReportAndFile) {
@@ -40,7 +33,7 @@ TEST_P(ExitHandler, ReportAndFile) {
   for (keystroke k : c.keys) s.keys({k});
   EXPECT_EQ(s.run({f.path()}), c.status) << c.name;
   EXPECT_EQ(f.contents(), c.file_after) << c.name;
-  EXPECT_EQ(s.host.out, with_path(c.report, f.path())) << c.name;
+  EXPECT_EQ(s.host.out, replace_all(c.report, "{P}", f.path())) << c.name;
 }
 
 const keystroke Y = from_char('Y'), N = from_char('N');
@@ -251,7 +244,7 @@ TEST(ReportLost, IsToldOnStandardErrorWithANonZeroStatus) {
     for (keystroke k : c.keys) s.keys({k});
     EXPECT_EQ(s.run({f.path()}), c.status);
     EXPECT_EQ(f.contents(), c.file_after);
-    EXPECT_EQ(s.host.err, with_path(c.err, f.path()));
+    EXPECT_EQ(s.host.err, replace_all(c.err, "{P}", f.path()));
   }
 }
 

@@ -14,12 +14,10 @@ namespace {
 
 using namespace keys;
 
-
 TEST(FirstScreen, FieldsAfterTheFirstPass) {
   TempFile f(counting_bytes(1024), "DATA.BIN");
   Session s;
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   s.keys({esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 1u);
@@ -48,8 +46,7 @@ TEST(FirstScreen, NameInTheUsersCharacters) {
     TempFile f("x", "caf\u00E9.bin");
     Session s;
     s.host.utf8 = utf8;
-    Screens seen;
-    seen.attach(s);
+    Screens seen(s);
     s.keys({from_char('7'), from_char('9'), esc, from_char('Y')});
     ASSERT_EQ(s.run({f.path()}), 0);
     const Console& c = seen.at_key[0];
@@ -91,8 +88,7 @@ TEST(OffsetField, RedrawRule) {
 TEST(PlaceCursor, CellsOfPageOffset0x23) {
   TempFile f(counting_bytes(0x200));
   Session s;
-  Screens seen;
-  seen.attach(s);
+  Screens seen(s);
   s.keys({page_down, down, down, right, right, right, right, right, right, right, f4, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 12u);
@@ -150,8 +146,7 @@ TEST(HelpWindow, F1OpensItAnyKeyClosesItAndNothingIsLeftPending) {
   for (keystroke closer : {f1, right, f10, from_char('7')}) {
     TempFile f(counting_bytes(600));
     Session s;
-    Screens seen;
-    seen.attach(s);
+    Screens seen(s);
     s.keys({f1, closer, esc});
     ASSERT_EQ(s.run({f.path()}), 0);
     ASSERT_EQ(seen.at_key.size(), 3u);

@@ -29,12 +29,6 @@ struct NameCase {
   int status;
 };
 
-std::string with_name(std::string text, const std::string& name) {
-  for (std::size_t p = 0; (p = text.find("{N}", p)) != std::string::npos; p += name.size())
-    text.replace(p, 3, name);
-  return text;
-}
-
 class HostileName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(HostileName, IsQuotedInTheMessage) {
@@ -48,8 +42,9 @@ TEST_P(HostileName, IsQuotedInTheMessage) {
   c.set_up(s, path);
   EXPECT_EQ(s.run({path}), c.status) << c.what;
   const std::string name = "'" + f.dir() + "/" + quoted_tail;
-  EXPECT_EQ(s.host.out, with_name(c.out, name)) << c.what;
-  EXPECT_EQ(s.host.err.substr(0, s.host.err.find('\n') + 1), with_name(c.err, name)) << c.what;
+  EXPECT_EQ(s.host.out, replace_all(c.out, "{N}", name)) << c.what;
+  EXPECT_EQ(s.host.err.substr(0, s.host.err.find('\n') + 1), replace_all(c.err, "{N}", name))
+      << c.what;
   for (const std::string* text : {&s.host.out, &s.host.err})
     EXPECT_EQ(text->find_first_of("\x1B\a"), std::string::npos) << c.what;
 }

@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/keys.h"
 #include "flow/startup.h"
 #include "screen/page_view.h"
 
@@ -57,11 +59,69 @@ std::string counting_bytes(std::size_t length) {
   return s;
 }
 
+bool make_sparse_file(const std::string& path, file_offset length) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool sized = ::ftruncate(fd, length) == 0;
+  return ::close(fd) == 0 && sized;
+}
+
+bool write_at(const std::string& path, file_offset at, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const bool written =
+      ::pwrite(fd, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size());
+  return ::close(fd) == 0 && written;
+}
+
+std::string replace_all(std::string text, const std::string& mark, const std::string& by) {
+  for (std::size_t p = 0; (p = text.find(mark, p)) != std::string::npos; p += by.size())
+    text.replace(p, mark.size(), by);
+  return text;
+}
+
+CancelledScan cancel_long_scan(const std::string& path, const std::string& input, const Keys& ks) {
+  CancelledScan r;
+  Session s;
+  s.host.clock_step = 40;
+  s.stdin_text(input);
+  for (keystroke k : ks) s.keys({k});
+  s.host.ui.push_key(keys::esc, [&] {
+    r.progress_seen = row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
+    return r.progress_seen;
+  });
+  const int leaving = static_cast<int>(ks.size()) + 1;
+  s.host.ui.before_key = [&](int n) {
+    if (n == leaving) r.last = s.host.ui.screen;
+  };
+  s.keys({keys::esc, keys::from_char('N')});
+  s.run({path});
+  r.st = s.editor.st;
+  return r;
+}
+
 int Session::run(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"pemzo"};
   argv.insert(argv.end(), args.begin(), args.end());
   status = run_editor(editor, argv);
   return status;
+}
+
+RunResult run_and_leave(const std::string& path, const std::string& input, const Keys& ks,
+                        const std::function<void(const Session&, int)>& before) {
+  Session s;
+  s.stdin_text(input);
+  for (keystroke k : ks) s.keys({k});
+  s.keys({keys::esc, keys::from_char('N')});
+  RunResult r;
+  s.host.ui.before_key = [&](int n) {
+    r.last = s.host.ui.screen;
+    if (before) before(s, n);
+  };
+  r.status = s.run({path});
+  r.st = s.editor.st;
+  r.stdin_left = s.host.stdin_text.size() - s.host.stdin_pos;
+  return r;
 }
 
 std::string row_text(const Console& c, int row, int from, int to) {
@@ -116,6 +176,12 @@ std::string row_attrs(const Console& c, int row, int from, int to) {
     }
   }
   return s;
+}
+
+std::string message_line(const Console& c) {
+  std::string m = row_text(c, 2, 1, 42);
+  m.erase(m.find_last_not_of(' ') + 1);
+  return m;
 }
 
 std::string trimmed_row(const Console& c, int row) {

@@ -3,6 +3,7 @@
 // loop on the headless host, and the screen's cells rendered as text.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,14 @@
 #include "support/headless.h"
 
 namespace pemzo::test {
+
+// Keys to press, in order.
+using Keys = std::vector<keystroke>;
+// The keys of `a`, then those of `b`.
+inline Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // A file in a private temp directory, removed at the end of the test.
 class TempFile {
@@ -33,6 +42,13 @@ std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& bytes);
 // Bytes 0, 1, 2, ... (mod 256) of the given length.
 std::string counting_bytes(std::size_t length);
+// Creates or replaces the file at `path` as a sparse file of `length` zero bytes, which takes
+// no disk space; false when the file system cannot hold a file that large.
+bool make_sparse_file(const std::string& path, file_offset length);
+// Writes `bytes` at offset `at` of the existing file at `path`; false when not all are written.
+bool write_at(const std::string& path, file_offset at, const std::string& bytes);
+// `text` with every `mark` in it replaced by `by` (a path or name put into an expected report).
+std::string replace_all(std::string text, const std::string& mark, const std::string& by);
 
 // One run of the editor: a headless host, a fresh Editor, scripted keys and standard input.
 struct Session {
@@ -58,9 +74,37 @@ struct Session {
   const Console& screen() const { return host.ui.screen; }
 };
 
+// How a run that closes with Esc and N (leave without saving) ended.
+struct RunResult {
+  int status = -1;
+  EditorState st;
+  Console last;                // the screen as the last key was read
+  std::size_t stdin_left = 0;  // the bytes of standard input not read
+};
+
+// Runs the editor on `path` with `input` on standard input and the keys `ks`, then Esc and N.
+// `before` (when given) is called before each key is read, with the number read so far.
+RunResult run_and_leave(const std::string& path, const std::string& input, const Keys& ks,
+                        const std::function<void(const Session&, int)>& before = {});
+
+// A long scan cancelled by Esc.
+struct CancelledScan {
+  bool progress_seen = false;  // the message line showed the scan's percentage
+  EditorState st;
+  Console last;  // the screen as the Esc after the cancel was read
+};
+
+// Runs the editor on `path` with `input` on standard input, the clock moving 40 ms at each
+// reading, and the keys `ks`, the last of which starts a long scan; then an Esc that is read
+// only once the message line shows the scan's progress (a '%' in columns 1 to 42), and Esc
+// and N to leave.
+CancelledScan cancel_long_scan(const std::string& path, const std::string& input, const Keys& ks);
+
 // Records the screen the user saw at each key press: at_key[k] is the screen presented before
 // the key numbered k (from 0) was read.
 struct Screens {
+  Screens() = default;
+  explicit Screens(Session& s) { attach(s); }
   std::vector<Console> at_key;
   void attach(Session& s) {
     s.host.ui.before_key = [this, &s](int) { at_key.push_back(s.host.ui.screen); };
@@ -79,5 +123,7 @@ std::string row_text(const Console& c, int row, int from = 1, int to = 80);
 std::string row_attrs(const Console& c, int row, int from = 1, int to = 80);
 // Right-trimmed row text.
 std::string trimmed_row(const Console& c, int row);
+// The message line: columns 1 to 42 of row 2, right-trimmed.
+std::string message_line(const Console& c);
 
 }  // namespace pemzo::test

@@ -13,15 +13,6 @@
 namespace pemzo::tmux {
 namespace {
 
-// Presses `key`, waits for its prompt, types `answer` and Enter.
-void answer_prompt(const Session& t, const std::string& key, const std::string& prompt,
-                   const std::string& answer) {
-  t.keys(key);
-  ASSERT_TRUE(t.wait_text(prompt)) << t.screen();
-  t.tmux("send-keys -t t -l " + quote(answer));
-  t.keys("Enter");
-}
-
 std::string pemzo(const std::string& path) {
   return std::string(PEMZO_BINARY) + " " + quote(path);
 }
@@ -40,9 +31,7 @@ TEST(EditingSession, HexAndCharacterEditsAndAnUndoAreSavedExactly) {
   ASSERT_TRUE(t.wait_text("Changes:03"));
   t.keys("Left Left F2");
   ASSERT_TRUE(t.wait_text("Changes:02"));
-  t.keys("Escape");
-  ASSERT_TRUE(t.wait_text("Save the changes (Y/N)?"));
-  t.keys("Y");
+  ASSERT_TRUE(t.answer_save_question("Y")) << t.screen();
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);
   std::string expected = bytes;
@@ -63,21 +52,21 @@ TEST(EditingSession, SearchesAndGoToPage) {
   Session t(pemzo(path));
   ASSERT_TRUE(t.wait_text("Changes:00"));
 
-  answer_prompt(t, "F5", "Search for:", "needle");
+  ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "needle")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000050")) << t.screen();
   t.keys("S-F5");
   ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
   EXPECT_TRUE(t.wait_text("Page:0001"));
 
-  answer_prompt(t, "F6", "Search for HEX:", "cafe01");
+  ASSERT_TRUE(t.answer_prompt("F6", "Search for HEX:", "cafe01")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
   // In the hex area: the cursor on the high digit of the byte's row position 0 (column 9).
   EXPECT_TRUE(Session::wait([&] { return t.format("#{cursor_x}").starts_with("8"); }));
 
-  answer_prompt(t, "F3", "Enter HEX Page Number:", "1");
+  ASSERT_TRUE(t.answer_prompt("F3", "Enter HEX Page Number:", "1")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
 
-  answer_prompt(t, "F5", "Search for:", "absent");
+  ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "absent")) << t.screen();
   ASSERT_TRUE(t.wait_text("absent: not found")) << t.screen();
 
   t.keys("Escape");
@@ -94,9 +83,8 @@ TEST(EditingSession, TheReportGoesToARedirectedStandardOutputAlone) {
   const std::string out = dir.file("report.txt");
   Session t(pemzo(path) + " > " + quote(out));
   ASSERT_TRUE(t.wait_text("Changes:00"));
-  t.keys("4 1 Escape");
-  ASSERT_TRUE(t.wait_text("Save the changes (Y/N)?"));
-  t.keys("y");
+  t.keys("4 1");
+  ASSERT_TRUE(t.answer_save_question("y")) << t.screen();
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);
   EXPECT_EQ(read_file(out),

@@ -101,14 +101,10 @@ TEST_F(Faults, ResizeTo60x20AndBack) {
       << s.screen();
   EXPECT_NE(s.screen().find("Offset:00000111"), std::string::npos) << s.screen();
 
-  s.keys("Escape");  // alone: Esc followed at once by y would be Alt+Y
-  ASSERT_TRUE(s.wait_text("Save the changes")) << s.screen();
-  s.keys("y");
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
-  std::string expected = bytes_;
-  expected[0x110] = 0x41;
-  EXPECT_EQ(read_file(file_), expected);
+  EXPECT_EQ(read_file(file_), with_byte(bytes_, 0x110, 0x41));
 }
 
 // A loop device over a small image: opened, sized by the device's real size, a page turned,
@@ -137,9 +133,7 @@ TEST_F(Faults, BlockDeviceOnALoopDevice) {
   ASSERT_TRUE(s.wait_text("Page:00FF")) << s.screen();
   s.keys("F4 Q");
   ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
-  s.keys("Escape");  // alone: Esc followed at once by y would be Alt+Y
-  ASSERT_TRUE(s.wait_text("Save the changes")) << s.screen();
-  s.keys("y");
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
   EXPECT_NE(s.screen().find("1 change written to " + device + ":"), std::string::npos)

@@ -5,48 +5,23 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "command.h"
 #include "temp_dir.h"
 #include "tmux_session.h"
 
+namespace pemzo::tmux {
 namespace {
-
-using pemzo::tmux::quote;
-using pemzo::tmux::read_file;
-using pemzo::tmux::TempDir;
 
 const std::string source_dir = PEMZO_SOURCE_DIR;
 const std::string build_dir = PEMZO_BUILD_DIR;
 const std::string manual = source_dir + "/docs/pemzo.1";
-
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error together
-};
-
-// Runs a shell command line with standard input from /dev/null.
-Outcome run(const std::string& command) {
-  Outcome o;
-  FILE* p = popen(("(" + command + ") </dev/null 2>&1").c_str(), "r");
-  if (p == nullptr) return o;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.output.append(buf, n);
-  const int rc = pclose(p);
-  o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return o;
-}
-
-bool have(const std::string& program) {
-  return run("command -v " + program + " >/dev/null").status == 0;
-}
 
 TEST(Install, PutsBothProgramsAndTheManualUnderThePrefix) {
   TempDir prefix;
@@ -123,3 +98,4 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
 }
 
 }  // namespace
+}  // namespace pemzo::tmux

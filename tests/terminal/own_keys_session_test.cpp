@@ -10,15 +10,6 @@
 namespace pemzo::tmux {
 namespace {
 
-// Presses `key`, waits for its prompt, types `answer` and Enter.
-void answer_prompt(const Session& t, const std::string& key, const std::string& prompt,
-                   const std::string& answer) {
-  t.keys(key);
-  ASSERT_TRUE(t.wait_text(prompt)) << t.screen();
-  t.tmux("send-keys -t t -l -- " + quote(answer));
-  t.keys("Enter");
-}
-
 std::string pemzo(const std::string& args) {
   return std::string(PEMZO_BINARY) + " " + args;
 }
@@ -33,13 +24,13 @@ TEST(OwnKeysInTmux, GoToOffsetAndTheSearchesInBothDirections) {
   Session t(pemzo(quote(path)));
   ASSERT_TRUE(t.wait_text("Changes:00"));
 
-  answer_prompt(t, "C-g", "Go to offset:", "0x123");
+  ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "0x123")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000123")) << t.screen();
   EXPECT_TRUE(t.wait_text("Page:0001"));
-  answer_prompt(t, "C-g", "Go to offset:", "-0x23");
+  ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "-0x23")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
 
-  answer_prompt(t, "C-f", "Search any case:", "needle");
+  ASSERT_TRUE(t.answer_prompt("C-f", "Search any case:", "needle")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
   t.keys("C-n");
   ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
@@ -82,9 +73,8 @@ TEST(OwnKeysInTmux, UndoTheNewestAndWriteNow) {
   t.keys("C-u");
   ASSERT_TRUE(t.wait_text("No changes to undo")) << t.screen();
 
-  t.keys("6 1 Escape");
-  ASSERT_TRUE(t.wait_text("Save the changes (Y/N)?")) << t.screen();
-  t.keys("Y");
+  t.keys("6 1");
+  ASSERT_TRUE(t.answer_save_question("Y")) << t.screen();
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);
   std::string expected = bytes;

@@ -24,9 +24,8 @@ bool shows(const Session& t, const std::string& text) {
 // Edits the byte at offset 0 and saves.
 void edit_and_save(const Session& t) {
   ASSERT_TRUE(t.wait_text("Changes:00")) << t.screen();
-  t.keys("4 1 Escape");
-  ASSERT_TRUE(t.wait_text("Save the changes (Y/N)?")) << t.screen();
-  t.keys("y");
+  t.keys("4 1");
+  ASSERT_TRUE(t.answer_save_question("y")) << t.screen();
 }
 
 // The report names the file quoted: the title stays, the shell is not left on the alternate
@@ -47,35 +46,41 @@ TEST(Report, AFileNameCannotTakeTheTerminalOver) {
       << t.screen();
 }
 
-TEST(Report, AFullStandardOutputIsToldOnStandardError) {
+struct Unwritable {
+  const char* name;
+  const char* redirect;  // of the program's standard output
+  const char* error;     // as the failure is told
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnwritableStandardOutput : public ::testing::TestWithParam<Unwritable> {};
+
+// A standard output that cannot take the report: the file is saved, the status is 5, and
+// standard error tells why and then gives the report.
+TEST_P(UnwritableStandardOutput, IsToldOnStandardError) {
+  const Unwritable& c = GetParam();
   TempDir dir;
   const std::string path = dir.write("data.bin", "abcdefgh");
-  Session t(pemzo(path) + " > /dev/full");
+  Session t(pemzo(path) + " " + c.redirect);
   edit_and_save(t);
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 5);
   EXPECT_EQ(read_file(path), "Abcdefgh");
-  EXPECT_TRUE(shows(t,
-                    "Pemzo: the report could not be written to standard output: No space "
-                    "left on device; here it is:"))
+  EXPECT_TRUE(shows(t, std::string("Pemzo: the report could not be written to standard output: ") +
+                           c.error + "; here it is:"))
       << t.screen();
   EXPECT_TRUE(shows(t, "1 change written to " + path + ":")) << t.screen();
 }
 
-// Started with standard output closed: the report reached nobody, and that is told.
-TEST(Report, AClosedStandardOutputIsToldOnStandardError) {
-  TempDir dir;
-  const std::string path = dir.write("data.bin", "abcdefgh");
-  Session t(pemzo(path) + " >&-");
-  edit_and_save(t);
-  ASSERT_TRUE(t.wait_dead());
-  EXPECT_EQ(t.exit_status(), 5);
-  EXPECT_EQ(read_file(path), "Abcdefgh");
-  EXPECT_TRUE(shows(t,
-                    "Pemzo: the report could not be written to standard output: Bad file "
-                    "descriptor; here it is:"))
-      << t.screen();
-}
+// Full: /dev/full; closed: started with standard output closed, so the report reached nobody.
+INSTANTIATE_TEST_SUITE_P(Report, UnwritableStandardOutput,
+                         ::testing::Values(Unwritable{"Full", "> /dev/full",
+                                                      "No space left on device"},
+                                           Unwritable{"Closed", ">&-", "Bad file descriptor"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The reader of the pipe has gone: no SIGPIPE death, the failure is told.
 TEST(Report, APipeWithoutReaderIsToldOnStandardError) {

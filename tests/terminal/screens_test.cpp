@@ -3,7 +3,6 @@
 // file names in the user's characters.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,25 +18,6 @@ namespace pemzo::tmux {
 namespace {
 
 const std::string pemzo = PEMZO_BINARY;
-
-// A private directory under /dev/shm, removed at the end.
-class ShmDir {
- public:
-  ShmDir() {
-    char tmpl[] = "/dev/shm/pemzo-tmux-XXXXXX";
-    if (mkdtemp(tmpl) != nullptr) path_ = tmpl;
-  }
-  ~ShmDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ShmDir(const ShmDir&) = delete;
-  ShmDir& operator=(const ShmDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // A sparse file of `length` bytes; false when the file system cannot hold it.
 bool make_sparse(const std::string& path, std::int64_t length) {
@@ -65,7 +45,7 @@ TEST(LargeFilesInTmux, StatusAndDataRowsHoldTogetherUpTo2To63Bytes) {
        "Offset:7FFFFFFFFFFFFF00", "Page:7FFFFFFFFFFFFF", "7FFFFFFFFFFFFF00"},
   };
   TempDir tmp;
-  ShmDir shm;
+  TempDir shm("/dev/shm");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.size);
     const std::string dir = k.on_tmpfs ? shm.path() : tmp.path();
@@ -99,9 +79,7 @@ TEST(LargeFilesInTmux, StatusAndDataRowsHoldTogetherUpTo2To63Bytes) {
     ASSERT_TRUE(s.wait_screen([](const std::string& text) {
       return text.find("A···············") != std::string::npos;
     })) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.wait_text("Save the changes")) << s.screen();
-    s.keys("n");
+    ASSERT_TRUE(s.answer_save_question("n")) << s.screen();
     ASSERT_TRUE(s.wait_dead()) << s.screen();
   }
 }

@@ -104,15 +104,10 @@ TEST_F(Streams, StandardInputClosedThenF5) {
   s.keys("F5");
   ASSERT_TRUE(s.wait_text("Search for:")) << s.screen();
   s.keys("Escape");
-  ASSERT_TRUE(s.wait_screen([](const std::string& now) {
-    return now.find("Search for:") == std::string::npos;
-  })) << s.screen();
+  ASSERT_TRUE(s.wait_gone("Search for:")) << s.screen();
   s.keys("Down");
   ASSERT_TRUE(s.wait_text("Offset:00000010")) << s.screen();
-  s.keys("F5");
-  ASSERT_TRUE(s.wait_text("Search for:")) << s.screen();
-  s.tmux("send-keys -t t -l needle");
-  s.keys("Enter");
+  ASSERT_TRUE(s.answer_prompt("F5", "Search for:", "needle")) << s.screen();
   ASSERT_TRUE(s.wait_text("Offset:00000030")) << s.screen();
   s.keys("Escape");
   ASSERT_TRUE(s.wait_dead()) << s.screen();
@@ -127,14 +122,10 @@ TEST_F(Streams, StandardOutputAndErrorClosedLeaveTheFileAlone) {
   ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
   s.keys("4 1");
   ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
-  s.keys("Escape");
-  ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
-  s.keys("y");
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 5);  // the report reached nobody
-  std::string expected = bytes_;
-  expected[0] = 0x41;
-  EXPECT_EQ(read_file(path_), expected);
+  EXPECT_EQ(read_file(path_), with_byte(bytes_, 0, 0x41));
 }
 
 // Standard input a pipe that delivers nothing: the prompt shows while its line is awaited,

@@ -12,8 +12,11 @@ namespace pemzo::tmux {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = std::filesystem::temp_directory_path() / "pemzo-tmux-XXXXXX";
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // In `parent` (/dev/shm for a file system that holds files of any size); path() is empty
+  // when it cannot be made there.
+  explicit TempDir(const std::filesystem::path& parent) {
+    std::string tmpl = parent / "pemzo-tmux-XXXXXX";
     if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
   }
   ~TempDir() {
@@ -41,6 +44,12 @@ inline std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// `bytes` with the byte at `at` made `value`: what a file holds after one change is saved.
+inline std::string with_byte(std::string bytes, std::size_t at, char value) {
+  bytes.at(at) = value;
+  return bytes;
 }
 
 }  // namespace pemzo::tmux

@@ -42,6 +42,13 @@ std::string command(const std::string& path) {
   return "LC_ALL=C.UTF-8 " + quote(pemzo) + " " + quote(path);
 }
 
+// A terminal type as a test's name: gtest takes letters, digits and _ only.
+std::string test_name(std::string term) {
+  for (char& c : term)
+    if (c == '-') c = '_';
+  return term;
+}
+
 // What one terminal family sends for the keys that differ between families.
 struct Family {
   const char* term;
@@ -75,7 +82,7 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
 
   s.hex(hex_of(f.f5));
   ASSERT_TRUE(s.wait_text("Search for:")) << s.screen();
-  s.tmux("send-keys -t t -l needle");
+  s.type("needle");
   s.keys("Enter");
   ASSERT_TRUE(s.wait_text("Offset:00000050")) << s.screen();
   s.hex(hex_of(f.shift_f5));
@@ -83,7 +90,7 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
 
   s.hex(hex_of(f.f6));
   ASSERT_TRUE(s.wait_text("Search for HEX:")) << s.screen();
-  s.tmux("send-keys -t t -l cafe01");
+  s.type("cafe01");
   s.keys("Enter");
   ASSERT_TRUE(s.wait_text("Offset:000002F0")) << s.screen();
   s.keys("F4");  // the hex search leaves the cursor in the hex area
@@ -99,23 +106,14 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
   // application mode type the byte 41.
   s.hex(hex_of("\x1bOt\x1bOq"));
   ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
-  s.keys("Escape");
-  ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
-  s.keys("y");
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
-  std::string expected = bytes;
-  expected[0x320] = 0x41;
-  EXPECT_EQ(read_file(path), expected);
+  EXPECT_EQ(read_file(path), with_byte(bytes, 0x320, 0x41));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, FamilyKeys, ::testing::ValuesIn(families),
-                         [](const auto& info) {
-                           std::string name = info.param.term;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         [](const auto& info) { return test_name(info.param.term); });
 
 class Reports : public ::testing::TestWithParam<const char*> {};
 
@@ -155,12 +153,7 @@ TEST_P(Reports, TypeNothingAndABareEscBracketOpensTheExitPrompt) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Reports,
                          ::testing::Values("xterm-256color", "rxvt-unicode", "tmux-256color"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         [](const auto& info) { return test_name(info.param); });
 
 // Under a shell with job control Ctrl+Z stops the editor with the user's screen back; fg
 // brings it back, repainted in full, with the change it had and no byte typed by Ctrl+Z.
@@ -170,7 +163,7 @@ TEST(Suspend, CtrlZStopsTheEditorAndFgRepaintsIt) {
   const std::string path = dir.write("data.bin", bytes);
   Session s("PS1='shell$ ' bash --norc --noprofile -i");
   ASSERT_TRUE(s.wait_text("shell$")) << s.screen();
-  s.tmux("send-keys -t t -l " + quote(command(path)));
+  s.type(command(path));
   s.keys("Enter");
   ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
   s.keys("4 1 F4");
@@ -179,7 +172,7 @@ TEST(Suspend, CtrlZStopsTheEditorAndFgRepaintsIt) {
   s.hex("1a");
   ASSERT_TRUE(s.wait([&] { return !s.alternate_screen(); })) << s.screen();
   ASSERT_TRUE(s.wait_text("Stopped")) << s.screen();
-  s.tmux("send-keys -t t -l fg");
+  s.type("fg");
   s.keys("Enter");
   ASSERT_TRUE(s.wait([&] { return s.alternate_screen(); })) << s.screen();
   ASSERT_TRUE(s.wait_screen([](const std::string& now) {
@@ -188,14 +181,10 @@ TEST(Suspend, CtrlZStopsTheEditorAndFgRepaintsIt) {
            now.find("0000000041") != std::string::npos;
   })) << s.screen();
 
-  s.keys("Escape");
-  ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
-  s.keys("y");
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait([&] { return !s.alternate_screen(); })) << s.screen();
   ASSERT_TRUE(s.wait_text("1 change written to")) << s.screen();
-  std::string expected = bytes;
-  expected[0] = 0x41;
-  EXPECT_EQ(read_file(path), expected) << "Ctrl+Z typed a byte";
+  EXPECT_EQ(read_file(path), with_byte(bytes, 0, 0x41)) << "Ctrl+Z typed a byte";
 }
 
 // Resizes the window and waits until the terminal itself has the new size, which is when the
@@ -237,19 +226,13 @@ TEST(Sizes, StartedLargeThenShrunkTo100x30And80x24) {
   s.keys("F1");  // the help window fits the rows there are
   ASSERT_TRUE(s.wait_text("Pemzo allows you to edit")) << s.screen();
   s.keys("F1");
-  ASSERT_TRUE(s.wait_screen([](const std::string& now) {
-    return now.find("Pemzo allows you to edit") == std::string::npos;
-  })) << s.screen();
+  ASSERT_TRUE(s.wait_gone("Pemzo allows you to edit")) << s.screen();
   s.keys("4 1");
   ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
-  s.keys("Escape");
-  ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
-  s.keys("y");
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
-  std::string expected = bytes;
-  expected[0x20] = 0x41;
-  EXPECT_EQ(read_file(path), expected);
+  EXPECT_EQ(read_file(path), with_byte(bytes, 0x20, 0x41));
 }
 
 // vt100's strings carry padding ($<5> and the like): none of it may show, while editing or on
@@ -264,9 +247,7 @@ TEST(Padding, Vt100ShowsNoPaddingMarkers) {
     s.keys("4 1 Down");
     ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
     EXPECT_EQ(s.screen().find("$<"), std::string::npos) << s.screen();
-    s.keys("Escape");
-    ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
-    s.keys("y");
+    ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
     ASSERT_TRUE(s.wait_dead()) << s.screen();
     EXPECT_EQ(s.exit_status(), 0);
     const std::string after = s.screen();

@@ -70,6 +70,8 @@ class Session {
   // tmux key names (F1, S-F5, C-NPage, Escape, a ...), one or more.
   void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
   void hex(const std::string& bytes) const { tmux("send-keys -t t -H " + bytes); }
+  // Types `text` as it stands: no key names, every character itself.
+  void type(const std::string& text) const { tmux("send-keys -t t -l -- " + quote(text)); }
   std::string screen(bool colours = false) const {
     // With the history: when a pane dies tmux scrolls its last lines up into it.
     return tmux(std::string("capture-pane -p -S - -t t") + (colours ? " -e" : ""));
@@ -110,6 +112,28 @@ class Session {
   }
   bool wait_text(const std::string& text) const {
     return wait_screen([&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+  // Until `text` has left the screen.
+  bool wait_gone(const std::string& text) const {
+    return wait_screen([&](const std::string& s) { return s.find(text) == std::string::npos; });
+  }
+  // Presses `key`, waits for its prompt, types `answer` and Enter; false, with nothing typed,
+  // when the prompt does not show.
+  bool answer_prompt(const std::string& key, const std::string& prompt,
+                     const std::string& answer) const {
+    keys(key);
+    if (!wait_text(prompt)) return false;
+    type(answer);
+    keys("Enter");
+    return true;
+  }
+  // Esc, then `answer` (y or n) once the save question shows; false, with nothing answered,
+  // when it does not. Esc goes alone: followed at once by y it would be Alt+Y.
+  bool answer_save_question(const std::string& answer) const {
+    keys("Escape");
+    if (!wait_text("Save the changes (Y/N)?")) return false;
+    keys(answer);
+    return true;
   }
   // Until the command has ended and its status is known.
   bool wait_dead() const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@ namespace pemzo::terminal {
 namespace {
 
 namespace k = pemzo::keys;
+namespace pc = pemzo::terminal::pc_keys;
 
+// What decoding the start of `bytes` gives.
 struct Case {
   const char* what;
   std::string bytes;
@@ -19,7 +22,19 @@ struct Case {
   Decoded::Kind kind;
   keystroke word;
   std::size_t used;
+  std::optional<Decoded::Inside> inside = {};  // checked when given
 };
+
+void expect_decodes(const KeyDecoder& d, const Case& c) {
+  SCOPED_TRACE(c.what);
+  const Decoded got = d.decode(c.bytes, c.more_may_come);
+  EXPECT_EQ(got.kind, c.kind);
+  EXPECT_EQ(got.word, c.word) << std::hex << got.word;
+  EXPECT_EQ(got.used, c.used);
+  if (c.inside) {
+    EXPECT_EQ(got.inside, *c.inside);
+  }
+}
 
 // A terminfo entry of the rxvt kind first (its own F1 and Ctrl+PgDn), then the fallbacks.
 KeyDecoder decoder() {
@@ -107,13 +122,7 @@ TEST(KeyDecoder, DecodesTheStartOfTheInput) {
       {"empty input", "", false, Decoded::need_more, 0, 0},
   };
   const KeyDecoder d = decoder();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Decoded got = d.decode(c.bytes, c.more_may_come);
-    EXPECT_EQ(got.kind, c.kind);
-    EXPECT_EQ(got.word, c.word) << std::hex << got.word;
-    EXPECT_EQ(got.used, c.used);
-  }
+  for (const Case& c : cases) expect_decodes(d, c);
 }
 
 TEST(KeyDecoder, AnEarlierEntryWinsOverALaterOneWithTheSameBytes) {
@@ -141,15 +150,6 @@ TEST(KeyDecoder, SettledInputAlwaysMakesProgress) {
     rest.remove_prefix(got.used);
   }
 }
-
-}  // namespace
-}  // namespace pemzo::terminal
-
-namespace pemzo::terminal {
-namespace {
-
-namespace k = pemzo::keys;
-namespace pc = pemzo::terminal::pc_keys;
 
 struct KeyCase {
   const char* what;
@@ -220,13 +220,9 @@ TEST(KeyDecoder, EachFamilysSequencesGiveThePcWords) {
       {"rxvt Ctrl+End", "\x1b[8^", k::ctrl_end},
   };
   const KeyDecoder d(fallback_sequences());
-  for (const KeyCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Decoded got = d.decode(c.bytes, true);
-    EXPECT_EQ(got.kind, Decoded::key);
-    EXPECT_EQ(got.word, c.word) << std::hex << got.word;
-    EXPECT_EQ(got.used, c.bytes.size());
-  }
+  // Each one whole, and more may come after it.
+  for (const KeyCase& c : cases)
+    expect_decodes(d, {c.what, c.bytes, true, Decoded::key, c.word, c.bytes.size()});
 }
 
 TEST(KeyDecoder, EveryFixedEntryNamesItsFamilyAndNoBytesAreListedTwice) {
@@ -238,22 +234,12 @@ TEST(KeyDecoder, EveryFixedEntryNamesItsFamilyAndNoBytesAreListedTwice) {
   }
 }
 
-struct DropCase {
-  const char* what;
-  std::string bytes;
-  bool more_may_come;
-  Decoded::Kind kind;
-  keystroke word;
-  std::size_t used;
-  Decoded::Inside inside;
-};
-
 // A terminal's reports and strings are no keys: dropped whole, and an unfinished one says what
 // the bytes after it belong to.
 TEST(KeyDecoder, StringsAndReportsAreDroppedWhole) {
   using In = Decoded::Inside;
   const std::string colour_reply = "\x1b]11;rgb:0000/2b2b/3636\x1b\\";
-  const DropCase cases[] = {
+  const Case cases[] = {
       {"OSC 11 reply ended by ST", colour_reply, true, Decoded::ignored, 0, colour_reply.size(),
        In::nothing},
       {"OSC 11 reply ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\a", true, Decoded::ignored, 0, 24,
@@ -282,14 +268,7 @@ TEST(KeyDecoder, StringsAndReportsAreDroppedWhole) {
       {"bare Esc P is Alt+P", "\x1bP", true, Decoded::key, 0x1900, 2, In::nothing},
   };
   const KeyDecoder d(fallback_sequences());
-  for (const DropCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Decoded got = d.decode(c.bytes, c.more_may_come);
-    EXPECT_EQ(got.kind, c.kind);
-    EXPECT_EQ(got.word, c.word) << std::hex << got.word;
-    EXPECT_EQ(got.used, c.used);
-    EXPECT_EQ(got.inside, c.inside);
-  }
+  for (const Case& c : cases) expect_decodes(d, c);
 }
 
 TEST(KeyDecoder, ResumeFindsTheEndOfWhatWasBeingDropped) {
