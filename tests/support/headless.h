@@ -71,7 +71,7 @@ class HeadlessHost : public Host {
   HeadlessUi ui;
   std::string out, err;
   int stdout_error = 0;  // when set, every write to standard output fails with it
-  std::string notices;  // what went through write_notice (also in err)
+  std::string notices;   // what went through write_notice (also in err)
   bool stdout_tty = false;
   bool has_terminal = true;
   int rows = 25, columns = 80;
