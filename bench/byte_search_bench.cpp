@@ -96,8 +96,8 @@ Filler random_bytes() {
   };
 }
 
-// Sentences of common English words (Zipf-weighted: "the" is about one word in eleven) and
-// made-up words from English letter frequencies, single blanks, capitals after a full stop,
+// Sentences of common English words (Zipf-weighted: "the" is about one word in sixteen) and
+// made-up words of English syllables, single blanks, capitals after a full stop,
 // lines of about 72 columns. No q, j, x or z and no doubled blank.
 Filler english_text() {
   static const char* const common[] = {
@@ -125,9 +125,10 @@ Filler english_text() {
   for (std::size_t i = 0; i < std::size(common); ++i) s->weights.push_back(1.0 / (i + 1.5));
   return [s](std::uint8_t* p, std::size_t n) {
     std::discrete_distribution<std::size_t> pick(s->weights.begin(), s->weights.end());
-    static const char letters[] =
-        "eeeeeeeeeeeettttttttaaaaaaaooooooiiiiiinnnnnnssssssrrrrrhhhhh"
-        "llllddddcccuuummmffppggwwyybbvk";
+    static const char* const syllables[] = {
+        "con", "ter", "ing", "tion", "er",  "re",   "in",   "al",  "an",  "en",  "ed",  "es", "at",
+        "or",  "ly",  "de",  "com",  "pro", "ment", "ver",  "ble", "ple", "sta", "ti",  "ca", "mo",
+        "ri",  "lo",  "na",  "per",  "dis", "un",   "ness", "ful", "ous", "ive", "ent", "ar", "ic"};
     std::size_t i = 0;
     while (i < n) {
       if (s->pending.empty()) {
@@ -135,8 +136,9 @@ Filler english_text() {
         if (s->rng() % 10 < 7) {
           word = common[pick(s->rng)];
         } else {
-          const std::size_t len = 2 + s->rng() % 9;
-          for (std::size_t k = 0; k < len; ++k) word += letters[s->rng() % (sizeof letters - 1)];
+          const std::size_t count = 1 + s->rng() % 3;
+          for (std::size_t k = 0; k < count; ++k)
+            word += syllables[s->rng() % std::size(syllables)];
         }
         if (s->capital) word[0] = static_cast<char>(word[0] - 32);
         s->capital = false;
