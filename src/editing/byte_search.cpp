@@ -45,11 +45,13 @@ constexpr std::uint8_t common_rank = 224;
 // fewer than candidate_window * busy_spacing positions, the probe is chosen again from the
 // data; when that gives the same probe and a window spans fewer than candidate_window *
 // dense_spacing positions (where the prefilter costs more than the fallback), the fallback
-// searches the next fallback_stretch positions before the prefilter is tried again.
+// searches the next fallback_stretch positions before the prefilter is tried again; each time
+// again in a call twice as many, up to longest_stretch.
 constexpr unsigned candidate_window = 64;
 constexpr std::size_t busy_spacing = 64;
 constexpr std::size_t dense_spacing = 4;
 constexpr std::size_t fallback_stretch = std::size_t{64} << 10;
+constexpr std::size_t longest_stretch = std::size_t{1} << 20;
 // How many bytes are counted to choose the probe again when the first one passes too often.
 constexpr std::size_t sample_size = 4096;
 
@@ -184,7 +186,7 @@ constexpr std::size_t pair_slot(std::uint8_t a, std::uint8_t b) {
   return ((static_cast<std::size_t>(a) << 4) ^ b) & 4095;
 }
 
-TwoWay make_two_way(std::vector<std::uint8_t> needle) {
+TwoWay make_two_way(std::vector<std::uint8_t> needle, bool any_case) {
   TwoWay t;
   t.needle = std::move(needle);
   const std::size_t n = t.needle.size();
@@ -199,14 +201,20 @@ TwoWay make_two_way(std::vector<std::uint8_t> needle) {
   // Skips, by the window's last two bytes: how far the window moves so that the last pair of
   // the pattern equal to them comes under them (at most n - 1, when no pair is; 0 when they may
   // be the pattern's own last two). Pairs that share a slot keep the smallest skip; a skip is
-  // at most 255.
-  const std::uint8_t most = static_cast<std::uint8_t>(std::min<std::size_t>(n - 1, 255));
-  t.skip.fill(most);
-  for (std::size_t k = 1; k + 1 < n; ++k) {
-    t.skip[pair_slot(t.needle[k - 1], t.needle[k])] =
-        static_cast<std::uint8_t>(std::min<std::size_t>(n - 1 - k, 255));
-  }
-  if (n >= 2) t.skip[pair_slot(t.needle[n - 2], t.needle[n - 1])] = 0;
+  // at most 255. The table is read with the bytes as they are: for any-case, a pair of letters
+  // is entered in each of its cases.
+  const auto set = [&](std::uint8_t a, std::uint8_t b, std::size_t skip) {
+    const auto value = static_cast<std::uint8_t>(std::min<std::size_t>(skip, 255));
+    const bool fold_a = any_case && is_letter(a), fold_b = any_case && is_letter(b);
+    for (int ca = 0; ca < (fold_a ? 2 : 1); ++ca) {
+      for (int cb = 0; cb < (fold_b ? 2 : 1); ++cb) {
+        t.skip[pair_slot(a ^ (ca << 5), b ^ (cb << 5))] = value;
+      }
+    }
+  };
+  t.skip.fill(static_cast<std::uint8_t>(std::min<std::size_t>(n - 1, 255)));
+  for (std::size_t k = 1; k + 1 < n; ++k) set(t.needle[k - 1], t.needle[k], n - 1 - k);
+  if (n >= 2) set(t.needle[n - 2], t.needle[n - 1], 0);
   return t;
 }
 
@@ -220,7 +228,7 @@ std::optional<std::size_t> two_way(const std::uint8_t* hay, std::size_t h, const
   if (n == 0 || h < n) return std::nullopt;
   const auto y = [hay, h](std::size_t k) {
     const std::uint8_t c = Reverse ? hay[h - 1 - k] : hay[k];
-    return Fold ? lower_table[c] : c;
+    return Fold ? lower(c) : c;
   };
   if (n == 1) {
     for (std::size_t j = 0; j < h; ++j) {
@@ -229,7 +237,8 @@ std::optional<std::size_t> two_way(const std::uint8_t* hay, std::size_t h, const
     return std::nullopt;
   }
   const auto skip = [&](std::size_t j) -> std::size_t {
-    return t.skip[pair_slot(y(j + n - 2), y(j + n - 1))];
+    const auto raw = [&](std::size_t k) { return Reverse ? hay[h - 1 - k] : hay[k]; };
+    return t.skip[pair_slot(raw(j + n - 2), raw(j + n - 1))];
   };
   const std::size_t critical = t.critical, period = t.period;
   std::size_t j = 0;
@@ -770,6 +779,7 @@ struct ByteSearchAccess {
     const std::size_t npos = hay.size() - n + 1;
     Probe probe = p.probe_;
     bool sampled = false;  // the probe was chosen from the data since the last stretch
+    std::size_t stretch = fallback_stretch;
     std::size_t i = 0;
     while (i < npos) {
       Guard guard{i, sampled ? dense_spacing : busy_spacing};
@@ -784,7 +794,8 @@ struct ByteSearchAccess {
       }
       sampled = false;
       // The positions [o.at, end) by the fallback.
-      const std::size_t end = std::min(npos, o.at + fallback_stretch);
+      const std::size_t end = std::min(npos, o.at + stretch);
+      stretch = std::min(2 * stretch, longest_stretch);
       if (const auto j = two_way_in<false>(p, hay.data() + o.at, end - o.at + n - 1)) {
         return o.at + *j;
       }
@@ -800,6 +811,7 @@ struct ByteSearchAccess {
     const std::size_t npos = hay.size() - n + 1;
     Probe probe = p.probe_;
     bool sampled = false;
+    std::size_t stretch = fallback_stretch;
     std::size_t top = npos;
     while (top > 0) {
       Guard guard{top, sampled ? dense_spacing : busy_spacing};
@@ -816,7 +828,8 @@ struct ByteSearchAccess {
       }
       sampled = false;
       // The positions [start, o.at] by the fallback.
-      const std::size_t start = o.at + 1 > fallback_stretch ? o.at + 1 - fallback_stretch : 0;
+      const std::size_t start = o.at + 1 > stretch ? o.at + 1 - stretch : 0;
+      stretch = std::min(2 * stretch, longest_stretch);
       const std::size_t h = o.at + 1 - start + n - 1;
       if (const auto j = two_way_in<true>(p, hay.data() + start, h)) return start + (h - *j - n);
       top = start;
@@ -915,8 +928,9 @@ struct ByteSearchAccess {
       return a >= common_rank && b >= common_rank;
     });
 
-    p.forward_ = make_two_way(p.folded_);
-    p.backward_ = make_two_way(std::vector<std::uint8_t>(p.folded_.rbegin(), p.folded_.rend()));
+    p.forward_ = make_two_way(p.folded_, p.any_case_);
+    p.backward_ =
+        make_two_way(std::vector<std::uint8_t>(p.folded_.rbegin(), p.folded_.rend()), p.any_case_);
   }
 };
 
