@@ -236,9 +236,19 @@ std::optional<std::size_t> two_way(const std::uint8_t* hay, std::size_t h, const
     }
     return std::nullopt;
   }
+  // The skip at j. A run of windows whose last pair is nowhere in the pattern moves by the same
+  // whole skip each time: that loop does not wait for one load before starting the next.
+  const std::size_t whole = std::min<std::size_t>(n - 1, 255);
   const auto skip = [&](std::size_t j) -> std::size_t {
     const auto raw = [&](std::size_t k) { return Reverse ? hay[h - 1 - k] : hay[k]; };
-    return t.skip[pair_slot(raw(j + n - 2), raw(j + n - 1))];
+    const auto at = [&](std::size_t w) {
+      return t.skip[pair_slot(raw(w + n - 2), raw(w + n - 1))];
+    };
+    const std::size_t s = at(j);
+    if (s != whole) return s;
+    std::size_t w = j + whole;
+    while (h - w >= n && at(w) == whole) w += whole;
+    return w - j;
   };
   const std::size_t critical = t.critical, period = t.period;
   std::size_t j = 0;
