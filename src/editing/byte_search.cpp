@@ -41,15 +41,17 @@ constexpr std::array<std::uint8_t, 256> byte_rank = {
 // newline, the commonest letters) still passes often in text and code: a third byte is added.
 constexpr std::uint8_t common_rank = 224;
 
-// The prefilter's candidates are watched in windows of candidate_window. When a window spans
-// fewer than candidate_window * busy_spacing positions, the probe is chosen again from the
-// data; when that gives the same probe and a window spans fewer than candidate_window *
-// dense_spacing positions (where the prefilter costs more than the fallback), the fallback
-// searches the next fallback_stretch positions before the prefilter is tried again; each time
-// again in a call twice as many, up to longest_stretch.
+// The prefilter's candidates are watched in windows of candidate_window. When their mean gap in
+// a window is below busy_spacing positions, the probe is chosen again from the data; when that
+// gives the same probe and their mean gap is below dense_spacing (where the prefilter costs more
+// than the fallback: the candidates of patterns up to 16 bytes are verified in two words, longer
+// ones may take more), the fallback searches the next fallback_stretch positions before the
+// prefilter is tried again; each time again in a call twice as many, up to longest_stretch.
 constexpr unsigned candidate_window = 64;
 constexpr std::size_t busy_spacing = 64;
-constexpr std::size_t dense_spacing = 4;
+constexpr std::size_t dense_spacing(std::size_t pattern_size) {
+  return pattern_size <= 16 ? 2 : 4;
+}
 constexpr std::size_t fallback_stretch = std::size_t{64} << 10;
 constexpr std::size_t longest_stretch = std::size_t{1} << 20;
 // How many bytes are counted to choose the probe again when the first one passes too often.
@@ -571,7 +573,7 @@ struct ByteSearchAccess {
       const std::size_t spread = pos > mark ? pos - mark : mark - pos;
       count = 0;
       mark = pos;
-      return spread < candidate_window * spacing;
+      return spread < (candidate_window - 1) * spacing;  // a mean gap below spacing
     }
   };
 
@@ -792,7 +794,7 @@ struct ByteSearchAccess {
     std::size_t stretch = fallback_stretch;
     std::size_t i = 0;
     while (i < npos) {
-      Guard guard{i, sampled ? dense_spacing : busy_spacing};
+      Guard guard{i, sampled ? dense_spacing(n) : busy_spacing};
       const Outcome o = scan<false>(p, probe, hay.data(), npos, i, npos, guard);
       if (o.stop == Stop::found) return o.at;
       if (o.stop == Stop::none) return std::nullopt;
@@ -824,7 +826,7 @@ struct ByteSearchAccess {
     std::size_t stretch = fallback_stretch;
     std::size_t top = npos;
     while (top > 0) {
-      Guard guard{top, sampled ? dense_spacing : busy_spacing};
+      Guard guard{top, sampled ? dense_spacing(n) : busy_spacing};
       const Outcome o = scan<true>(p, probe, hay.data(), npos, 0, top, guard);
       if (o.stop == Stop::found) return o.at;
       if (o.stop == Stop::none) return std::nullopt;
@@ -867,14 +869,16 @@ struct ByteSearchAccess {
   template <class Key, class Third>
   static Probe choose_probe(const BytePattern& p, const Key& key, const Third& third) {
     const std::size_t n = p.bytes_.size();
-    std::vector<std::size_t> chosen;
+    std::array<std::size_t, 3> chosen_at{};
+    std::size_t count = 0;
+    const auto chosen = [&] { return std::span<const std::size_t>(chosen_at.data(), count); };
     const auto choose = [&](bool apart) {
       std::size_t best = n;
       std::size_t best_distance = 0;
       for (std::size_t o = 0; o < n; ++o) {
-        if (std::find(chosen.begin(), chosen.end(), o) != chosen.end()) continue;
+        if (std::find(chosen().begin(), chosen().end(), o) != chosen().end()) continue;
         std::size_t distance = n;
-        for (const std::size_t c : chosen) distance = std::min(distance, c > o ? c - o : o - c);
+        for (const std::size_t c : chosen()) distance = std::min(distance, c > o ? c - o : o - c);
         bool better;
         if (best == n) {
           better = true;
@@ -888,18 +892,18 @@ struct ByteSearchAccess {
           best_distance = distance;
         }
       }
-      chosen.push_back(best);
+      chosen_at[count++] = best;
     };
     choose(false);
     if (n >= 2) choose(false);
-    if (n >= 3 && third(key(chosen[0]), key(chosen[1]))) choose(true);
+    if (n >= 3 && third(key(chosen_at[0]), key(chosen_at[1]))) choose(true);
 
     Probe probe;
-    probe.count = static_cast<std::uint8_t>(chosen.size());
-    for (std::size_t k = 0; k < chosen.size(); ++k) {
-      const std::uint8_t c = p.bytes_[chosen[k]];
+    probe.count = static_cast<std::uint8_t>(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint8_t c = p.bytes_[chosen_at[k]];
       const bool fold = p.any_case_ && is_letter(c);
-      probe.offset[k] = chosen[k];
+      probe.offset[k] = chosen_at[k];
       probe.value[k] = fold ? lower(c) : c;
       probe.fold[k] = fold ? 0x20 : 0;
     }

@@ -3,16 +3,18 @@
 // exact bytes or ASCII any-case (A-Z equal to a-z; no other byte is folded).
 //
 // A prefilter compares two bytes of the pattern, the two its rank table deems rarest, at their
-// offsets over 16 (SSE2) or 32 (AVX2) positions at a time, with a third byte when both are
-// common ones; each position that passes is verified in full. Where the prefilter passes too
-// many positions on the data at hand, the next stretch of the buffer is searched by the Two-Way
-// algorithm (with a skip by the last two bytes of the window), which is linear whatever the pattern
-// and the data, and the prefilter is tried again after it.
+// offsets over 16 (SSE2) or 32 (AVX2) positions at a time (8 elsewhere), with a third byte when
+// both are common ones; each position that passes is verified in full. Where the prefilter
+// passes many positions on the data at hand, its bytes are chosen again by counting a sample of
+// that data; where it still passes too many, the next stretch of the buffer is searched by the
+// Two-Way algorithm (with a skip by the last two bytes of the window), which is linear whatever
+// the pattern and the data, and the prefilter is tried again after it.
 //
 // A buffer is searched on its own: a caller that searches a file block by block keeps the
-// pattern's length - 1 bytes of the neighbouring block beside each block itself and passes
-// both as one span. Nothing outside the span is read, nothing is allocated per call, and a
-// pattern is prepared once for every block.
+// pattern's length - 1 bytes of the neighbouring block beside each block itself (before it
+// going forward, after it going backward) and passes both as one span; offsets are relative to
+// the span. Nothing outside the span is read and nothing is allocated per call: a pattern is
+// prepared once for every block, and may be shared by threads.
 
 #include <array>
 #include <cstddef>

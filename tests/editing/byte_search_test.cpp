@@ -235,14 +235,17 @@ TEST(ByteSearch, DecoysMakeTheProbeChosenFromTheData) {
   }
 }
 
-// "abab..." and "ababababaa": every byte of the pattern is as common as any other, the probe
-// (the b's, all at odd offsets) passes at every other position whatever is chosen, and only the
-// last byte fails. The fallback searches stretch after stretch.
+// "abab..." and "abab...abaa": every byte of the pattern is as common as any other, the probe
+// (b's, all at odd offsets) passes at every other position whatever is chosen, and only the last
+// byte fails. For 24 bytes the fallback searches stretch after stretch; for 10, whose
+// candidates are verified in two words, the prefilter goes on.
 TEST(ByteSearch, DenseCandidatesGoToTheFallback) {
   Bytes hay;
   while (hay.size() < 300'000) hay.insert(hay.end(), {'a', 'b'});
-  for (bool any_case : {false, true}) {
-    expect_planted_across(hay, bytes_of("ababababaa"), any_case, "ababababaa");
+  for (const std::string text : {"abababababababababababaa", "ababababaa"}) {
+    for (bool any_case : {false, true}) {
+      expect_planted_across(hay, bytes_of(text), any_case, text);
+    }
   }
 }
 
