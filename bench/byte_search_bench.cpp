@@ -8,10 +8,10 @@
 //
 // The files are made in DIR (default /tmp) when missing: random bytes, English-like text, zeros
 // with a 02 01 pair every 4 KiB on average, and two made to be hard: copies of a decoy on which
-// the first probe passes every 8 bytes, and "abab..." on which any probe of "ababababaa"
-// passes every other byte (the fallback's case). After the benchmark's own output comes a summary
-// in Markdown: the median over the rounds of each contender's GB/s (10^9 bytes per second) and of
-// its ratio to pread alone in the same round.
+// the first probe passes every 8 bytes, and "abab..." on which any probe of "ababababaa" or of
+// "abab...abaa" (24 bytes) passes every other byte (for 24 bytes, the fallback's case). After the
+// benchmark's own output comes a summary in Markdown: the median over the rounds of each
+// contender's GB/s (10^9 bytes per second) and of its ratio to pread alone in the same round.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -367,6 +367,7 @@ int main(int argc, char** argv) {
       {"zeros", "00 x7 20", {0, 0, 0, 0, 0, 0, 0, 0x20}},
       {"decoys", "\"the  the\"", decoy_pattern},
       {"abab", "\"ababababaa\"", bytes("ababababaa")},
+      {"abab", "24 bytes", bytes("abababababababababababaa")},
   };
   std::vector<SimdLevel> levels;
   for (SimdLevel l : {SimdLevel::portable, SimdLevel::sse2, SimdLevel::avx2}) {
