@@ -562,8 +562,8 @@ struct ByteSearchAccess {
     std::size_t at;  // found: the match; dense: the candidate not yet verified
   };
 
-  // Watches the prefilter's candidates: dense when the last candidate_window of them lie
-  // within candidate_window * candidate_spacing positions.
+  // Watches the prefilter's candidates: true when the mean gap between the last
+  // candidate_window of them is below `spacing` positions.
   struct Guard {
     std::size_t mark;     // the position where the window began
     std::size_t spacing;  // busy_spacing or dense_spacing
@@ -782,8 +782,8 @@ struct ByteSearchAccess {
   }
 
   // The searches. When the candidates become busy, the probe is chosen again from the next
-  // sample_size bytes; when that changes nothing, the prefilter goes on until they become
-  // dense, and the fallback takes the next stretch.
+  // sample_size bytes in the search's direction; the prefilter goes on with it until the
+  // candidates become dense, and then the fallback takes the next stretch.
   static std::optional<std::size_t> forward(std::span<const std::uint8_t> hay,
                                             const BytePattern& p) {
     const std::size_t n = p.size();
