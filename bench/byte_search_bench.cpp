@@ -7,10 +7,11 @@
 //   pemzo_byte_search_bench [--rounds=N] [--dir=DIR] [--mib=N] [google benchmark flags]
 //
 // The files are made in DIR (default /tmp) when missing: random bytes, English-like text, zeros
-// with a 02 01 pair every 4 KiB on average, and copies of a decoy that makes the prefilter pass
-// a candidate every few bytes. After the benchmark's own output comes a summary in Markdown:
-// the median over the rounds of each contender's GB/s (10^9 bytes per second) and of its ratio
-// to pread alone in the same round.
+// with a 02 01 pair every 4 KiB on average, and two made to be hard: copies of a decoy on which
+// the first probe passes every 8 bytes, and "abab..." on which any probe of "ababababaa" or of
+// "abab...abaa" (24 bytes) passes every other byte (for 24 bytes, the fallback's case). After the
+// benchmark's own output comes a summary in Markdown: the median over the rounds of each
+// contender's GB/s (10^9 bytes per second) and of its ratio to pread alone in the same round.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -96,8 +97,8 @@ Filler random_bytes() {
   };
 }
 
-// Sentences of common English words (Zipf-weighted: "the" is about one word in eleven) and
-// made-up words from English letter frequencies, single blanks, capitals after a full stop,
+// Sentences of common English words (Zipf-weighted: "the" is about one word in sixteen) and
+// made-up words of English syllables, single blanks, capitals after a full stop,
 // lines of about 72 columns. No q, j, x or z and no doubled blank.
 Filler english_text() {
   static const char* const common[] = {
@@ -125,9 +126,10 @@ Filler english_text() {
   for (std::size_t i = 0; i < std::size(common); ++i) s->weights.push_back(1.0 / (i + 1.5));
   return [s](std::uint8_t* p, std::size_t n) {
     std::discrete_distribution<std::size_t> pick(s->weights.begin(), s->weights.end());
-    static const char letters[] =
-        "eeeeeeeeeeeettttttttaaaaaaaooooooiiiiiinnnnnnssssssrrrrrhhhhh"
-        "llllddddcccuuummmffppggwwyybbvk";
+    static const char* const syllables[] = {
+        "con", "ter", "ing", "tion", "er",  "re",   "in",   "al",  "an",  "en",  "ed",  "es", "at",
+        "or",  "ly",  "de",  "com",  "pro", "ment", "ver",  "ble", "ple", "sta", "ti",  "ca", "mo",
+        "ri",  "lo",  "na",  "per",  "dis", "un",   "ness", "ful", "ous", "ive", "ent", "ar", "ic"};
     std::size_t i = 0;
     while (i < n) {
       if (s->pending.empty()) {
@@ -135,8 +137,9 @@ Filler english_text() {
         if (s->rng() % 10 < 7) {
           word = common[pick(s->rng)];
         } else {
-          const std::size_t len = 2 + s->rng() % 9;
-          for (std::size_t k = 0; k < len; ++k) word += letters[s->rng() % (sizeof letters - 1)];
+          const std::size_t count = 1 + s->rng() % 3;
+          for (std::size_t k = 0; k < count; ++k)
+            word += syllables[s->rng() % std::size(syllables)];
         }
         if (s->capital) word[0] = static_cast<char>(word[0] - 32);
         s->capital = false;
@@ -174,7 +177,15 @@ Filler zeros_with_pairs() {
   };
 }
 
-// Copies of `pattern` with one byte that the prefilter does not compare changed to '#'.
+// Copies of `unit`, one after the other.
+Filler repeated(const Bytes& unit) {
+  auto at = std::make_shared<std::size_t>(0);
+  return [unit, at](std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, *at = (*at + 1) % unit.size()) p[i] = unit[*at];
+  };
+}
+
+// Copies of `pattern` with one byte that the first probe does not compare changed to '#'.
 Filler decoys(const Bytes& pattern) {
   const BytePattern p(pattern);
   std::size_t changed = 0;
@@ -185,10 +196,7 @@ Filler decoys(const Bytes& pattern) {
   }
   Bytes decoy = pattern;
   decoy[changed] = '#';
-  auto at = std::make_shared<std::size_t>(0);
-  return [decoy, at](std::uint8_t* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i, *at = (*at + 1) % decoy.size()) p[i] = decoy[*at];
-  };
+  return repeated(decoy);
 }
 
 // ---- The contenders: one pass over the file each ----
@@ -319,9 +327,10 @@ int main(int argc, char** argv) {
   std::vector<File> files = {{"random", dir + "/pemzo-bs-random.bin"},
                              {"text", dir + "/pemzo-bs-text.bin"},
                              {"zeros", dir + "/pemzo-bs-zeros.bin"},
-                             {"decoys", dir + "/pemzo-bs-decoys.bin"}};
+                             {"decoys", dir + "/pemzo-bs-decoys.bin"},
+                             {"abab", dir + "/pemzo-bs-abab.bin"}};
   const Filler fillers[] = {random_bytes(), english_text(), zeros_with_pairs(),
-                            decoys(decoy_pattern)};
+                            decoys(decoy_pattern), repeated(bytes("ab"))};
   for (std::size_t i = 0; i < files.size(); ++i) {
     File& f = files[i];
     if (!make_file(f.path, mib, fillers[i]) || (f.fd = open(f.path.c_str(), O_RDONLY)) < 0) {
@@ -330,8 +339,11 @@ int main(int argc, char** argv) {
     }
     f.size = static_cast<off_t>(mib * block);
   }
-  const std::map<std::string, const File*> by_name = {
-      {"random", &files[0]}, {"text", &files[1]}, {"zeros", &files[2]}, {"decoys", &files[3]}};
+  const std::map<std::string, const File*> by_name = {{"random", &files[0]},
+                                                      {"text", &files[1]},
+                                                      {"zeros", &files[2]},
+                                                      {"decoys", &files[3]},
+                                                      {"abab", &files[4]}};
 
   const std::vector<Case> cases = {
       {"random", "4 bytes", {0x3A, 0x91, 0xC4, 0x5E}},
@@ -354,6 +366,8 @@ int main(int argc, char** argv) {
       {"zeros", "00 00 00 01", {0x00, 0x00, 0x00, 0x01}},
       {"zeros", "00 x7 20", {0, 0, 0, 0, 0, 0, 0, 0x20}},
       {"decoys", "\"the  the\"", decoy_pattern},
+      {"abab", "\"ababababaa\"", bytes("ababababaa")},
+      {"abab", "24 bytes", bytes("abababababababababababaa")},
   };
   std::vector<SimdLevel> levels;
   for (SimdLevel l : {SimdLevel::portable, SimdLevel::sse2, SimdLevel::avx2}) {
@@ -388,19 +402,21 @@ int main(int argc, char** argv) {
 
   for (int round = 1; round <= rounds; ++round) {
     const std::string r = "round" + std::to_string(round) + "/";
-    for (const File& f : files) {
-      const std::string key = f.name + "/pread";
-      add(r + key, [&, round, key, fp = &f](benchmark::State& st) {
-        timed(st, round, key, "pread", fp->size, [&] {
-          benchmark::DoNotOptimize(read_alone(*fp, *buffer));
-          return true;
-        });
-      });
-    }
     for (const Case& c : cases) {
       const File* f = by_name.at(c.file);
       const std::string key = c.file + "/" + c.label;
       const Bytes pat = c.pattern;
+      // pread alone just before and just after the case's contenders: the machine's speed
+      // drifts, and the ratios are taken to the mean of the two.
+      const auto read_pass = [&, round, key, f](const std::string& name) {
+        add(r + key + "/" + name, [&, round, key, f, name](benchmark::State& st) {
+          timed(st, round, key, name, f->size, [&] {
+            benchmark::DoNotOptimize(read_alone(*f, *buffer));
+            return true;
+          });
+        });
+      };
+      read_pass("pread");
       add(r + key + "/memmem", [&, round, key, f, pat](benchmark::State& st) {
         timed(st, round, key, "memmem", f->size,
               [&] { return !memmem_loop(*f, *buffer, pat).has_value(); });
@@ -422,6 +438,7 @@ int main(int argc, char** argv) {
                 [&] { return !kernel_forward(*f, *buffer, *any_case).has_value(); });
         });
       }
+      read_pass("pread after");
     }
   }
   benchmark::RunSpecifiedBenchmarks();
@@ -431,7 +448,7 @@ int main(int argc, char** argv) {
   // same round.
   std::printf(
       "\n%zu MiB files, %d rounds, medians; x pread: ratio to pread alone of the same "
-      "file in the same round\n\n",
+      "file just before and after the case in the same round\n\n",
       mib, rounds);
   std::vector<std::string> contenders = {"memmem"};
   for (const char* dir_name : {"forward ", "backward ", "any-case "}) {
@@ -446,22 +463,27 @@ int main(int argc, char** argv) {
   const double gb = static_cast<double>(mib * block) / 1e9;
   for (const Case& c : cases) {
     const std::string key = c.file + "/" + c.label;
+    // The mean time of the two preads of the case in a round.
+    const auto pread_time = [&](const std::map<std::string, double>& times) {
+      const auto before = times.find("pread"), after = times.find("pread after");
+      if (before == times.end() || after == times.end()) return 0.0;
+      return (before->second + after->second) / 2;
+    };
     std::vector<double> pread_rates;
     for (auto& [round, by_key] : results) {
-      const auto it = by_key.find(c.file + "/pread");
-      if (it != by_key.end() && it->second.count("pread")) {
-        pread_rates.push_back(gb / it->second.at("pread"));
+      const auto it = by_key.find(key);
+      if (it != by_key.end() && pread_time(it->second) > 0) {
+        pread_rates.push_back(gb / pread_time(it->second));
       }
     }
     std::printf("| %s %s | %.2f |", c.file.c_str(), c.label.c_str(), median(pread_rates));
     for (const std::string& name : contenders) {
       std::vector<double> rates, ratios;
       for (auto& [round, by_key] : results) {
-        const auto pr = by_key.find(c.file + "/pread");
         const auto it = by_key.find(key);
-        if (pr == by_key.end() || it == by_key.end() || !it->second.count(name)) continue;
+        if (it == by_key.end() || !it->second.count(name) || pread_time(it->second) <= 0) continue;
         rates.push_back(gb / it->second.at(name));
-        ratios.push_back(pr->second.at("pread") / it->second.at(name));
+        ratios.push_back(pread_time(it->second) / it->second.at(name));
       }
       if (rates.empty()) {
         std::printf(" - |");

@@ -41,12 +41,21 @@ constexpr std::array<std::uint8_t, 256> byte_rank = {
 // newline, the commonest letters) still passes often in text and code: a third byte is added.
 constexpr std::uint8_t common_rank = 224;
 
-// The fallback takes over when this many candidates of the prefilter fall within
-// candidate_window * candidate_spacing positions, and searches the next fallback_stretch
-// positions before the prefilter is tried again.
+// The prefilter's candidates are watched in windows of candidate_window. When their mean gap in
+// a window is below busy_spacing positions, the probe is chosen again from the data; when that
+// gives the same probe and their mean gap is below dense_spacing (where the prefilter costs more
+// than the fallback: the candidates of patterns up to 16 bytes are verified in two words, longer
+// ones may take more), the fallback searches the next fallback_stretch positions before the
+// prefilter is tried again; each time again in a call twice as many, up to longest_stretch.
 constexpr unsigned candidate_window = 64;
-constexpr std::size_t candidate_spacing = 16;
+constexpr std::size_t busy_spacing = 64;
+constexpr std::size_t dense_spacing(std::size_t pattern_size) {
+  return pattern_size <= 16 ? 2 : 4;
+}
 constexpr std::size_t fallback_stretch = std::size_t{64} << 10;
+constexpr std::size_t longest_stretch = std::size_t{1} << 20;
+// How many bytes are counted to choose the probe again when the first one passes too often.
+constexpr std::size_t sample_size = 4096;
 
 constexpr bool is_upper(std::uint8_t c) {
   return c >= 'A' && c <= 'Z';
@@ -56,6 +65,26 @@ constexpr bool is_letter(std::uint8_t c) {
 }
 constexpr std::uint8_t lower(std::uint8_t c) {
   return is_upper(c) ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
+}
+
+// The same as a table, for the loops that fold every byte they read.
+constexpr std::array<std::uint8_t, 256> lower_table = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c] = lower(static_cast<std::uint8_t>(c));
+  }
+  return t;
+}();
+
+// Eight bytes with their ASCII capitals lower-cased; the byte order does not matter.
+constexpr std::uint64_t lower_word(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t high = 0x8080808080808080ull;
+  const std::uint64_t low7 = w & ~high;  // no sum below carries out of its byte
+  const std::uint64_t at_least_a = low7 + ones * (0x80 - 'A');
+  const std::uint64_t above_z = low7 + ones * (0x80 - 'Z' - 1);
+  const std::uint64_t capital = (at_least_a ^ above_z) & ~w & high;
+  return w | (capital >> 2);  // 0x80 of each capital becomes its 0x20
 }
 
 std::atomic<int> forced_level{-1};
@@ -154,7 +183,12 @@ std::pair<std::size_t, std::size_t> maximal_suffix(const std::vector<std::uint8_
   return {start + 1, period};
 }
 
-TwoWay make_two_way(std::vector<std::uint8_t> needle) {
+// The skip table's slot of a pair of bytes.
+constexpr std::size_t pair_slot(std::uint8_t a, std::uint8_t b) {
+  return ((static_cast<std::size_t>(a) << 4) ^ b) & 4095;
+}
+
+TwoWay make_two_way(std::vector<std::uint8_t> needle, bool any_case) {
   TwoWay t;
   t.needle = std::move(needle);
   const std::size_t n = t.needle.size();
@@ -166,17 +200,29 @@ TwoWay make_two_way(std::vector<std::uint8_t> needle) {
   // The pattern is periodic when its left part repeats one period on.
   t.periodic = std::memcmp(t.needle.data(), t.needle.data() + t.period, t.critical) == 0;
   if (!t.periodic) t.period = std::max(t.critical, n - t.critical) + 1;
-  // Skips: how far the window moves when its last byte is c, so that the last c of the pattern
-  // comes under it (the whole length when c is not in the pattern; 0 when it is the last byte).
-  t.skip.fill(static_cast<std::uint32_t>(n));
-  for (std::size_t i = 0; i < n; ++i) {
-    t.skip[t.needle[i]] = static_cast<std::uint32_t>(n - 1 - i);
-  }
+  // Skips, by the window's last two bytes: how far the window moves so that the last pair of
+  // the pattern equal to them comes under them (at most n - 1, when no pair is; 0 when they may
+  // be the pattern's own last two). Pairs that share a slot keep the smallest skip; a skip is
+  // at most 255. The table is read with the bytes as they are: for any-case, a pair of letters
+  // is entered in each of its cases.
+  const auto set = [&](std::uint8_t a, std::uint8_t b, std::size_t skip) {
+    const auto value = static_cast<std::uint8_t>(std::min<std::size_t>(skip, 255));
+    const bool fold_a = any_case && is_letter(a), fold_b = any_case && is_letter(b);
+    for (int ca = 0; ca < (fold_a ? 2 : 1); ++ca) {
+      for (int cb = 0; cb < (fold_b ? 2 : 1); ++cb) {
+        t.skip[pair_slot(a ^ (ca << 5), b ^ (cb << 5))] = value;
+      }
+    }
+  };
+  t.skip.fill(static_cast<std::uint8_t>(std::min<std::size_t>(n - 1, 255)));
+  for (std::size_t k = 1; k + 1 < n; ++k) set(t.needle[k - 1], t.needle[k], n - 1 - k);
+  if (n >= 2) set(t.needle[n - 2], t.needle[n - 1], 0);
   return t;
 }
 
-// The Two-Way search with a last-byte skip over y, where y(k) is hay[k] or, Reverse, hay[h - 1
-// - k], lower-cased when Fold: the first j at which the needle lies in y. Linear in h.
+// The Two-Way search with a skip by the window's last two bytes over y, where y(k) is hay[k]
+// or, Reverse, hay[h - 1 - k], lower-cased when Fold: the first j at which the needle lies in
+// y. Linear in h.
 template <bool Fold, bool Reverse>
 std::optional<std::size_t> two_way(const std::uint8_t* hay, std::size_t h, const TwoWay& t) {
   const std::uint8_t* const x = t.needle.data();
@@ -186,20 +232,40 @@ std::optional<std::size_t> two_way(const std::uint8_t* hay, std::size_t h, const
     const std::uint8_t c = Reverse ? hay[h - 1 - k] : hay[k];
     return Fold ? lower(c) : c;
   };
+  if (n == 1) {
+    for (std::size_t j = 0; j < h; ++j) {
+      if (y(j) == x[0]) return j;
+    }
+    return std::nullopt;
+  }
+  // The skip at j. A run of windows whose last pair is nowhere in the pattern moves by the same
+  // whole skip each time: that loop does not wait for one load before starting the next.
+  const std::size_t whole = std::min<std::size_t>(n - 1, 255);
+  const auto skip = [&](std::size_t j) -> std::size_t {
+    const auto raw = [&](std::size_t k) { return Reverse ? hay[h - 1 - k] : hay[k]; };
+    const auto at = [&](std::size_t w) {
+      return t.skip[pair_slot(raw(w + n - 2), raw(w + n - 1))];
+    };
+    const std::size_t s = at(j);
+    if (s != whole) return s;
+    std::size_t w = j + whole;
+    while (h - w >= n && at(w) == whole) w += whole;
+    return w - j;
+  };
   const std::size_t critical = t.critical, period = t.period;
   std::size_t j = 0;
   if (t.periodic) {
     // memory: the window's first `memory` bytes are known to match.
     std::size_t memory = 0;
     while (h - j >= n) {
-      if (const std::size_t s = t.skip[y(j + n - 1)]) {
+      if (const std::size_t s = skip(j)) {
         j += s;
         memory = 0;
         continue;
       }
       std::size_t i = std::max(critical, memory);
-      while (i < n - 1 && x[i] == y(j + i)) ++i;
-      if (i >= n - 1) {
+      while (i < n && x[i] == y(j + i)) ++i;
+      if (i >= n) {
         i = critical;
         while (i > memory && x[i - 1] == y(j + i - 1)) --i;
         if (i <= memory) return j;
@@ -212,13 +278,13 @@ std::optional<std::size_t> two_way(const std::uint8_t* hay, std::size_t h, const
     }
   } else {
     while (h - j >= n) {
-      if (const std::size_t s = t.skip[y(j + n - 1)]) {
+      if (const std::size_t s = skip(j)) {
         j += s;
         continue;
       }
       std::size_t i = critical;
-      while (i < n - 1 && x[i] == y(j + i)) ++i;
-      if (i >= n - 1) {
+      while (i < n && x[i] == y(j + i)) ++i;
+      if (i >= n) {
         i = critical;
         while (i > 0 && x[i - 1] == y(j + i - 1)) --i;
         if (i == 0) return j;
@@ -496,28 +562,55 @@ struct ByteSearchAccess {
     std::size_t at;  // found: the match; dense: the candidate not yet verified
   };
 
-  // Watches the prefilter's candidates: dense when the last candidate_window of them lie
-  // within candidate_window * candidate_spacing positions.
+  // Watches the prefilter's candidates: true when the mean gap between the last
+  // candidate_window of them is below `spacing` positions.
   struct Guard {
-    std::size_t mark;
+    std::size_t mark;     // the position where the window began
+    std::size_t spacing;  // busy_spacing or dense_spacing
     unsigned count = 0;
     bool dense(std::size_t pos) {
       if (++count < candidate_window) return false;
       const std::size_t spread = pos > mark ? pos - mark : mark - pos;
       count = 0;
       mark = pos;
-      return spread < candidate_window * candidate_spacing;
+      return spread < (candidate_window - 1) * spacing;  // a mean gap below spacing
     }
   };
 
-  static bool matches(const BytePattern& p, const std::uint8_t* at) {
-    const std::uint8_t* x = p.folded_.data();
-    const std::size_t n = p.folded_.size();
-    if (!p.any_case_) return std::memcmp(at, x, n) == 0;
+  // The candidate at `at` is a match: compared eight (or four) bytes at a time, the first and
+  // last words overlapping for lengths that are not a multiple, any-case words lower-cased.
+  template <bool Fold>
+  static bool matches_as(const std::uint8_t* at, const std::uint8_t* x, std::size_t n) {
+    const auto same8 = [&](std::size_t k) {
+      std::uint64_t a, b;
+      std::memcpy(&a, at + k, 8);
+      std::memcpy(&b, x + k, 8);
+      if constexpr (Fold) a = lower_word(a);
+      return a == b;
+    };
+    const auto same4 = [&](std::size_t k) {
+      std::uint32_t a, b;
+      std::memcpy(&a, at + k, 4);
+      std::memcpy(&b, x + k, 4);
+      if constexpr (Fold) a = static_cast<std::uint32_t>(lower_word(a));
+      return a == b;
+    };
+    if (n >= 8) {
+      if (!same8(0) || !same8(n - 8)) return false;
+      for (std::size_t k = 8; k + 8 < n; k += 8) {
+        if (!same8(k)) return false;
+      }
+      return true;
+    }
+    if (n >= 4) return same4(0) && same4(n - 4);
     for (std::size_t k = 0; k < n; ++k) {
-      if (lower(at[k]) != x[k]) return false;
+      if ((Fold ? lower_table[at[k]] : at[k]) != x[k]) return false;
     }
     return true;
+  }
+  static bool matches(const BytePattern& p, const std::uint8_t* at) {
+    return p.any_case_ ? matches_as<true>(at, p.folded_.data(), p.folded_.size())
+                       : matches_as<false>(at, p.folded_.data(), p.folded_.size());
   }
 
   static bool probe_passes(const Probe& probe, const std::uint8_t* at) {
@@ -530,8 +623,8 @@ struct ByteSearchAccess {
   // The first match among positions [i, to) of hay (npos positions in all), or where the
   // candidates became dense.
   template <class Kernel>
-  static Outcome scan_forward(const BytePattern& p, const std::uint8_t* hay, std::size_t npos,
-                              std::size_t i, std::size_t to, Guard& guard) {
+  static Outcome scan_forward(const BytePattern& p, const Probe& probe, const std::uint8_t* hay,
+                              std::size_t npos, std::size_t i, std::size_t to, Guard& guard) {
     const auto candidates = [&](std::size_t base, std::uint64_t mask, Outcome& out) {
       while (mask != 0) {
         const std::size_t pos = base + static_cast<std::size_t>(std::countr_zero(mask));
@@ -551,17 +644,16 @@ struct ByteSearchAccess {
     std::uint64_t mask = 0;
     // The loads of the first probe byte aligned: a load across two cache lines costs two.
     if (to - i >= 128) {
-      const std::size_t lead =
-          (0 - reinterpret_cast<std::uintptr_t>(hay + i + p.probe_.offset[0])) &
-          (Kernel::alignment - 1);
+      const std::size_t lead = (0 - reinterpret_cast<std::uintptr_t>(hay + i + probe.offset[0])) &
+                               (Kernel::alignment - 1);
       if (lead != 0) {
-        mask = Kernel::group(hay, i, p.probe_) & bit_range(0, lead);
+        mask = Kernel::group(hay, i, probe) & bit_range(0, lead);
         if (candidates(i, mask, out)) return out;
         i += lead;
       }
     }
     for (;;) {
-      const std::size_t base = Kernel::skip_forward(hay, i, to, p.probe_, mask);
+      const std::size_t base = Kernel::skip_forward(hay, i, to, probe, mask);
       if (mask == 0) {
         i = base;
         break;
@@ -573,12 +665,12 @@ struct ByteSearchAccess {
     if (npos >= 64) {
       // The last group ends at `to`, or starts at 0 when `to` is below 64.
       const std::size_t base = to >= 64 ? to - 64 : 0;
-      mask = Kernel::group(hay, base, p.probe_) & bit_range(i - base, to - base);
+      mask = Kernel::group(hay, base, probe) & bit_range(i - base, to - base);
       if (candidates(base, mask, out)) return out;
       return {Stop::none, to};
     }
     for (; i < to; ++i) {
-      if (!probe_passes(p.probe_, hay + i)) continue;
+      if (!probe_passes(probe, hay + i)) continue;
       if (candidates(i, 1, out)) return out;
     }
     return {Stop::none, to};
@@ -586,8 +678,8 @@ struct ByteSearchAccess {
 
   // The last match among positions [from, top) of hay, or where the candidates became dense.
   template <class Kernel>
-  static Outcome scan_backward(const BytePattern& p, const std::uint8_t* hay, std::size_t npos,
-                               std::size_t from, std::size_t top, Guard& guard) {
+  static Outcome scan_backward(const BytePattern& p, const Probe& probe, const std::uint8_t* hay,
+                               std::size_t npos, std::size_t from, std::size_t top, Guard& guard) {
     const auto candidates = [&](std::size_t base, std::uint64_t mask, Outcome& out) {
       while (mask != 0) {
         const int bit = 63 - std::countl_zero(mask);
@@ -607,16 +699,16 @@ struct ByteSearchAccess {
     Outcome out{Stop::none, from};
     std::uint64_t mask = 0;
     if (top - from >= 128) {
-      const std::size_t lead = reinterpret_cast<std::uintptr_t>(hay + top + p.probe_.offset[0]) &
-                               (Kernel::alignment - 1);
+      const std::size_t lead =
+          reinterpret_cast<std::uintptr_t>(hay + top + probe.offset[0]) & (Kernel::alignment - 1);
       if (lead != 0) {
-        mask = Kernel::group(hay, top - 64, p.probe_) & bit_range(64 - lead, 64);
+        mask = Kernel::group(hay, top - 64, probe) & bit_range(64 - lead, 64);
         if (candidates(top - 64, mask, out)) return out;
         top -= lead;
       }
     }
     for (;;) {
-      const std::size_t base = Kernel::skip_backward(hay, top, from, p.probe_, mask);
+      const std::size_t base = Kernel::skip_backward(hay, top, from, probe, mask);
       if (mask == 0) {
         top = base;
         break;
@@ -628,30 +720,30 @@ struct ByteSearchAccess {
     if (npos >= 64) {
       // The first group starts at `from`, or ends at npos when that is nearer than 64.
       const std::size_t base = std::min(from, npos - 64);
-      mask = Kernel::group(hay, base, p.probe_) & bit_range(from - base, top - base);
+      mask = Kernel::group(hay, base, probe) & bit_range(from - base, top - base);
       if (candidates(base, mask, out)) return out;
       return {Stop::none, from};
     }
     while (top > from) {
       --top;
-      if (!probe_passes(p.probe_, hay + top)) continue;
+      if (!probe_passes(probe, hay + top)) continue;
       if (candidates(top, 1, out)) return out;
     }
     return {Stop::none, from};
   }
 
   template <template <int, bool> class Kernel, bool Backward>
-  static Outcome scan_with(const BytePattern& p, const std::uint8_t* hay, std::size_t npos,
-                           std::size_t from, std::size_t to, Guard& guard) {
-    const bool fold = p.probe_.fold[0] | p.probe_.fold[1] | p.probe_.fold[2];
+  static Outcome scan_with(const BytePattern& p, const Probe& probe, const std::uint8_t* hay,
+                           std::size_t npos, std::size_t from, std::size_t to, Guard& guard) {
+    const bool fold = probe.fold[0] | probe.fold[1] | probe.fold[2];
     const auto run = [&]<int Count, bool Fold>() {
       if constexpr (Backward) {
-        return scan_backward<Kernel<Count, Fold>>(p, hay, npos, from, to, guard);
+        return scan_backward<Kernel<Count, Fold>>(p, probe, hay, npos, from, to, guard);
       } else {
-        return scan_forward<Kernel<Count, Fold>>(p, hay, npos, from, to, guard);
+        return scan_forward<Kernel<Count, Fold>>(p, probe, hay, npos, from, to, guard);
       }
     };
-    switch (p.probe_.count * 2 + (fold ? 1 : 0)) {
+    switch (probe.count * 2 + (fold ? 1 : 0)) {
       case 2:
         return run.template operator()<1, false>();
       case 3:
@@ -668,17 +760,17 @@ struct ByteSearchAccess {
   }
 
   template <bool Backward>
-  static Outcome scan(const BytePattern& p, const std::uint8_t* hay, std::size_t npos,
-                      std::size_t from, std::size_t to, Guard& guard) {
+  static Outcome scan(const BytePattern& p, const Probe& probe, const std::uint8_t* hay,
+                      std::size_t npos, std::size_t from, std::size_t to, Guard& guard) {
     switch (p.level_) {
 #if PEMZO_BYTE_SEARCH_X86
       case SimdLevel::avx2:
-        return scan_with<Avx2Probe, Backward>(p, hay, npos, from, to, guard);
+        return scan_with<Avx2Probe, Backward>(p, probe, hay, npos, from, to, guard);
       case SimdLevel::sse2:
-        return scan_with<Sse2Probe, Backward>(p, hay, npos, from, to, guard);
+        return scan_with<Sse2Probe, Backward>(p, probe, hay, npos, from, to, guard);
 #endif
       default:
-        return scan_with<PortableProbe, Backward>(p, hay, npos, from, to, guard);
+        return scan_with<PortableProbe, Backward>(p, probe, hay, npos, from, to, guard);
     }
   }
 
@@ -689,19 +781,33 @@ struct ByteSearchAccess {
     return p.any_case_ ? two_way<true, Reverse>(hay, h, t) : two_way<false, Reverse>(hay, h, t);
   }
 
+  // The searches. When the candidates become busy, the probe is chosen again from the next
+  // sample_size bytes in the search's direction; the prefilter goes on with it until the
+  // candidates become dense, and then the fallback takes the next stretch.
   static std::optional<std::size_t> forward(std::span<const std::uint8_t> hay,
                                             const BytePattern& p) {
     const std::size_t n = p.size();
     if (n == 0 || hay.size() < n) return std::nullopt;
     const std::size_t npos = hay.size() - n + 1;
+    Probe probe = p.probe_;
+    bool sampled = false;  // the probe was chosen from the data since the last stretch
+    std::size_t stretch = fallback_stretch;
     std::size_t i = 0;
     while (i < npos) {
-      Guard guard{i};
-      const Outcome o = scan<false>(p, hay.data(), npos, i, npos, guard);
+      Guard guard{i, sampled ? dense_spacing(n) : busy_spacing};
+      const Outcome o = scan<false>(p, probe, hay.data(), npos, i, npos, guard);
       if (o.stop == Stop::found) return o.at;
       if (o.stop == Stop::none) return std::nullopt;
-      // Too many candidates here: the positions [o.at, end) by the fallback.
-      const std::size_t end = std::min(npos, o.at + fallback_stretch);
+      if (!sampled) {
+        sampled = true;
+        probe = sampled_probe(p, hay.subspan(o.at, std::min(hay.size() - o.at, sample_size)));
+        i = o.at;
+        continue;
+      }
+      sampled = false;
+      // The positions [o.at, end) by the fallback.
+      const std::size_t end = std::min(npos, o.at + stretch);
+      stretch = std::min(2 * stretch, longest_stretch);
       if (const auto j = two_way_in<false>(p, hay.data() + o.at, end - o.at + n - 1)) {
         return o.at + *j;
       }
@@ -715,14 +821,27 @@ struct ByteSearchAccess {
     const std::size_t n = p.size();
     if (n == 0 || hay.size() < n) return std::nullopt;
     const std::size_t npos = hay.size() - n + 1;
+    Probe probe = p.probe_;
+    bool sampled = false;
+    std::size_t stretch = fallback_stretch;
     std::size_t top = npos;
     while (top > 0) {
-      Guard guard{top};
-      const Outcome o = scan<true>(p, hay.data(), npos, 0, top, guard);
+      Guard guard{top, sampled ? dense_spacing(n) : busy_spacing};
+      const Outcome o = scan<true>(p, probe, hay.data(), npos, 0, top, guard);
       if (o.stop == Stop::found) return o.at;
       if (o.stop == Stop::none) return std::nullopt;
-      // Too many candidates here: the positions [start, o.at] by the fallback.
-      const std::size_t start = o.at + 1 > fallback_stretch ? o.at + 1 - fallback_stretch : 0;
+      if (!sampled) {
+        sampled = true;
+        const std::size_t end = o.at + n;  // the bytes of the positions up to o.at
+        const std::size_t from = end > sample_size ? end - sample_size : 0;
+        probe = sampled_probe(p, hay.subspan(from, end - from));
+        top = o.at + 1;
+        continue;
+      }
+      sampled = false;
+      // The positions [start, o.at] by the fallback.
+      const std::size_t start = o.at + 1 > stretch ? o.at + 1 - stretch : 0;
+      stretch = std::min(2 * stretch, longest_stretch);
       const std::size_t h = o.at + 1 - start + n - 1;
       if (const auto j = two_way_in<true>(p, hay.data() + start, h)) return start + (h - *j - n);
       top = start;
@@ -742,6 +861,69 @@ struct ByteSearchAccess {
     return hay.size() - *j - p.size();
   }
 
+  // The probe of the pattern's bytes with the smallest keys: the smallest, then the next
+  // smallest (among equal keys, the one farthest from those chosen), then, when third(key of
+  // the first, key of the second) says the two still pass often, a third. The third is not
+  // taken next to one of the others unless there is no other: common neighbours go together
+  // ("th", "he", "00 00") far more often than their counts alone say.
+  template <class Key, class Third>
+  static Probe choose_probe(const BytePattern& p, const Key& key, const Third& third) {
+    const std::size_t n = p.bytes_.size();
+    std::array<std::size_t, 3> chosen_at{};
+    std::size_t count = 0;
+    const auto chosen = [&] { return std::span<const std::size_t>(chosen_at.data(), count); };
+    const auto choose = [&](bool apart) {
+      std::size_t best = n;
+      std::size_t best_distance = 0;
+      for (std::size_t o = 0; o < n; ++o) {
+        if (std::find(chosen().begin(), chosen().end(), o) != chosen().end()) continue;
+        std::size_t distance = n;
+        for (const std::size_t c : chosen()) distance = std::min(distance, c > o ? c - o : o - c);
+        bool better;
+        if (best == n) {
+          better = true;
+        } else if (apart && (distance > 1) != (best_distance > 1)) {
+          better = distance > 1;
+        } else {
+          better = key(o) < key(best) || (key(o) == key(best) && distance > best_distance);
+        }
+        if (better) {
+          best = o;
+          best_distance = distance;
+        }
+      }
+      chosen_at[count++] = best;
+    };
+    choose(false);
+    if (n >= 2) choose(false);
+    if (n >= 3 && third(key(chosen_at[0]), key(chosen_at[1]))) choose(true);
+
+    Probe probe;
+    probe.count = static_cast<std::uint8_t>(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint8_t c = p.bytes_[chosen_at[k]];
+      const bool fold = p.any_case_ && is_letter(c);
+      probe.offset[k] = chosen_at[k];
+      probe.value[k] = fold ? lower(c) : c;
+      probe.fold[k] = fold ? 0x20 : 0;
+    }
+    return probe;
+  }
+
+  // The probe chosen by how often each byte occurs in `sample` (the rank table breaks ties).
+  static Probe sampled_probe(const BytePattern& p, std::span<const std::uint8_t> sample) {
+    std::array<std::uint32_t, 256> count{};
+    for (const std::uint8_t c : sample) ++count[p.any_case_ ? lower_table[c] : c];
+    const auto key = [&](std::size_t offset) {
+      return std::uint64_t{count[p.folded_[offset]]} << 8 | byte_rank[p.bytes_[offset]];
+    };
+    // A third byte unless the two pass at most once in 4096 positions by their counts.
+    const std::uint64_t len = sample.size();
+    return choose_probe(p, key, [len](std::uint64_t a, std::uint64_t b) {
+      return (a >> 8) * (b >> 8) * 4096 > len * len;
+    });
+  }
+
   static void prepare(BytePattern& p) {
     const std::size_t n = p.bytes_.size();
     p.folded_ = p.bytes_;
@@ -751,53 +933,18 @@ struct ByteSearchAccess {
     if (n == 0) return;
 
     // How common a byte of the pattern is; an any-case letter is as common as both its cases.
-    const auto rank = [&](std::size_t offset) {
+    const auto rank = [&](std::size_t offset) -> std::uint64_t {
       const std::uint8_t c = p.bytes_[offset];
       if (!p.any_case_ || !is_letter(c)) return byte_rank[c];
       return std::max(byte_rank[lower(c)], byte_rank[lower(c) - ('a' - 'A')]);
     };
-    // The rarest byte not yet chosen; among equally rare ones, the one farthest from those
-    // chosen. With `apart`, a byte next to one chosen is taken only when there is no other:
-    // common neighbours go together ("th", "he") far more often than their ranks say.
-    std::vector<std::size_t> chosen;
-    const auto choose = [&](bool apart) {
-      std::size_t best = n;
-      std::size_t best_distance = 0;
-      for (std::size_t o = 0; o < n; ++o) {
-        if (std::find(chosen.begin(), chosen.end(), o) != chosen.end()) continue;
-        std::size_t distance = n;
-        for (const std::size_t c : chosen) distance = std::min(distance, c > o ? c - o : o - c);
-        bool better;
-        if (best == n) {
-          better = true;
-        } else if (apart && (distance > 1) != (best_distance > 1)) {
-          better = distance > 1;
-        } else {
-          better = rank(o) < rank(best) || (rank(o) == rank(best) && distance > best_distance);
-        }
-        if (better) {
-          best = o;
-          best_distance = distance;
-        }
-      }
-      chosen.push_back(best);
-    };
-    choose(false);
-    if (n >= 2) choose(false);
-    if (n >= 3 && rank(chosen[0]) >= common_rank && rank(chosen[1]) >= common_rank) choose(true);
+    p.probe_ = choose_probe(p, rank, [](std::uint64_t a, std::uint64_t b) {
+      return a >= common_rank && b >= common_rank;
+    });
 
-    Probe& probe = p.probe_;
-    probe.count = static_cast<std::uint8_t>(chosen.size());
-    for (std::size_t k = 0; k < chosen.size(); ++k) {
-      const std::uint8_t c = p.bytes_[chosen[k]];
-      const bool fold = p.any_case_ && is_letter(c);
-      probe.offset[k] = chosen[k];
-      probe.value[k] = fold ? lower(c) : c;
-      probe.fold[k] = fold ? 0x20 : 0;
-    }
-
-    p.forward_ = make_two_way(p.folded_);
-    p.backward_ = make_two_way(std::vector<std::uint8_t>(p.folded_.rbegin(), p.folded_.rend()));
+    p.forward_ = make_two_way(p.folded_, p.any_case_);
+    p.backward_ =
+        make_two_way(std::vector<std::uint8_t>(p.folded_.rbegin(), p.folded_.rend()), p.any_case_);
   }
 };
 

@@ -3,16 +3,18 @@
 // exact bytes or ASCII any-case (A-Z equal to a-z; no other byte is folded).
 //
 // A prefilter compares two bytes of the pattern, the two its rank table deems rarest, at their
-// offsets over 16 (SSE2) or 32 (AVX2) positions at a time, with a third byte when both are
-// common ones; each position that passes is verified in full. Where the prefilter passes too
-// many positions on the data at hand, the next stretch of the buffer is searched by the Two-Way
-// algorithm (with a last-byte skip), which is linear whatever the pattern and the data, and the
-// prefilter is tried again after it.
+// offsets over 16 (SSE2) or 32 (AVX2) positions at a time (8 elsewhere), with a third byte when
+// both are common ones; each position that passes is verified in full. Where the prefilter
+// passes many positions on the data at hand, its bytes are chosen again by counting a sample of
+// that data; where it still passes too many, the next stretch of the buffer is searched by the
+// Two-Way algorithm (with a skip by the last two bytes of the window), which is linear whatever
+// the pattern and the data, and the prefilter is tried again after it.
 //
 // A buffer is searched on its own: a caller that searches a file block by block keeps the
-// pattern's length - 1 bytes of the neighbouring block beside each block itself and passes
-// both as one span. Nothing outside the span is read, nothing is allocated per call, and a
-// pattern is prepared once for every block.
+// pattern's length - 1 bytes of the neighbouring block beside each block itself (before it
+// going forward, after it going backward) and passes both as one span; offsets are relative to
+// the span. Nothing outside the span is read and nothing is allocated per call: a pattern is
+// prepared once for every block, and may be shared by threads.
 
 #include <array>
 #include <cstddef>
@@ -38,8 +40,7 @@ bool force_simd_level(std::optional<SimdLevel> level);
 SimdLevel default_simd_level();
 
 // A pattern prepared for searching: its bytes, the bytes the prefilter compares, and the
-// tables of the fallback search, for one direction or both. Copyable; about 2 KiB plus the
-// bytes.
+// tables of the fallback search in both directions. Copyable; about 8 KiB plus the bytes.
 class BytePattern {
  public:
   // `bytes` is the pattern (any bytes; an empty pattern is never found). With `any_case` an
@@ -66,13 +67,14 @@ class BytePattern {
   const Probe& probe() const { return probe_; }
 
   // The fallback search's view of the pattern in one direction: the pattern (lower-cased for
-  // any-case, reversed for backward), its critical factorization and the last-byte skips.
+  // any-case, reversed for backward), its critical factorization and the skips by the last two
+  // bytes of the window.
   struct TwoWay {
     std::vector<std::uint8_t> needle;
     std::size_t critical = 0;
     std::size_t period = 0;
     bool periodic = false;
-    std::array<std::uint32_t, 256> skip{};
+    std::array<std::uint8_t, 4096> skip{};
   };
 
  private:
@@ -93,8 +95,8 @@ std::optional<std::size_t> find_forward(std::span<const std::uint8_t> hay,
 std::optional<std::size_t> find_backward(std::span<const std::uint8_t> hay,
                                          const BytePattern& pattern);
 
-// The fallback search alone (Two-Way with a last-byte skip), with the same results: for tests
-// and benchmarks.
+// The fallback search alone (Two-Way with a skip by the window's last two bytes), with the same
+// results: for tests and benchmarks.
 std::optional<std::size_t> find_forward_two_way(std::span<const std::uint8_t> hay,
                                                 const BytePattern& pattern);
 std::optional<std::size_t> find_backward_two_way(std::span<const std::uint8_t> hay,

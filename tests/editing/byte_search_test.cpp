@@ -196,15 +196,31 @@ TEST(ByteSearch, RandomAgainstReference) {
   }
 }
 
-// Data on which the prefilter passes a candidate every few bytes: copies of the pattern with
-// one byte the prefilter does not look at changed. The search hands over to the fallback and
-// back; matches planted anywhere, in the stretches of either, are found.
-TEST(ByteSearch, DenseCandidatesGoToTheFallback) {
+// Matches planted at the start, across the fallback's 64 KiB stretches and at the end of `hay`,
+// and none, on every path.
+void expect_planted_across(const Bytes& hay, const Bytes& pat, bool any_case,
+                           const std::string& what) {
+  expect_all_paths(hay, pat, any_case, what + " absent");
+  for (std::size_t at : {std::size_t{0}, std::size_t{5000}, std::size_t{65'536},
+                         std::size_t{131'076}, std::size_t{200'000}, hay.size() - pat.size()}) {
+    Bytes with = planted(hay, pat, {at});
+    if (any_case) {
+      for (std::size_t k = at; k < at + 2; ++k) {
+        if (with[k] >= 'a' && with[k] <= 'z') with[k] -= 32;
+      }
+    }
+    expect_all_paths(with, pat, any_case, what + " at " + std::to_string(at));
+  }
+}
+
+// Copies of the pattern with one byte the first probe does not look at changed: a candidate
+// every few bytes, until the probe is chosen again from the data.
+TEST(ByteSearch, DecoysMakeTheProbeChosenFromTheData) {
   for (const std::string text : {"the  the", "and the  of the ", "abcdefghij"}) {
     for (bool any_case : {false, true}) {
       const Bytes pat = bytes_of(text);
-      const BytePattern probe_of(pat, any_case);
-      const auto& probe = probe_of.probe();
+      const BytePattern first(pat, any_case);
+      const auto& probe = first.probe();
       std::size_t changed = 0;
       while (std::find(probe.offset.begin(), probe.offset.begin() + probe.count, changed) !=
              probe.offset.begin() + probe.count) {
@@ -214,15 +230,21 @@ TEST(ByteSearch, DenseCandidatesGoToTheFallback) {
       decoy[changed] = '#';
       Bytes hay;
       while (hay.size() < 300'000) hay.insert(hay.end(), decoy.begin(), decoy.end());
-      expect_all_paths(hay, pat, any_case, text + " absent");
-      for (std::size_t at : {std::size_t{0}, std::size_t{5000}, std::size_t{65'536},
-                             std::size_t{131'075}, std::size_t{200'000}, hay.size() - pat.size()}) {
-        Bytes with = planted(hay, pat, {at});
-        if (any_case)
-          std::transform(with.begin() + at, with.begin() + at + 2, with.begin() + at,
-                         [](std::uint8_t c) { return c >= 'a' ? c - 32 : c; });
-        expect_all_paths(with, pat, any_case, text + " at " + std::to_string(at));
-      }
+      expect_planted_across(hay, pat, any_case, text);
+    }
+  }
+}
+
+// "abab..." and "abab...abaa": every byte of the pattern is as common as any other, the probe
+// (b's, all at odd offsets) passes at every other position whatever is chosen, and only the last
+// byte fails. For 24 bytes the fallback searches stretch after stretch; for 10, whose
+// candidates are verified in two words, the prefilter goes on.
+TEST(ByteSearch, DenseCandidatesGoToTheFallback) {
+  Bytes hay;
+  while (hay.size() < 300'000) hay.insert(hay.end(), {'a', 'b'});
+  for (const std::string text : {"abababababababababababaa", "ababababaa"}) {
+    for (bool any_case : {false, true}) {
+      expect_planted_across(hay, bytes_of(text), any_case, text);
     }
   }
 }
