@@ -1,7 +1,7 @@
 #include "commands/key_reading.h"
 
+#include "commands/data_values.h"
 #include "commands/editor.h"
-#include "commands/inspector.h"
 
 namespace pemzo {
 

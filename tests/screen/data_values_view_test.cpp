@@ -1,7 +1,7 @@
 // The data inspector's values for fixed byte strings (both byte orders, signed and unsigned,
 // floats, bytes missing at the end of the file) and its two layouts at their longest values.
 
-#include "screen/inspector_view.h"
+#include "screen/data_values_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "commands/inspector.h"
+#include "commands/data_values.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "commands/editor.h"
 #include "commands/key_reading.h"
-#include "screen/inspector_view.h"
+#include "screen/data_values_view.h"
 #include "screen/layout.h"
 #include "screen/popup.h"
 

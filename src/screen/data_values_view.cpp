@@ -1,4 +1,4 @@
-#include "screen/inspector_view.h"
+#include "screen/data_values_view.h"
 
 #include <algorithm>
 #include <bit>
