@@ -1,6 +1,5 @@
 #include "commands/go_to_offset.h"
 
-#include <algorithm>
 #include <limits>
 #include <string>
 
