@@ -1,7 +1,6 @@
 #include "terminal/terminal_host.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -222,8 +221,7 @@ void TerminalHost::enter_raw_mode() {
 }
 
 bool TerminalHost::utf8_locale() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  return terminfo::locale_is_utf8();
 }
 
 void TerminalHost::close_screen() {

@@ -40,10 +40,14 @@ std::string with_parameters(const std::string& cap, int first, int second) {
   return tiparm(cap.c_str(), first, second);
 }
 
+bool locale_is_utf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
 TerminalStrings painter_strings() {
   TerminalStrings t;
-  const char* codeset = nl_langinfo(CODESET);
-  t.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  t.utf8 = locale_is_utf8();
   capability("sgr0", &t.sgr0);
   capability("bold", &t.bold);
   capability("rev", &t.reverse);
