@@ -6,7 +6,6 @@
 #include "commands/editor.h"
 #include "commands/page_display.h"
 #include "screen/layout.h"
-#include "screen/message_line.h"
 #include "screen/page_view.h"
 
 namespace pemzo {

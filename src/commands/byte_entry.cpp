@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/digits.h"
 #include "commands/editor.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
@@ -21,14 +22,6 @@ namespace {
 
 bool printable(int c) {
   return c >= 0x20 && c <= 0x7E;
-}
-
-// The value of hex digit `c` in either case, or -1.
-int hex_digit_value(int c) {
-  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool journal_full(const ChangeJournal& j) {
@@ -94,7 +87,7 @@ void enter_byte(Editor& e, int code) {
   if (s.ascii_column != 0) {
     if (!printable(key)) return;
   } else {
-    digit = hex_digit_value(key);
+    digit = digit_value(key);
     if (digit < 0) return;
   }
 

@@ -1,10 +1,11 @@
 #include "commands/compare.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "commands/editor.h"
 #include "commands/line_input.h"

@@ -1,9 +1,9 @@
 #include "commands/go_to_offset.h"
 
-#include <algorithm>
 #include <limits>
 #include <string>
 
+#include "base/digits.h"
 #include "commands/editor.h"
 #include "commands/line_input.h"
 #include "commands/page_display.h"
@@ -13,14 +13,6 @@ namespace pemzo {
 namespace {
 
 constexpr std::uint64_t saturated = std::numeric_limits<std::uint64_t>::max();
-
-int digit_value(char c, int base) {
-  int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-  return v < base ? v : -1;
-}
 
 // The digits of `text` in `base`, or nullopt when it is empty or holds another character.
 std::optional<std::uint64_t> number_in(std::string_view text, int base) {

@@ -24,7 +24,7 @@ void go_to_page(Editor& e) {
   if (!page) return;
 
   // A page whose offset would not fit in an offset lies past the end: the last page.
-  const file_offset last_page_start = s.last_offset - s.last_offset % s.page_size;
+  const file_offset last_page_start = page_of(e, s.last_offset);
   const auto max_page =
       static_cast<std::uint64_t>(std::numeric_limits<file_offset>::max() / s.page_size);
   file_offset offset =

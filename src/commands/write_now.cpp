@@ -82,7 +82,8 @@ void write_now(Editor& e) {
   const file_offset page = show_page(e, page_of(e, s.cursor_offset));
   s.cursor_offset = on_loaded_page(e, page, s.cursor_offset);
   if (s.ascii_column != 0)
-    s.ascii_column = e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16);
+    s.ascii_column =
+        e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % layout::bytes_per_row);
 }
 
 }  // namespace pemzo

@@ -8,7 +8,7 @@
 namespace pemzo {
 namespace {
 
-// The first index below `n` where a and b differ, or n. Eight bytes at a time.
+// The first index below `n` where a and b differ, or n. 64 bytes at a time, then byte by byte.
 std::size_t first_mismatch(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
   std::size_t i = 0;
   for (; i + 64 <= n; i += 64)

@@ -25,8 +25,6 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  FileStream& file() { return file_; }
-  const FileStream& file() const { return file_; }
   ChangeJournal& journal() { return journal_; }
   const ChangeJournal& journal() const { return journal_; }
 

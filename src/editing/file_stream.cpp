@@ -123,7 +123,9 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   // each read and a write at an offset reaches a handler that takes it as a whole new value,
   // so it is only ever opened for viewing.
   const bool measured = S_ISREG(st.st_mode) && size_is_false(fd, st);
-  if (measured && (writable || measure(fd) > max_measured)) {
+  // Read through once: the same count decides the refusal and becomes the length.
+  const file_offset measured_length = measured && !writable ? measure(fd) : 0;
+  if (measured && (writable || measured_length > max_measured)) {
     *error = writable ? EROFS : EFBIG;
     ::close(fd);
     return std::nullopt;
@@ -137,7 +139,7 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   stream.writable_ = writable;
   stream.path_ = path;
   stream.measured_ = measured;
-  if (measured) stream.measured_length_ = measure(fd);
+  stream.measured_length_ = measured_length;
   stream.device_ = static_cast<std::uint64_t>(st.st_dev);
   stream.inode_ = static_cast<std::uint64_t>(st.st_ino);
   return stream;
@@ -145,9 +147,9 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
 
 file_offset FileStream::length() const {
   if (fd_ < 0) return 0;
+  if (measured_) return measured_length_;  // what reading last found; its size is false
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return 0;
-  if (measured_) return measured_length_;
   if (S_ISREG(st.st_mode)) return static_cast<file_offset>(st.st_size);
   std::uint64_t bytes = 0;
   if (S_ISBLK(st.st_mode) && ::ioctl(fd_, BLKGETSIZE64, &bytes) == 0)

@@ -1,5 +1,6 @@
 #include "editing/scanner.h"
 
+#include "base/digits.h"
 #include "editing/byte_search.h"
 
 #include <unistd.h>
@@ -30,13 +31,6 @@ struct FreeDeleter {
 std::unique_ptr<std::uint8_t, FreeDeleter> page_aligned(std::size_t page, std::size_t size) {
   return std::unique_ptr<std::uint8_t, FreeDeleter>(
       static_cast<std::uint8_t*>(std::aligned_alloc(page, round_up(size, page))));
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -136,7 +130,7 @@ std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text) 
   std::vector<std::uint8_t> bytes;
   bytes.reserve(text.size() / 2);
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = hex_value(text[i]), low = hex_value(text[i + 1]);
+    const int high = digit_value(text[i]), low = digit_value(text[i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }
@@ -146,11 +140,11 @@ std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text) 
 std::optional<std::uint64_t> parse_page_number(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
-  if (i == line.size() || hex_value(line[i]) < 0) return std::nullopt;
+  if (i == line.size() || digit_value(line[i]) < 0) return std::nullopt;
   std::uint64_t value = 0;
   constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-  for (; i < line.size() && hex_value(line[i]) >= 0; ++i) {
-    const auto digit = static_cast<std::uint64_t>(hex_value(line[i]));
+  for (; i < line.size() && digit_value(line[i]) >= 0; ++i) {
+    const auto digit = static_cast<std::uint64_t>(digit_value(line[i]));
     value = value > (max - digit) / 16 ? max : value * 16 + digit;
   }
   return value;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_offset.h"
+#include "screen/layout.h"
 
 namespace pemzo {
 
@@ -13,8 +14,8 @@ struct EditorState {
   std::string file_name;  // the first argument, whole, exactly as typed
   bool view_only = false;
   file_offset last_offset = 0;  // file length - 1 (-1 for an empty file)
-  int rows_per_page = 16;
-  file_offset page_size = 256;
+  int rows_per_page = layout::rows_per_page;
+  file_offset page_size = layout::page_size;
   int last_data_row = 19;                 // 0-based screen row of the last data row
   std::vector<std::uint8_t> page_buffer;  // page_size bytes, the page with the journal overlaid
   int bytes_in_page = 0;

@@ -11,8 +11,6 @@ namespace pemzo {
 
 namespace {
 
-constexpr int screen_columns = 80;
-
 void write_at(Console& c, int column, int row, std::uint8_t attribute, const char* text) {
   c.gotoxy(column, row);
   c.textattr(attribute);
@@ -92,7 +90,7 @@ TitleRow title_row_for(file_offset last, const layout::DataColumns& columns) {
   char text[64];
   TitleRow title;
   const int offset_width = offset_text(text, sizeof text, columns, 0);
-  title.offset_column = std::min(layout::offset_column, screen_columns + 1 - offset_width);
+  title.offset_column = std::min(layout::offset_column, layout::screen_columns + 1 - offset_width);
   // A Size text that just meets the Offset field keeps its column (the small-file layout);
   // one that would cover it moves left and keeps a blank before it.
   const int size_width = size_text(text, sizeof text, last);

@@ -1,7 +1,5 @@
 #include "screen/keys_window.h"
 
-#include <iterator>
-
 namespace pemzo {
 namespace {
 

@@ -10,6 +10,21 @@ namespace {
 
 constexpr int bytes_per_row = layout::bytes_per_row;
 
+// The cells of shown byte `i` (its two hex digits and its character) that stand on the screen:
+// `recolour` gets each one's attribute to change and says whether it did.
+template <typename Recolour>
+void recolour_cells_of(Console& c, const layout::DataColumns& columns, int i, Recolour recolour) {
+  const int last_column = std::min(c.columns(), layout::screen_columns);
+  const int row = layout::first_data_row + i / bytes_per_row;
+  const int k = i % bytes_per_row;
+  for (const int column :
+       {columns.hex_column(k), columns.hex_column(k) + 1, columns.char_column(k)}) {
+    if (column > last_column) continue;
+    Cell cell = c.cell(column, row);
+    if (recolour(cell.attr)) c.set_cell(column, row, cell);
+  }
+}
+
 }  // namespace
 
 std::uint8_t byte_class_attr(std::uint8_t b) {
@@ -30,37 +45,25 @@ bool is_class_attr(std::uint8_t a) {
 
 void recolour_byte_classes(Console& c, const layout::DataColumns& columns,
                            const std::uint8_t* bytes, int count, bool on) {
-  const int last_column = std::min(c.columns(), layout::screen_columns);
   for (int i = 0; i < count; ++i) {
-    const int row = layout::first_data_row + i / bytes_per_row;
-    const int k = i % bytes_per_row;
     const std::uint8_t a = on ? byte_class_attr(bytes[i]) : attr::page_row;
-    for (const int column :
-         {columns.hex_column(k), columns.hex_column(k) + 1, columns.char_column(k)}) {
-      if (column > last_column) continue;
-      Cell cell = c.cell(column, row);
-      if (on ? cell.attr != attr::page_row : !is_class_attr(cell.attr)) continue;
-      cell.attr = a;
-      c.set_cell(column, row, cell);
-    }
+    recolour_cells_of(c, columns, i, [&](std::uint8_t& cell_attr) {
+      if (on ? cell_attr != attr::page_row : !is_class_attr(cell_attr)) return false;
+      cell_attr = a;
+      return true;
+    });
   }
 }
 
 void mark_differences(Console& c, const layout::DataColumns& columns, const std::uint8_t* bytes,
                       int count, OtherBytes other) {
   if (other.bytes == nullptr) return;
-  const int last_column = std::min(c.columns(), layout::screen_columns);
   for (int i = 0; i < count; ++i) {
     if (i < other.count && bytes[i] == other.bytes[i]) continue;
-    const int row = layout::first_data_row + i / bytes_per_row;
-    const int k = i % bytes_per_row;
-    for (const int column :
-         {columns.hex_column(k), columns.hex_column(k) + 1, columns.char_column(k)}) {
-      if (column > last_column) continue;
-      Cell cell = c.cell(column, row);
-      cell.attr = attr::differing;
-      c.set_cell(column, row, cell);
-    }
+    recolour_cells_of(c, columns, i, [](std::uint8_t& cell_attr) {
+      cell_attr = attr::differing;
+      return true;
+    });
   }
 }
 

@@ -10,24 +10,10 @@ namespace {
 constexpr char esc = '\x1b';
 constexpr unsigned char bel = 0x07, can = 0x18, sub = 0x1A;
 
-keystroke word(int scan, int character = 0) {
-  return static_cast<keystroke>(scan << 8 | character);
-}
-
-// Function key n (1 to 12) plain and with Shift, Ctrl or Alt: F1 to F10 are consecutive scan
-// codes from 0x3B, 0x54, 0x5E and 0x68; F11 and F12 lie apart.
-keystroke f(int n) {
-  return word(n <= 10 ? 0x3A + n : 0x85 + n - 11);
-}
-keystroke shift_f(int n) {
-  return word(n <= 10 ? 0x53 + n : 0x87 + n - 11);
-}
-keystroke ctrl_f(int n) {
-  return word(n <= 10 ? 0x5D + n : 0x89 + n - 11);
-}
-keystroke alt_f(int n) {
-  return word(n <= 10 ? 0x67 + n : 0x8B + n - 11);
-}
+using pc_keys::alt_f;
+using pc_keys::ctrl_f;
+using pc_keys::f;
+using pc_keys::shift_f;
 
 // The families, as the entries name them.
 constexpr const char* all = "xterm, rxvt, linux, vt220, screen, tmux";

@@ -25,6 +25,24 @@ inline constexpr keystroke keypad_dot = 0x532E, keypad_plus = 0x4E2B, keypad_min
 // The PC keypad has no = and no comma: they are the main keyboard's characters.
 inline constexpr keystroke keypad_equals = 0x0D3D, keypad_comma = 0x332C;
 inline constexpr keystroke ctrl_up = 0x8DE0, ctrl_down = 0x91E0;
+
+// Function key n (1 to 12) plain and with Shift, Ctrl or Alt: F1 to F10 are consecutive scan
+// codes from 0x3B, 0x54, 0x5E and 0x68; F11 and F12 lie apart.
+constexpr keystroke function_key(int n, int f1_scan, int f11_scan) {
+  return static_cast<keystroke>((n <= 10 ? f1_scan + n - 1 : f11_scan + n - 11) << 8);
+}
+constexpr keystroke f(int n) {
+  return function_key(n, 0x3B, 0x85);
+}
+constexpr keystroke shift_f(int n) {
+  return function_key(n, 0x54, 0x87);
+}
+constexpr keystroke ctrl_f(int n) {
+  return function_key(n, 0x5E, 0x89);
+}
+constexpr keystroke alt_f(int n) {
+  return function_key(n, 0x68, 0x8B);
+}
 }  // namespace pc_keys
 
 struct KeySequence {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -144,10 +145,14 @@ void stop_as_suspended() {
 
 void arm_crash_restore(int tty_fd, const struct termios& saved, std::string_view bytes) {
   relay.screen_open = 0;
+  // The fences keep the compiler from moving these plain stores across the flag's: a crash
+  // handler that sees screen_open set finds the record whole.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   relay.tty_fd = tty_fd;
   relay.saved = saved;
   relay.restore_len = std::min(bytes.size(), sizeof relay.restore);
   std::memcpy(relay.restore, bytes.data(), relay.restore_len);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   relay.screen_open = 1;
 }
 

@@ -1,7 +1,6 @@
 #include "terminal/terminal_host.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -222,8 +221,7 @@ void TerminalHost::enter_raw_mode() {
 }
 
 bool TerminalHost::utf8_locale() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  return terminfo::locale_is_utf8();
 }
 
 void TerminalHost::close_screen() {
@@ -364,9 +362,11 @@ void TerminalHost::service_signals() {
   if (take_resize()) check_size();
 }
 
-TerminalHost::Wait TerminalHost::wait_input(int fd, int timeout_ms, bool store) {
+// Waits up to `timeout_ms` (-1: without end) for the terminal's bytes or a signal's wake-up;
+// the bytes that came go into the key input.
+TerminalHost::Wait TerminalHost::wait_input(int timeout_ms) {
   const int wake = wake_fd();
-  struct pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+  struct pollfd p[2] = {{tty_fd_, POLLIN, 0}, {wake, POLLIN, 0}};
   const int n = poll(p, wake >= 0 ? 2 : 1, timeout_ms);
   if (n < 0) return errno == EINTR ? Wait::woken : Wait::gone;
   if (n == 0) return Wait::timeout;
@@ -376,7 +376,6 @@ TerminalHost::Wait TerminalHost::wait_input(int fd, int timeout_ms, bool store) 
     result = Wait::woken;
   }
   if ((p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    if (!store) return Wait::input;
     const Wait w = store_terminal_bytes();
     return w == Wait::timeout ? result : w;
   }
@@ -403,7 +402,7 @@ bool TerminalHost::key_waiting() {
   service_signals();
   if (too_small_) return false;
   if (input_.peek(now_ms())) return true;
-  if (wait_input(tty_fd_, 0, true) == Wait::gone) {
+  if (wait_input(0) == Wait::gone) {
     gone_ = true;
     return true;
   }
@@ -428,7 +427,7 @@ std::optional<keystroke> TerminalHost::take_key() {
       suspend();
       continue;
     }
-    if (wait_input(tty_fd_, wait_ms, true) == Wait::gone) gone_ = true;
+    if (wait_input(wait_ms) == Wait::gone) gone_ = true;
   }
 }
 
@@ -445,7 +444,7 @@ void TerminalHost::wait_any_key() {
   // One key: its sequence is read whole; keys typed after it stay for the editor.
   bool key = false;
   while (!key && terminal::stop_signal() == 0) {
-    const Wait w = wait_input(tty_fd_, input_.pending() ? KeyInput::escape_delay_ms : -1, true);
+    const Wait w = wait_input(input_.pending() ? KeyInput::escape_delay_ms : -1);
     if (w == Wait::gone) break;
     int wait_ms = 0;
     key = input_.next(now_ms(), &wait_ms).has_value();

@@ -66,7 +66,7 @@ class TerminalHost final : public Host, public UserInterface {
   void repaint_all();
   void paint();
   void flush();
-  Wait wait_input(int fd, int timeout_ms, bool store);
+  Wait wait_input(int timeout_ms);
   Wait store_terminal_bytes();
   void finish_notice_line();
 

@@ -40,10 +40,14 @@ std::string with_parameters(const std::string& cap, int first, int second) {
   return tiparm(cap.c_str(), first, second);
 }
 
+bool locale_is_utf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
 TerminalStrings painter_strings() {
   TerminalStrings t;
-  const char* codeset = nl_langinfo(CODESET);
-  t.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  t.utf8 = locale_is_utf8();
   capability("sgr0", &t.sgr0);
   capability("bold", &t.bold);
   capability("rev", &t.reverse);
@@ -119,30 +123,22 @@ std::vector<KeySequence> key_sequences() {
   // rxvt, rxvt-unicode and the Linux console, told by a kf13 of Esc [ 2 5 ~: Shift+Fn is
   // F(n+10), so kf13 to kf20 are Shift+F3 to Shift+F10 and kf21, kf22 Shift+F11, Shift+F12
   // (Shift+F1 and Shift+F2 send F11 and F12; the fixed table has their Ctrl forms).
-  static const int plain[12] = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
-                                0x41, 0x42, 0x43, 0x44, 0x85, 0x86};
-  static const int shifted[12] = {0x54, 0x55, 0x56, 0x57, 0x58, 0x59,
-                                  0x5A, 0x5B, 0x5C, 0x5D, 0x87, 0x88};
-  static const int ctrl[12] = {0x5E, 0x5F, 0x60, 0x61, 0x62, 0x63,
-                               0x64, 0x65, 0x66, 0x67, 0x89, 0x8A};
-  static const int alt[12] = {0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D,
-                              0x6E, 0x6F, 0x70, 0x71, 0x8B, 0x8C};
   const bool vt220_numbering = capability_or_empty("kf13") == "\x1b[25~";
-  auto scan_of_kf = [&](int n) -> int {
-    if (n >= 1 && n <= 12) return plain[n - 1];
-    if (vt220_numbering) return n >= 13 && n <= 22 ? shifted[n - 11] : 0;
-    if (n >= 13 && n <= 24) return shifted[n - 13];
-    if (n >= 25 && n <= 36) return ctrl[n - 25];
-    if (n >= 49 && n <= 60) return alt[n - 49];
+  auto key_of_kf = [&](int n) -> keystroke {
+    if (n >= 1 && n <= 12) return pc_keys::f(n);
+    if (vt220_numbering) return n >= 13 && n <= 22 ? pc_keys::shift_f(n - 10) : 0;
+    if (n >= 13 && n <= 24) return pc_keys::shift_f(n - 12);
+    if (n >= 25 && n <= 36) return pc_keys::ctrl_f(n - 24);
+    if (n >= 49 && n <= 60) return pc_keys::alt_f(n - 48);
     return 0;
   };
   for (int n = 1; n <= 60; ++n) {
-    const int scan = scan_of_kf(n);
+    const keystroke key = key_of_kf(n);
     std::string seq;
     const std::string name = "kf" + std::to_string(n);
     // The keypad's application sequences are the keypad's keys (vt100 calls them F5 to F10).
-    if (scan != 0 && capability(name.c_str(), &seq) && !is_keypad_sequence(seq))
-      table.push_back({seq, static_cast<keystroke>(scan << 8), "terminfo"});
+    if (key != 0 && capability(name.c_str(), &seq) && !is_keypad_sequence(seq))
+      table.push_back({seq, key, "terminfo"});
   }
   // Only sequences that start with Esc are decoded from the table; single control bytes
   // (a kbs of ^H or ^?, a kent of ^M) are the plain characters' business.

@@ -24,6 +24,8 @@ std::string capability_or_empty(const char* name);
 // `cap` with its parameters filled in.
 std::string with_parameters(const std::string& cap, int first, int second = 0);
 
+// Whether the user's character set (LC_CTYPE) is UTF-8: glyphs are then painted as UTF-8.
+bool locale_is_utf8();
 // Everything the screen writer needs to paint this terminal.
 TerminalStrings painter_strings();
 // The entry's sequences of the named keys that start with Esc, numbered by its family.
