@@ -91,7 +91,7 @@ struct FooterRows {
 
 // Every field's memory, owned by the run.
 struct StatusFields {
-  TitleRow title;
+  TitleRow title;  // row 1's columns, set at start-up from the file's size
   SizeField size;
   OffsetField offset;
   PageField page;
