@@ -104,8 +104,10 @@ ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
   file_offset top = request.end;  // the block read next ends here
   std::size_t carry = 0;          // bytes at data[0..carry) that begin at offset `top`
   while (top > floor) {
-    const auto top_page = static_cast<file_offset>(round_up(static_cast<std::size_t>(top), page));
-    const file_offset at = std::max(floor, top_page - static_cast<file_offset>(block));
+    // Unsigned: the page boundary above an offset near 2^63 - 1 is 2^63 itself.
+    const std::size_t top_page = round_up(static_cast<std::size_t>(top), page);
+    const std::size_t below = top_page > block ? top_page - block : 0;
+    const file_offset at = std::max(floor, static_cast<file_offset>(below));
     const auto want = static_cast<std::size_t>(top - at);
     std::memmove(data + want, data, carry);
     const std::size_t got = read(at, data, want);

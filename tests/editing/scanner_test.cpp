@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,36 @@ TEST(ScanBackProgress, CalledBetweenBlocksGoingDownAndCancels) {
   EXPECT_EQ(cancelled.outcome, ScanOutcome::cancelled);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(f.reads, 5 + 1);
+}
+
+// Files that end at or just below 2^63 - 1, the largest offset there is: the block arithmetic
+// must neither overflow nor read past the end, in either direction.
+TEST(ScanBlocks, AtTheTopOfTheOffsetRange) {
+  constexpr file_offset top = std::numeric_limits<file_offset>::max();
+  for (const file_offset end : {top, top - 1, top - static_cast<file_offset>(page) + 1,
+                                top - static_cast<file_offset>(page)}) {
+    // The last 3 pages hold dots, with "abc" ending 2 bytes before the end; below them, nothing.
+    const file_offset base = end - 3 * static_cast<file_offset>(page);
+    const file_offset match = end - 5;
+    const auto read = [&](file_offset at, std::uint8_t* dest, std::size_t count) {
+      EXPECT_EQ(at % static_cast<file_offset>(page), 0) << "unaligned read at " << at;
+      EXPECT_LE(static_cast<file_offset>(count), end - at) << "read past the end";
+      for (std::size_t i = 0; i < count; ++i) {
+        const file_offset o = at + static_cast<file_offset>(i);
+        dest[i] = o >= match && o < match + 3 ? static_cast<std::uint8_t>("abc"[o - match])
+                  : o >= base                 ? '.'
+                                              : 0;
+      }
+      return count;
+    };
+    const std::vector<std::uint8_t> p = bytes_of("abc");
+    const ScanRequest r = request(p, base, end);
+    EXPECT_EQ(found_at(scan_for(r, read)), match) << "end " << end;
+    EXPECT_EQ(found_at(scan_back_for(r, read)), match) << "end " << end;
+    const ScanRequest after = request(p, match + 1, end);
+    EXPECT_EQ(scan_for(after, read).outcome, ScanOutcome::not_found) << "end " << end;
+    EXPECT_EQ(scan_back_for(after, read).outcome, ScanOutcome::not_found) << "end " << end;
+  }
 }
 
 // Any case folds the ASCII letters only: @ and ` (40 and 60) or bytes from 80 on stay apart.
