@@ -13,7 +13,6 @@ namespace pemzo {
 namespace {
 
 constexpr int exit_not_written = 4;  // some changes did not reach the file
-constexpr int exit_report_lost = 5;  // the report could not be written to standard output
 
 std::string offset_line(const JournalEntry& entry) {
   char line[96];
@@ -137,7 +136,7 @@ int closing_steps(Editor& e) {
                : "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
     // 128 + N says that nothing was written, which holds here unless Ctrl+W wrote.
     if (sig != 0 && earlier == 0) return 128 + sig;
-    return printed ? 0 : exit_report_lost;
+    return printed ? 0 : exit_output_lost;
   }
 
   std::string report;
@@ -161,7 +160,7 @@ int closing_steps(Editor& e) {
     e.host.write_stderr(note);
   }
   if (any_failed) return exit_not_written;
-  return printed ? 0 : exit_report_lost;
+  return printed ? 0 : exit_output_lost;
 }
 
 }  // namespace pemzo

@@ -33,20 +33,26 @@ bool is_bios_switch(const std::string& arg) {
   return false;
 }
 
+// Print `text` on standard output; when it cannot go there, say so on standard error and
+// return the status for that, else `status`.
+int print_or(Host& host, const std::string& text, int status) {
+  const int error = host.write_stdout(text);
+  if (error == 0) return status;
+  host.write_stderr("Pemzo: standard output: " + IoResult{false, error}.message() + "\n");
+  return exit_output_lost;
+}
+
 // The usage windows do not take the terminal over: the rows the pop-up and its shadow cover
 // are printed on standard output and stay there after the program has ended.
 int show_usage(Editor& e, int kind) {
   PopupContext c = e.popup_context();
   const int top = kind == help_kind::usage ? 10 : 4;
   const int status = show_help_screen(c, kind);
-  if (!e.popup_stdout.empty()) {
-    e.host.write_stdout(e.popup_stdout);
-    return status;
-  }
+  if (!e.popup_stdout.empty()) return print_or(e.host, e.popup_stdout, status);
   const int last_row = std::min(e.windows.last_bottom + 1, e.scr_lines);
-  e.host.write_stdout(
-      render_rows_for_stdout(e.console, top, last_row, e.host.stdout_is_terminal()));
-  return status;
+  return print_or(e.host,
+                  render_rows_for_stdout(e.console, top, last_row, e.host.stdout_is_terminal()),
+                  status);
 }
 
 // Nothing is written before the main loop: a stop signal that arrived meanwhile (during the
@@ -83,13 +89,11 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
 
   if (args.size() <= 1) return stopped_or(host, show_usage(e, help_kind::usage));
   if (args[1] == "--version") {
-    host.write_stdout(std::string("pemzo ") + pemzo_version + "\n" + pemzo_credit + "\n");
-    return 0;
+    return print_or(host, std::string("pemzo ") + pemzo_version + "\n" + pemzo_credit + "\n", 0);
   }
   if (args[1] == "--help") {
-    show_usage(e, help_kind::extended_usage);
-    host.write_stdout(command_line_help);
-    return 0;
+    if (show_usage(e, help_kind::extended_usage) == exit_output_lost) return exit_output_lost;
+    return print_or(host, command_line_help, 0);
   }
   // "--" takes nothing but the switches away: the argument after it is the file's name, and the
   // rest of the line counts as it would without it.

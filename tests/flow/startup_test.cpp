@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <string>
@@ -111,6 +112,24 @@ TEST(LongOptions, HelpPrintsTheExtendedUsageAndEndsWithStatus0) {
     for (const char* form : {"pemzo -- filename.ext [-b]", "pemzo --help", "pemzo --version"})
       EXPECT_NE(rest.find(form), std::string::npos) << form;
     EXPECT_EQ(s.host.screens_opened, 0);
+  }
+}
+
+// What the command line prints on standard output (the usage windows, --help, --version) and
+// cannot print there is said on standard error, once, with status 5.
+TEST(LongOptions, OutputThatCannotBeWrittenIsSaidWithStatus5) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"-h"},
+        std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}}) {
+    SCOPED_TRACE(args.empty() ? "no argument" : args[0]);
+    for (const auto& [error, reason] :
+         {std::pair{ENOSPC, "No space left on device"}, std::pair{EPIPE, "Broken pipe"}}) {
+      Session s;
+      s.host.stdout_error = error;
+      EXPECT_EQ(s.run(args), 5);
+      EXPECT_EQ(s.host.err, std::string("Pemzo: standard output: ") + reason + "\n");
+      EXPECT_EQ(s.host.screens_opened, 0);
+    }
   }
 }
 
