@@ -122,8 +122,10 @@ void search_wrapping(Editor& e, bool backward) {
   struct Range {
     file_offset start, end;
   };
-  const Range after{cursor + 1, end}, up_to{0, std::min(end, cursor + n)};
-  const Range before{0, std::min(end, cursor - 1 + n)}, from_cursor{cursor, end};
+  // min(end, cursor + k) for k >= 0, without the sum: it passes 2^63 - 1 near the largest end.
+  const auto cursor_plus = [&](file_offset k) { return k > end - cursor ? end : cursor + k; };
+  const Range after{cursor + 1, end}, up_to{0, cursor_plus(n)};
+  const Range before{0, cursor_plus(n - 1)}, from_cursor{cursor, end};
   const Range first = backward ? before : after;
   const Range wrap = backward ? from_cursor : up_to;
 

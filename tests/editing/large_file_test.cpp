@@ -455,7 +455,7 @@ TEST_F(LargestFile, MovesOnTheLastPageStayOnTheFile) {
 }
 
 // F3 with a page number that fits no offset, or the last page's own number, shows the last
-// page; searches from the last page end on it.
+// page; searches from the last page end on it, and the repeats from the last byte wrap.
 TEST_F(LargestFile, GoToAHugePageAndSearchesAtTheEnd) {
   struct Case {
     const char* name;
@@ -472,6 +472,12 @@ TEST_F(LargestFile, GoToAHugePageAndSearchesAtTheEnd) {
       {"a repeat from the last byte finds nothing",
        Keys{ctrl_end, f5} + Keys{end} + Keys(15, down) + Keys{shift_f5}, "end\n", length - 1},
       {"a hex text found", {ctrl_end, f6}, "656E64\n", length - 3},
+      // From the last byte the wrapping searches end their ranges at the cursor plus the
+      // pattern's length, which lies past 2^63 - 1.
+      {"Ctrl+N from the last byte wraps to the start",
+       Keys{ctrl_end} + Keys(15, down) + Keys{end, f6, ctrl_n}, "0000\n", 0},
+      {"Ctrl+P from the last byte finds the text before it",
+       Keys{ctrl_end} + Keys(15, down) + Keys{end, f5, ctrl_p}, "end\n", length - 3},
   };
   for (const Case& k : cases) {
     Session s;
