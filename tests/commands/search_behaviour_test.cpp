@@ -19,13 +19,15 @@ struct Outcome {
   std::string message;  // row 2, columns 1 to 80, right-trimmed
   std::string page_field;
   std::size_t stdin_left = 0;
+  int cursor_column = 0;  // the hardware cursor's 0-based column
 };
 
 Outcome play(const std::string& bytes, const std::string& input, const Keys& ks) {
   TempFile f(bytes);
   const RunResult run = run_and_leave(f.path(), input, ks);
   // The screen as it stood when the closing Esc was read.
-  return {run.st, message_line(run.last), row_text(run.last, 2, 55, 64), run.stdin_left};
+  return {run.st, message_line(run.last), row_text(run.last, 2, 55, 64), run.stdin_left,
+          run.last.cursor_column()};
 }
 
 constexpr int ascii_first = 58;  // the narrow layout's first character column, 0-based
@@ -38,6 +40,7 @@ struct SearchCase {
   file_offset cursor;
   int ascii_column;     // -1: the character area at the cursor's column
   std::string message;  // the message line afterwards, "" for blank or the prompt
+  int low_nibble = 0;   // the digit the cursor stands on afterwards (kept in the character area)
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) {
@@ -53,6 +56,10 @@ TEST_P(Search, CursorAreaAndMessage) {
   const int area =
       c.ascii_column < 0 ? ascii_first + static_cast<int>(c.cursor % 16) : c.ascii_column;
   EXPECT_EQ(r.st.ascii_column, area);
+  EXPECT_EQ(r.st.low_nibble, c.low_nibble);
+  // The hardware cursor: the character's cell, or the digit's in the hex area.
+  const int column = area != 0 ? area : 8 + 3 * static_cast<int>(c.cursor % 16) + c.low_nibble;
+  EXPECT_EQ(r.cursor_column, column);
   if (!c.message.empty()) {
     EXPECT_EQ(r.message, c.message);
   }
@@ -65,6 +72,8 @@ const std::string hex79 = [] {
   return s + "C";
 }();
 const std::string file_with_40 = std::string(300, '.') + std::string(39, '\xA5') + "\xC0" + "..";
+// CA FE at 2 and at 6.
+const std::string two_cafes = "..\xCA\xFE..\xCA\xFE";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Search,
@@ -99,7 +108,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "Hex digits only (0-9, A-F), no spaces"},
         SearchCase{"RepeatFromLastByte", "ab", "b\n", {f5, shift_f5}, 1, -1, "b: not found"},
         SearchCase{"RepeatNotFoundStepsOne", "abcd", "a\n", {f5, shift_f5}, 1, -1, "a: not found"},
-        SearchCase{"EmptyFile", "", "a\n", {f5}, 0, -1, "a: not found"}),
+        SearchCase{"EmptyFile", "", "a\n", {f5}, 0, -1, "a: not found"},
+        // A hex search leaves the digit as it was: from the low digit to the match's low digit.
+        SearchCase{"HexFromLowDigitLandsOnLowDigit", two_cafes, "cafe\n", {right, f6}, 2, 0, "", 1},
+        SearchCase{
+            "HexRepeatKeepsLowDigit", two_cafes, "cafe\n", {right, f6, shift_f6}, 6, 0, "", 1},
+        SearchCase{"HexFromHighDigitLandsOnHighDigit", two_cafes, "cafe\n", {f6}, 2, 0, "", 0},
+        SearchCase{"HexNotFoundKeepsLowDigit",
+                   "\x01\x02",
+                   "cafe\n",
+                   {right, f6},
+                   0,
+                   0,
+                   "cafe: not found",
+                   1},
+        // A text search leaves it too; the hex search after it reads it.
+        SearchCase{
+            "TextThenHexKeepLowDigit", "..ab\xCA\xFE", "ab\ncafe\n", {right, f5, f6}, 4, 0, "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A byte changed and not saved is searched with its new value, the file's old byte is not
