@@ -2,6 +2,7 @@
 // hardware cursor, and which key reaches which handler.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,66 @@ TEST(Dispatch, F7AndF8TypeAAndB) {
                                       "AB",
                                       3) +
                               std::string(5, '\0'));
+}
+
+// A key without a row and without a character of its own enters the character of its scan
+// code: a printable one in the character area, a hex digit also in the hex area.
+struct EntryCase {
+  const char* name;
+  keystroke key;
+  int in_characters;  // the byte it enters there, -1 for nothing
+  int in_hex;         // the digit's value it enters on a high digit, -1 for nothing
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KeyWithoutARow : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(KeyWithoutARow, EntersTheCharacterOfItsCode) {
+  const EntryCase& c = GetParam();
+  for (const bool characters : {true, false}) {
+    SCOPED_TRACE(characters ? "character area" : "hex area");
+    TempFile f("..");
+    Session s;
+    if (characters) s.keys({f4});
+    s.keys({c.key, esc, from_char('Y')});
+    ASSERT_EQ(s.run({f.path()}), 0);
+    const int entered = characters ? c.in_characters : c.in_hex < 0 ? -1 : c.in_hex << 4 | 0x0E;
+    EXPECT_EQ(f.contents(), entered < 0 ? ".." : std::string(1, static_cast<char>(entered)) + ".");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyWithoutARow,
+    ::testing::Values(EntryCase{"F7", f7, 'A', 0xA}, EntryCase{"F8", f8, 'B', 0xB},
+                      EntryCase{"Ins", insert, 'R', -1}, EntryCase{"Del", del, 'S', -1},
+                      EntryCase{"CtrlLeft", ctrl_left, 's', -1},
+                      EntryCase{"CtrlRight", ctrl_right, 't', -1},
+                      EntryCase{"CtrlF1", ctrl_f1, '^', -1}, EntryCase{"CtrlF4", 0x6100, 'a', 0xA},
+                      EntryCase{"CtrlF9", 0x6600, 'f', 0xF}, EntryCase{"CtrlF10", 0x6700, 'g', -1},
+                      EntryCase{"ShiftF1", shift_f1, 'T', -1},
+                      EntryCase{"ShiftF3", 0x5600, 'V', -1},
+                      EntryCase{"ShiftF10", shift_f10, ']', -1},
+                      EntryCase{"AltF1", alt_f1, 'h', -1}, EntryCase{"AltD", alt('d'), ' ', -1},
+                      EntryCase{"AltB", alt('b'), '0', 0x0}, EntryCase{"AltM", alt('m'), '2', 0x2},
+                      EntryCase{"Alt1", alt('1'), 'x', -1}, EntryCase{"Alt7", alt('7'), '~', -1},
+                      EntryCase{"Alt8", alt('8'), -1, -1}, EntryCase{"AltEquals", alt('='), -1, -1},
+                      EntryCase{"Ctrl2", 0x0300, -1, -1}, EntryCase{"CtrlUp", 0x8DE0, -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Alt+1 and Alt+7 enter x and ~ one after the other in the character area, nothing in the hex
+// area.
+TEST(Dispatch, AltOneAndAltSevenEnterXAndTilde) {
+  TempFile f("  ");
+  Session s;
+  s.keys({alt('1'), alt('7'), f4, alt('1'), alt('7'), esc, from_char('Y')});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(f.contents(), "x~");
+  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
+                            ":\n Offset:00000000 changed from 20H to 78H.\n"
+                            " Offset:00000001 changed from 20H to 7EH.\n");
 }
 
 TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {
