@@ -134,7 +134,7 @@ TEST(LongOptions, OutputThatCannotBeWrittenIsSaidWithStatus5) {
 }
 
 // After "--" the next argument is the file's name whatever it looks like; the rest of the line
-// counts as it would without the "--".
+// counts as it would without the "--". Alone, "--" names the file "--".
 TEST(LongOptions, DoubleDashOpensANameThatLooksLikeASwitch) {
   InDirectory dir;
   for (const char* name : {"-h", "--help", "--version", "--", "-b"}) {
@@ -154,7 +154,7 @@ TEST(LongOptions, DoubleDashOpensANameThatLooksLikeASwitch) {
       {{"--", "file", "-b"}, 0, "\nfile was not changed.\n", true},
       {{"--", "file", "extra", "-b"}, 0, "\nfile was not changed.\n"},
       {{"--", "missing"}, 2, ""},
-      {{"--"}, 1, ""},
+      {{"--"}, 0, "\n-- was not changed.\n"},
       {{"--helpx"}, 2, ""},
       {{"file", "--"}, 0, "\nfile was not changed.\n"},
   };
@@ -167,9 +167,15 @@ TEST(LongOptions, DoubleDashOpensANameThatLooksLikeASwitch) {
       EXPECT_EQ(s.editor.console.directvideo, !c.bios);
     }
   }
-  Session usage;
-  usage.run({"--"});
-  EXPECT_NE(usage.host.out.find("Usage: Pemzo [-hH?] filename.ext [-b]"), std::string::npos);
+}
+
+// "--" alone is a file's name like any other argument that is no help switch.
+TEST(LongOptions, DoubleDashAloneIsAFileName) {
+  InDirectory dir;
+  Session s;
+  EXPECT_EQ(s.run({"--"}), 2);
+  EXPECT_EQ(s.host.err.rfind("File: -- not found\n", 0), 0u) << s.host.err;
+  EXPECT_EQ(s.host.out, "");
 }
 
 TEST(Usage, WindowRowsArePrintedWithFrameAndShadow) {
