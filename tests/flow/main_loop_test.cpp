@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,18 @@ TEST(Dispatch, F7AndF8TypeAAndB) {
                               std::string(5, '\0'));
 }
 
+// What one key enters on byte 0 of "..": in the character area, or on the high digit in the
+// hex area; -1 for nothing (no change was written, also none of the byte's own value).
+int entered_by(keystroke key, bool characters) {
+  TempFile f("..");
+  Session s;
+  if (characters) s.keys({f4});
+  s.keys({key, esc, from_char('Y')});
+  s.run({f.path()});
+  if (s.host.out.find("changed from") == std::string::npos) return -1;
+  return static_cast<unsigned char>(f.contents()[0]);
+}
+
 // A key without a row and without a character of its own enters the character of its scan
 // code: a printable one in the character area, a hex digit also in the hex area.
 struct EntryCase {
@@ -137,16 +150,8 @@ class KeyWithoutARow : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(KeyWithoutARow, EntersTheCharacterOfItsCode) {
   const EntryCase& c = GetParam();
-  for (const bool characters : {true, false}) {
-    SCOPED_TRACE(characters ? "character area" : "hex area");
-    TempFile f("..");
-    Session s;
-    if (characters) s.keys({f4});
-    s.keys({c.key, esc, from_char('Y')});
-    ASSERT_EQ(s.run({f.path()}), 0);
-    const int entered = characters ? c.in_characters : c.in_hex < 0 ? -1 : c.in_hex << 4 | 0x0E;
-    EXPECT_EQ(f.contents(), entered < 0 ? ".." : std::string(1, static_cast<char>(entered)) + ".");
-  }
+  EXPECT_EQ(entered_by(c.key, true), c.in_characters) << "character area";
+  EXPECT_EQ(entered_by(c.key, false), c.in_hex < 0 ? -1 : c.in_hex << 4 | 0x0E) << "hex area";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,6 +171,43 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"Alt8", alt('8'), -1, -1}, EntryCase{"AltEquals", alt('='), -1, -1},
                       EntryCase{"Ctrl2", 0x0300, -1, -1}, EntryCase{"CtrlUp", 0x8DE0, -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every row of the manual's table of keys that enter characters enters what the row says, in
+// both areas.
+TEST(Dispatch, TheManualsTableOfKeysThatEnterCharacters) {
+  const std::string source = __FILE__;
+  const std::string manual = read_whole_file(
+      source.substr(0, source.size() - std::string("tests/flow/main_loop_test.cpp").size()) +
+      "docs/pemzo.1");
+  const std::size_t section = manual.find(".SS Keys that enter characters");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t from = manual.find(".EX\n", section) + 4;
+  const std::size_t to = manual.find(".EE\n", from);
+  std::istringstream table(manual.substr(from, to - from));
+  std::string line;
+  std::getline(table, line);
+  ASSERT_EQ(line.substr(0, 28), "Key         Word    Characte");
+  int rows = 0;
+  while (std::getline(table, line)) {
+    SCOPED_TRACE(line);
+    ++rows;
+    const auto key = static_cast<keystroke>(std::stoi(line.substr(12, 6), nullptr, 16));
+    const auto column = [&line](std::size_t at, std::size_t n) {
+      if (line.size() <= at) return std::string();
+      std::string cell = line.substr(at, n);
+      return cell.substr(0, cell.find_last_not_of(' ') + 1);
+    };
+    std::string character = column(20, 16);
+    if (character == "space") character = " ";
+    if (character == "\\e") character = "\\";
+    ASSERT_EQ(character.size(), 1u);
+    EXPECT_EQ(entered_by(key, true), static_cast<unsigned char>(character[0]));
+    const std::string digit = column(36, 1);
+    EXPECT_EQ(entered_by(key, false),
+              digit.empty() ? -1 : std::stoi(digit, nullptr, 16) << 4 | 0x0E);
+  }
+  EXPECT_GT(rows, 40);
+}
 
 // Alt+1 and Alt+7 enter x and ~ one after the other in the character area, nothing in the hex
 // area.
