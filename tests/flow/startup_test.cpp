@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -272,9 +273,19 @@ TEST(FileOpen, ViewOnlyWhenTheReadWriteOpenFails) {
     path = f.path();
   }
   Session s;
+  Screens seen(s);
   s.keys({keys::from_char('4'), keys::esc});  // a change typed in view-only mode is never asked for
   EXPECT_EQ(s.run({path}), 0);
   EXPECT_TRUE(s.editor.st.view_only);
+  // After the key wait the editor shows the file: its first four bytes on the first row.
+  char first[4] = {};
+  std::ifstream(path, std::ios::binary).read(first, sizeof first);
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%02X %02X %02X %02X", static_cast<unsigned char>(first[0]),
+                static_cast<unsigned char>(first[1]), static_cast<unsigned char>(first[2]),
+                static_cast<unsigned char>(first[3]));
+  ASSERT_FALSE(seen.at_key.empty());
+  EXPECT_EQ(row_text(seen.at_key[0], 5, 9, 19), shown);
   EXPECT_EQ(s.host.err, "The file cannot be edited only viewed.\nPress any key to continue.");
   EXPECT_EQ(s.host.any_key_waits, 1);
   EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");
