@@ -103,11 +103,14 @@ TEST(PlaceCursor, CellsOfPageOffset0x23) {
 }
 
 TEST(Dispatch, TypedCharactersWhoseCodesAreCommandsAreEnteredAsBytes) {
-  TempFile f(std::string(32, '.'));
-  Session s;
-  s.keys({f4}).type(";GHIKMOPQ").keys({esc, from_char('Y')});
-  ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(f.contents(), ";GHIKMOPQ" + std::string(23, '.'));
+  // Every character whose code is a code of the key table, in two runs (the journal holds 19).
+  for (const std::string typed : {";<=>?@CDGHIKMOPQ", "XYuvw"}) {
+    TempFile f(std::string(32, '.'));
+    Session s;
+    s.keys({f4}).type(typed).keys({esc, from_char('Y')});
+    ASSERT_EQ(s.run({f.path()}), 0);
+    EXPECT_EQ(f.contents(), typed + std::string(32 - typed.size(), '.'));
+  }
 }
 
 TEST(Dispatch, F7AndF8TypeAAndB) {
