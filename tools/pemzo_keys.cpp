@@ -49,6 +49,7 @@ std::string name_of(keystroke k) {
       {keys::ctrl_right, "Ctrl+Right"},
       {pc::ctrl_up, "Ctrl+Up"},
       {pc::ctrl_down, "Ctrl+Down"},
+      {pc::ctrl_2, "Ctrl+2 (or Ctrl+Space, Ctrl+@)"},
       {keys::alt_close_bracket, "Alt+] (acts as Esc)"},
       {pc::keypad_0, "Keypad 0"},
       {pc::keypad_1, "Keypad 1"},
@@ -85,7 +86,8 @@ std::string name_of(keystroke k) {
                                           "Ctrl+F12",  "Alt+F11",   "Alt+F12"};
     if (scan >= 0x87 && scan <= 0x8C) return f11_f12[scan - 0x87];
     for (int c = 0x20; c < 0x7F; ++c)
-      if (c != ' ' && keys::alt(static_cast<unsigned char>(c)) == k && (std::isalnum(c) != 0))
+      if (keys::alt(static_cast<unsigned char>(c)) == k &&
+          (std::isalnum(c) != 0 || c == '-' || c == '='))
         return std::string("Alt+") + static_cast<char>(std::toupper(c));
     return "a key without a name";
   }

@@ -47,7 +47,12 @@ keystroke from_char(unsigned char c) {
 }
 
 keystroke alt(unsigned char c) {
-  return static_cast<keystroke>(scan_of(static_cast<unsigned char>(std::tolower(c))) << 8);
+  const unsigned scan = scan_of(static_cast<unsigned char>(std::tolower(c)));
+  // The top row's keys, 1 to 0, - and = (scan bytes 0x02 to 0x0D), have words of their own
+  // with Alt: 0x7800 to 0x8300.
+  if (std::strchr("1234567890-=", c) != nullptr && c != 0)
+    return static_cast<keystroke>((scan + 0x76) << 8);
+  return static_cast<keystroke>(scan << 8);
 }
 
 }  // namespace pemzo::keys

@@ -38,7 +38,8 @@ inline constexpr keystroke alt_e = 0x1200;
 // The keystroke word of a printable ASCII character or control code (scan byte of its
 // US-keyboard key; 0 where there is none).
 keystroke from_char(unsigned char c);
-// Alt+letter or Alt+digit: the key's scan byte, character 0.
+// Alt+letter: the key's scan byte, character 0. Alt+1 to Alt+0, Alt+- and Alt+= have the
+// PC's own words, 0x7800 to 0x8300.
 keystroke alt(unsigned char c);
 
 }  // namespace pemzo::keys

@@ -68,11 +68,11 @@ file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset
   return std::clamp(offset, page, last_here);
 }
 
-void land_cursor_on(Editor& e, file_offset offset, CursorArea area) {
+void land_cursor_on(Editor& e, file_offset offset, CursorArea area, CursorDigit digit) {
   EditorState& s = e.st;
   const file_offset start = show_page(e, page_of(e, offset));
   s.cursor_offset = on_loaded_page(e, start, offset);
-  s.low_nibble = 0;
+  if (digit == CursorDigit::high) s.low_nibble = 0;
   const bool characters =
       area == CursorArea::characters || (area == CursorArea::kept && s.ascii_column != 0);
   s.ascii_column = characters ? e.view.columns.ascii_first() +

@@ -76,9 +76,11 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
 }
 
 // Put the cursor on `offset` in the area of the search's kind: the character area after a text
-// search, the hex area after a hex search.
+// search, the hex area after a hex search. low_nibble stays as it was, so a hex search from a
+// low digit lands on the low digit of the match (in the character area it is not looked at).
 void land_on(Editor& e, SearchKind kind, file_offset offset) {
-  land_cursor_on(e, offset, kind == SearchKind::hex ? CursorArea::hex : CursorArea::characters);
+  land_cursor_on(e, offset, kind == SearchKind::hex ? CursorArea::hex : CursorArea::characters,
+                 CursorDigit::kept);
 }
 
 // The forward search of F5, F6 and Ctrl+F from `from` on, to the end of the file; the cursor

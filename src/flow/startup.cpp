@@ -96,11 +96,11 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
     return print_or(host, command_line_help, 0);
   }
   // "--" takes nothing but the switches away: the argument after it is the file's name, and the
-  // rest of the line counts as it would without it.
+  // rest of the line counts as it would without it. Alone, "--" is itself the name, as any
+  // other first argument that is no help switch.
   std::vector<std::string> line = args;
-  if (args[1] == "--") {
+  if (args[1] == "--" && args.size() > 2) {
     line.erase(line.begin() + 1);
-    if (line.size() <= 1) return stopped_or(host, show_usage(e, help_kind::usage));
   } else if (is_help_switch(args[1])) {
     return stopped_or(host, show_usage(e, help_kind::extended_usage));
   }

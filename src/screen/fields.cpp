@@ -148,9 +148,10 @@ void PageField::draw(Console& c, file_offset page_number) {
   char text[40];
   const int n = std::snprintf(text, sizeof text, "Page:%04" PRIX64,
                               static_cast<std::uint64_t>(page_number < 0 ? 0 : page_number));
-  // A long page number moves the field left so that one blank stays before the Changes field.
+  // A page number that would reach the Changes field moves the field left, one blank before
+  // Changes; one that just meets it (five digits) stays at its column.
   int at = layout::page_column;
-  if (at + n > layout::changes_column - 1) at = layout::changes_column - 1 - n;
+  if (at + n > layout::changes_column) at = layout::changes_column - 1 - n;
 
   // Blank what the previous text covered when the new one does not cover it all.
   if (width > 0 && (at > column || at + n < column + width)) {

@@ -54,9 +54,10 @@ struct OffsetField {
               file_offset cursor);
 };
 
-// Row 2 from column 55: "Page:" the page number. A long number moves the field left so that
-// one blank stays before the Changes field; what a longer text covered is blanked when it
-// shrinks.
+// Row 2 from column 55: "Page:" the page number. Up to five digits it stays there (five end
+// at column 64, next to the Changes field); a longer number, which would cover Changes, moves
+// the field left so that one blank stays before it. What a longer text covered is blanked when
+// it shrinks.
 struct PageField {
   file_offset last_shown = -1;
   int width = 0;   // characters the field last occupied

@@ -299,14 +299,16 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
       default:
         break;
     }
-    if (std::isalnum(second)) return {Decoded::key, keys::alt(second), 2};
+    if (std::isalnum(second) || second == '-' || second == '=')
+      return {Decoded::key, keys::alt(second), 2};
     if (second == esc || second < 0x20) return {Decoded::key, keys::esc, 1};
     return {Decoded::ignored, 0, 2};  // Alt with another character: not a key of the table
   }
 
   if (first < 0x80) {
-    // A NUL (Ctrl+Space, Ctrl+@) has no keystroke word of its own; 0 would read as Ctrl+Break.
-    if (first == 0) return {Decoded::ignored, 0, 1};
+    // A NUL is the PC's Ctrl+2 (Ctrl+@), which terminals also send for Ctrl+Space: its word
+    // has character 0 and scan byte 3, never the 0 of Ctrl+Break.
+    if (first == 0) return {Decoded::key, pc_keys::ctrl_2, 1};
     const keystroke k = keys::from_char(first);
     if (k == 0) return {Decoded::ignored, 0, 1};
     return {Decoded::key, k, 1};

@@ -25,6 +25,8 @@ inline constexpr keystroke keypad_dot = 0x532E, keypad_plus = 0x4E2B, keypad_min
 // The PC keypad has no = and no comma: they are the main keyboard's characters.
 inline constexpr keystroke keypad_equals = 0x0D3D, keypad_comma = 0x332C;
 inline constexpr keystroke ctrl_up = 0x8DE0, ctrl_down = 0x91E0;
+// Ctrl+2 (also Ctrl+@): the key whose control code is NUL.
+inline constexpr keystroke ctrl_2 = 0x0300;
 
 // Function key n (1 to 12) plain and with Shift, Ctrl or Alt: F1 to F10 are consecutive scan
 // codes from 0x3B, 0x54, 0x5E and 0x68; F11 and F12 lie apart.
@@ -75,9 +77,9 @@ class KeyDecoder {
   explicit KeyDecoder(std::vector<KeySequence> table);
 
   // Decode the start of `input`. With `more_may_come` false (nothing arrived within the
-  // escape delay) an incomplete start is settled: a lone Esc is the Esc key, Esc and a letter
-  // or digit is Alt+that key, a lone Esc ] is Alt+], anything else is dropped; never returns
-  // need_more then, unless `input` is empty.
+  // escape delay) an incomplete start is settled: a lone Esc is the Esc key, Esc and a letter,
+  // a digit, - or = is Alt+that key, a lone Esc ] is Alt+], anything else is dropped; never
+  // returns need_more then, unless `input` is empty.
   // A control sequence (Esc [), an operating-system command (Esc ]) or another control string
   // (Esc P, Esc X, Esc ^, Esc _) is dropped whole; one not ended yet is dropped as far as it
   // goes, with `inside` saying what the following bytes belong to (see resume()).

@@ -120,12 +120,13 @@ TEST(ByteClasses, AMoveClearsTheLegend) {
   EXPECT_EQ(seen.at_key[3].cell(12, 5).attr, attr::page_row) << "the classes are off";
 }
 
-// Alt+0 has Ctrl+K's code (0x0B) as its scan code: it still does nothing.
-TEST(ByteClasses, AltZeroSharingTheCodeDoesNothing) {
+// Alt+0 is the PC's 0x8100, not the 0x0B00 of its key's scan byte, which has Ctrl+K's code:
+// it does nothing.
+TEST(ByteClasses, AltZeroDoesNothing) {
   TempFile f(class_bytes());
   Session s;
   Screens seen(s);
-  ASSERT_EQ(keys::alt('0'), keystroke{0x0B00});
+  ASSERT_EQ(keys::alt('0'), keystroke{0x8100});
   s.keys({keys::alt('0'), esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 2u);

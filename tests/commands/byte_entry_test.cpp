@@ -78,6 +78,8 @@ const EntryCase entry_cases[] = {
     {"chars_stop_at_last_byte", std::string(20, '.'), Keys{f4, down, end} + chars("pq"),
      std::string(19, '.') + "q", 19, 0, 61, 1},
     {"space_and_tilde_are_chars", "1ABC", Keys{f4} + chars(" ~"), " ~BC", 2, 0, 60, 2},
+    // Codes below 0x31 go through the key table, which has no row for them.
+    {"punctuation_and_zero_are_chars", "1ABC", Keys{f4} + chars("!/0"), "!/0C", 3, 0, 61, 3},
     {"chars_below_20_and_from_7f_ignored",
      "1ABC",
      {f4, enter, tab, backspace, from_char(1), keystroke{0x0E7F}, keystroke{0x9700}, ctrl_break},

@@ -18,6 +18,7 @@ struct CompareRun {
   file_offset cursor = -1;
   int ascii_column = -1;
   std::string message;  // the message line when the last key was read, right-trimmed
+  int low_nibble = -1;
 };
 
 CompareRun play(const std::string& ours, const std::string& theirs, const std::string& answers,
@@ -38,7 +39,8 @@ CompareRun play(const std::string& ours, const std::string& theirs, const std::s
   s.keys({esc, 'N'});
   s.run({a.path()});
   EXPECT_EQ(b.contents(), theirs);  // never written
-  return {s.editor.st.cursor_offset, s.editor.st.ascii_column, message_line(last)};
+  return {s.editor.st.cursor_offset, s.editor.st.ascii_column, message_line(last),
+          s.editor.st.low_nibble};
 }
 
 std::string with(std::string s, std::size_t at, char c) {
@@ -60,6 +62,10 @@ TEST(Compare, NextAndPreviousAcrossPages) {
   const CompareRun first = play(ours, theirs, "@\n", {ctrl_o, right, right, ctrl_b, ctrl_b});
   EXPECT_EQ(first.cursor, 1);
   EXPECT_EQ(first.message.substr(0, 19), "No more differences");
+  // From a low digit the cursor lands on the difference's high digit.
+  const CompareRun from_low = play(ours, theirs, "@\n", {ctrl_o, right, ctrl_d});
+  EXPECT_EQ(from_low.cursor, 5);
+  EXPECT_EQ(from_low.low_nibble, 0);
 }
 
 TEST(Compare, KeepsTheAreaAndSeesUnsavedChanges) {

@@ -44,6 +44,7 @@ struct WrapCase {
   std::vector<file_offset> cursors;  // after each key
   std::string last_message;          // the message line after the last key
   bool char_area = true;
+  int low_nibble = 0;  // the digit the cursor stands on at the end
 };
 
 void PrintTo(const WrapCase& c, std::ostream* os) {
@@ -61,6 +62,7 @@ TEST_P(Wrap, CursorsAndMessage) {
   EXPECT_EQ(r.messages.back(), c.last_message);
   const int expected_area = c.char_area ? 58 + static_cast<int>(r.st.cursor_offset % 16) : 0;
   EXPECT_EQ(r.st.ascii_column, expected_area);
+  EXPECT_EQ(r.st.low_nibble, c.low_nibble);
 }
 
 const std::string wrapped = "Search wrapped";
@@ -91,6 +93,15 @@ const WrapCase wrap_cases[] = {
      "zz: not found"},
     {"NoSearchYet", three, "", {right, right, ctrl_n}, {0, 1, 1}, "No search to repeat", false},
     {"HexKeepsTheHexArea", three, "6162\n", {f4, f6, ctrl_p}, {0, 2, 14}, wrapped, false},
+    // From the low digit of byte 0 the hex search and its repeats keep the low digit.
+    {"HexRepeatsKeepTheLowDigit",
+     three,
+     "6162\n",
+     {right, f6, ctrl_n, ctrl_n, ctrl_p},
+     {0, 2, 8, 14, 8},
+     "",
+     false,
+     1},
     // F5 "ab", then F6 2E2E: Ctrl+N repeats the hex search.
     {"WhicheverRanLast", three, "ab\n2e2e\n", {f5, f6, ctrl_n}, {2, 4, 5}, "", false},
     {"AnyCaseFindsEitherCase",
@@ -99,7 +110,8 @@ const WrapCase wrap_cases[] = {
      {ctrl_f, ctrl_n, ctrl_n, ctrl_n},
      {2, 8, 14, 2},
      wrapped},
-    {"AnyCaseNotFound", "..xy..", "abc\n", {right, ctrl_f}, {0, 0}, "abc: not found"},
+    // Right put the cursor on the low digit; the search leaves low_nibble as it was.
+    {"AnyCaseNotFound", "..xy..", "abc\n", {right, ctrl_f}, {0, 0}, "abc: not found", true, 1},
     {"F5StaysCaseSensitiveAfterCtrlF",
      "..Ab....ab....AB....",
      "AB\nab\n",

@@ -2,6 +2,7 @@
 // standard input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,13 +20,16 @@ struct Outcome {
   std::string message;  // row 2, columns 1 to 80, right-trimmed
   std::string page_field;
   std::size_t stdin_left = 0;
+  int cursor_column = 0;      // the hardware cursor's 0-based column
+  std::string message_attrs;  // row 2, columns 1 to 80
 };
 
 Outcome play(const std::string& bytes, const std::string& input, const Keys& ks) {
   TempFile f(bytes);
   const RunResult run = run_and_leave(f.path(), input, ks);
   // The screen as it stood when the closing Esc was read.
-  return {run.st, message_line(run.last), row_text(run.last, 2, 55, 64), run.stdin_left};
+  return {run.st,         message_line(run.last),   row_text(run.last, 2, 55, 64),
+          run.stdin_left, run.last.cursor_column(), row_attrs(run.last, 2, 1, 80)};
 }
 
 constexpr int ascii_first = 58;  // the narrow layout's first character column, 0-based
@@ -38,6 +42,7 @@ struct SearchCase {
   file_offset cursor;
   int ascii_column;     // -1: the character area at the cursor's column
   std::string message;  // the message line afterwards, "" for blank or the prompt
+  int low_nibble = 0;   // the digit the cursor stands on afterwards (kept in the character area)
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) {
@@ -53,8 +58,14 @@ TEST_P(Search, CursorAreaAndMessage) {
   const int area =
       c.ascii_column < 0 ? ascii_first + static_cast<int>(c.cursor % 16) : c.ascii_column;
   EXPECT_EQ(r.st.ascii_column, area);
+  EXPECT_EQ(r.st.low_nibble, c.low_nibble);
+  // The hardware cursor: the character's cell, or the digit's in the hex area.
+  const int column = area != 0 ? area : 8 + 3 * static_cast<int>(c.cursor % 16) + c.low_nibble;
+  EXPECT_EQ(r.cursor_column, column);
   if (!c.message.empty()) {
     EXPECT_EQ(r.message, c.message);
+    // Notices (not found, a refused hex text) are grey, unlike the green prompts.
+    EXPECT_EQ(r.message_attrs.substr(0, c.message.size()), std::string(c.message.size(), '.'));
   }
   EXPECT_FALSE(r.st.repeat_search);
 }
@@ -65,6 +76,8 @@ const std::string hex79 = [] {
   return s + "C";
 }();
 const std::string file_with_40 = std::string(300, '.') + std::string(39, '\xA5') + "\xC0" + "..";
+// CA FE at 2 and at 6.
+const std::string two_cafes = "..\xCA\xFE..\xCA\xFE";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Search,
@@ -74,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"InsideBrokenPartialMatch", "aaab", "616162\n", {f6}, 1, 0, ""},
         SearchCase{"MatchAtCursorThenRepeat", "abcabc", "abc\n", {f5, shift_f5}, 3, -1, ""},
         SearchCase{"OverlappingRepeat", "aaaa", "6161\n", {f6, shift_f6}, 1, 0, ""},
+        SearchCase{"OverlappingTextRepeat", "aaaa", "aa\n", {f5, shift_f5}, 1, -1, ""},
         SearchCase{"EndsOnLastByte", "....xyz", "xyz\n", {f5}, 4, -1, ""},
         SearchCase{"CutOffByTheEnd", "....xy", "xyz\n", {f5}, 0, -1, "xyz: not found"},
         SearchCase{"SingleDigitIsHighNibble", "\x0f\x0f", "F\n", {f6}, 0, 0, "F0: not found"},
@@ -99,7 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "Hex digits only (0-9, A-F), no spaces"},
         SearchCase{"RepeatFromLastByte", "ab", "b\n", {f5, shift_f5}, 1, -1, "b: not found"},
         SearchCase{"RepeatNotFoundStepsOne", "abcd", "a\n", {f5, shift_f5}, 1, -1, "a: not found"},
-        SearchCase{"EmptyFile", "", "a\n", {f5}, 0, -1, "a: not found"}),
+        SearchCase{"EmptyFile", "", "a\n", {f5}, 0, -1, "a: not found"},
+        // A hex search leaves the digit as it was: from the low digit to the match's low digit.
+        SearchCase{"HexFromLowDigitLandsOnLowDigit", two_cafes, "cafe\n", {right, f6}, 2, 0, "", 1},
+        SearchCase{
+            "HexRepeatKeepsLowDigit", two_cafes, "cafe\n", {right, f6, shift_f6}, 6, 0, "", 1},
+        SearchCase{"HexFromHighDigitLandsOnHighDigit", two_cafes, "cafe\n", {f6}, 2, 0, "", 0},
+        SearchCase{"HexNotFoundKeepsLowDigit",
+                   "\x01\x02",
+                   "cafe\n",
+                   {right, f6},
+                   0,
+                   0,
+                   "cafe: not found",
+                   1},
+        // A text search leaves it too; the hex search after it reads it.
+        SearchCase{
+            "TextThenHexKeepLowDigit", "..ab\xCA\xFE", "ab\ncafe\n", {right, f5, f6}, 4, 0, "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A byte changed and not saved is searched with its new value, the file's old byte is not
@@ -187,6 +217,9 @@ TEST_P(GoToPage, CursorOnTheFirstByteInTheHexArea) {
   EXPECT_EQ(r.st.ascii_column, 0);
   EXPECT_EQ(r.st.low_nibble, 0);
   EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
+  char page[16];
+  std::snprintf(page, sizeof page, "Page:%04X ", static_cast<unsigned>(c.cursor / 256));
+  EXPECT_EQ(r.page_field, page);
   EXPECT_EQ(r.message, "") << "the prompt is cleared";
 }
 
@@ -205,6 +238,27 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"NoNumberStays", 0x234, "zz\n", {down}, 0x10},
                       PageCase{"EnterAtOnceStays", 0x234, "\n", {down}, 0x10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The changed bytes of the page shown are highlighted, also when it is the page already shown.
+TEST(GoToPageHighlights, ChangedBytesOfTheNewPage) {
+  TempFile f(std::string(0x300, '.'));
+  Session s;
+  s.stdin_text("1\n0\n1\n1\n");
+  Screens seen(s);
+  // Page 1, 41 over 0x100, page 0, page 1, page 1 again.
+  s.keys({f3, from_char('4'), from_char('1'), f3, f3, f3, esc, from_char('N')});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  ASSERT_EQ(seen.at_key.size(), 8u);
+  const Console& back = seen.at_key[5];
+  const Console& again = seen.at_key[6];
+  for (const Console* c : {&back, &again}) {
+    EXPECT_EQ(row_text(*c, 2, 55, 63), "Page:0001");
+    EXPECT_EQ(row_text(*c, 5, 1, 14), "0000010041 2E ");
+    EXPECT_EQ(row_attrs(*c, 5, 9, 14), "HH....");
+  }
+  EXPECT_EQ(row_text(seen.at_key[4], 2, 55, 63), "Page:0000");
+  EXPECT_EQ(row_attrs(seen.at_key[4], 5, 9, 14), "......");
+}
 
 TEST(GoToPageEmpty, EmptyFileDoesNothing) {
   const Outcome r = play("", "1\n", {f3});

@@ -70,6 +70,17 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
 }
 
+// From the low digit the typed digit left it on, the cursor goes to the byte's high digit.
+TEST(UndoNewest, LandsOnTheHighDigit) {
+  TempFile f("..");
+  Session s;
+  s.keys({from_char('4'), ctrl_u, esc});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(s.editor.st.cursor_offset, 0);
+  EXPECT_EQ(s.editor.st.low_nibble, 0);
+  EXPECT_EQ(s.editor.journal.change_count, 0);
+}
+
 // In the character area the cursor stays there; the freed place takes a new change, and the
 // save writes exactly what is left.
 TEST(UndoNewest, InTheCharacterAreaThenANewChangeIsSaved) {

@@ -34,6 +34,13 @@ TEST_P(ExitHandler, ReportAndFile) {
   EXPECT_EQ(s.run({f.path()}), c.status) << c.name;
   EXPECT_EQ(f.contents(), c.file_after) << c.name;
   EXPECT_EQ(s.host.out, replace_all(c.report, "{P}", f.path())) << c.name;
+  // The closing steps leave the screen cleared in the attribute found at start.
+  const Console& screen = s.editor.console;
+  for (int row = 1; row <= screen.rows(); ++row) {
+    EXPECT_EQ(row_text(screen, row), std::string(80, ' ')) << c.name << " row " << row;
+    EXPECT_EQ(row_attrs(screen, row), std::string(80, '.')) << c.name << " row " << row;
+  }
+  EXPECT_EQ(s.editor.saved_screen.normattr, 0x07);
 }
 
 const keystroke Y = from_char('Y'), N = from_char('N');

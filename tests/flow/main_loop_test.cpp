@@ -2,6 +2,8 @@
 // hardware cursor, and which key reaches which handler.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,11 +103,14 @@ TEST(PlaceCursor, CellsOfPageOffset0x23) {
 }
 
 TEST(Dispatch, TypedCharactersWhoseCodesAreCommandsAreEnteredAsBytes) {
-  TempFile f(std::string(32, '.'));
-  Session s;
-  s.keys({f4}).type(";GHIKMOPQ").keys({esc, from_char('Y')});
-  ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(f.contents(), ";GHIKMOPQ" + std::string(23, '.'));
+  // Every character whose code is a code of the key table, in two runs (the journal holds 19).
+  for (const std::string typed : {";<=>?@CDGHIKMOPQ", "XYuvw"}) {
+    TempFile f(std::string(32, '.'));
+    Session s;
+    s.keys({f4}).type(typed).keys({esc, from_char('Y')});
+    ASSERT_EQ(s.run({f.path()}), 0);
+    EXPECT_EQ(f.contents(), typed + std::string(32 - typed.size(), '.'));
+  }
 }
 
 TEST(Dispatch, F7AndF8TypeAAndB) {
@@ -117,6 +122,107 @@ TEST(Dispatch, F7AndF8TypeAAndB) {
                                       "AB",
                                       3) +
                               std::string(5, '\0'));
+}
+
+// What one key enters on byte 0 of "..": in the character area, or on the high digit in the
+// hex area; -1 for nothing (no change was written, also none of the byte's own value).
+int entered_by(keystroke key, bool characters) {
+  TempFile f("..");
+  Session s;
+  if (characters) s.keys({f4});
+  s.keys({key, esc, from_char('Y')});
+  s.run({f.path()});
+  if (s.host.out.find("changed from") == std::string::npos) return -1;
+  return static_cast<unsigned char>(f.contents()[0]);
+}
+
+// A key without a row and without a character of its own enters the character of its scan
+// code: a printable one in the character area, a hex digit also in the hex area.
+struct EntryCase {
+  const char* name;
+  keystroke key;
+  int in_characters;  // the byte it enters there, -1 for nothing
+  int in_hex;         // the digit's value it enters on a high digit, -1 for nothing
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KeyWithoutARow : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(KeyWithoutARow, EntersTheCharacterOfItsCode) {
+  const EntryCase& c = GetParam();
+  EXPECT_EQ(entered_by(c.key, true), c.in_characters) << "character area";
+  EXPECT_EQ(entered_by(c.key, false), c.in_hex < 0 ? -1 : c.in_hex << 4 | 0x0E) << "hex area";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyWithoutARow,
+    ::testing::Values(EntryCase{"F7", f7, 'A', 0xA}, EntryCase{"F8", f8, 'B', 0xB},
+                      EntryCase{"Ins", insert, 'R', -1}, EntryCase{"Del", del, 'S', -1},
+                      EntryCase{"CtrlLeft", ctrl_left, 's', -1},
+                      EntryCase{"CtrlRight", ctrl_right, 't', -1},
+                      EntryCase{"CtrlF1", ctrl_f1, '^', -1}, EntryCase{"CtrlF4", 0x6100, 'a', 0xA},
+                      EntryCase{"CtrlF9", 0x6600, 'f', 0xF}, EntryCase{"CtrlF10", 0x6700, 'g', -1},
+                      EntryCase{"ShiftF1", shift_f1, 'T', -1},
+                      EntryCase{"ShiftF3", 0x5600, 'V', -1},
+                      EntryCase{"ShiftF10", shift_f10, ']', -1},
+                      EntryCase{"AltF1", alt_f1, 'h', -1}, EntryCase{"AltD", alt('d'), ' ', -1},
+                      EntryCase{"AltB", alt('b'), '0', 0x0}, EntryCase{"AltM", alt('m'), '2', 0x2},
+                      EntryCase{"Alt1", alt('1'), 'x', -1}, EntryCase{"Alt7", alt('7'), '~', -1},
+                      EntryCase{"Alt8", alt('8'), -1, -1}, EntryCase{"AltEquals", alt('='), -1, -1},
+                      EntryCase{"Ctrl2", 0x0300, -1, -1}, EntryCase{"CtrlUp", 0x8DE0, -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every row of the manual's table of keys that enter characters enters what the row says, in
+// both areas.
+TEST(Dispatch, TheManualsTableOfKeysThatEnterCharacters) {
+  const std::string source = __FILE__;
+  const std::string manual = read_whole_file(
+      source.substr(0, source.size() - std::string("tests/flow/main_loop_test.cpp").size()) +
+      "docs/pemzo.1");
+  const std::size_t section = manual.find(".SS Keys that enter characters");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t from = manual.find(".EX\n", section) + 4;
+  const std::size_t to = manual.find(".EE\n", from);
+  std::istringstream table(manual.substr(from, to - from));
+  std::string line;
+  std::getline(table, line);
+  ASSERT_EQ(line.substr(0, 28), "Key         Word    Characte");
+  int rows = 0;
+  while (std::getline(table, line)) {
+    SCOPED_TRACE(line);
+    ++rows;
+    const auto key = static_cast<keystroke>(std::stoi(line.substr(12, 6), nullptr, 16));
+    const auto column = [&line](std::size_t at, std::size_t n) {
+      if (line.size() <= at) return std::string();
+      std::string cell = line.substr(at, n);
+      return cell.substr(0, cell.find_last_not_of(' ') + 1);
+    };
+    std::string character = column(20, 16);
+    if (character == "space") character = " ";
+    if (character == "\\e") character = "\\";
+    ASSERT_EQ(character.size(), 1u);
+    EXPECT_EQ(entered_by(key, true), static_cast<unsigned char>(character[0]));
+    const std::string digit = column(36, 1);
+    EXPECT_EQ(entered_by(key, false),
+              digit.empty() ? -1 : std::stoi(digit, nullptr, 16) << 4 | 0x0E);
+  }
+  EXPECT_GT(rows, 40);
+}
+
+// Alt+1 and Alt+7 enter x and ~ one after the other in the character area, nothing in the hex
+// area.
+TEST(Dispatch, AltOneAndAltSevenEnterXAndTilde) {
+  TempFile f("  ");
+  Session s;
+  s.keys({alt('1'), alt('7'), f4, alt('1'), alt('7'), esc, from_char('Y')});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(f.contents(), "x~");
+  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
+                            ":\n Offset:00000000 changed from 20H to 78H.\n"
+                            " Offset:00000001 changed from 20H to 7EH.\n");
 }
 
 TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {

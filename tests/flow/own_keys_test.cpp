@@ -1,5 +1,5 @@
 // Pemzo's own commands are bound to their keys' whole keystroke words: a key that shares its
-// code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O, Alt+6 and Ctrl+G, ...) keeps
+// code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O, Alt+Q and Ctrl+P, ...) keeps
 // doing what it did, and the typed characters and F7 still enter bytes.
 #include <gtest/gtest.h>
 
@@ -14,11 +14,10 @@ namespace {
 
 using namespace keys;
 
-// Each key with the code of an own command: Alt+6 (Ctrl+G), Alt+5 (Ctrl+F), Alt+Backspace
-// (Ctrl+N), Alt+Q (Ctrl+P), Alt+Y (Ctrl+U), Alt+I (Ctrl+W), then Alt+E (Ctrl+R) and Shift+Tab
-// (Ctrl+O).
-const keystroke sharing_a_code[] = {alt('6'), alt('5'), 0x0E00, alt('q'),
-                                    alt('y'), alt('i'), alt_e,  shift_tab};
+// Each key with the code of an own command: Alt+Backspace (Ctrl+N), Alt+Q (Ctrl+P), Alt+Y
+// (Ctrl+U), Alt+I (Ctrl+W), then Alt+E (Ctrl+R) and Shift+Tab (Ctrl+O). (Alt+5 and Alt+6 have
+// words of their own, 0x7C00 and 0x7D00, and share no code with Ctrl+F and Ctrl+G.)
+const keystroke sharing_a_code[] = {0x0E00, alt('q'), alt('y'), alt('i'), alt_e, shift_tab};
 
 TEST(OwnKeys, KeysSharingTheirCodesDoWhatTheyDidBefore) {
   for (keystroke k : sharing_a_code) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -134,7 +135,7 @@ TEST(LongOptions, OutputThatCannotBeWrittenIsSaidWithStatus5) {
 }
 
 // After "--" the next argument is the file's name whatever it looks like; the rest of the line
-// counts as it would without the "--".
+// counts as it would without the "--". Alone, "--" names the file "--".
 TEST(LongOptions, DoubleDashOpensANameThatLooksLikeASwitch) {
   InDirectory dir;
   for (const char* name : {"-h", "--help", "--version", "--", "-b"}) {
@@ -154,7 +155,7 @@ TEST(LongOptions, DoubleDashOpensANameThatLooksLikeASwitch) {
       {{"--", "file", "-b"}, 0, "\nfile was not changed.\n", true},
       {{"--", "file", "extra", "-b"}, 0, "\nfile was not changed.\n"},
       {{"--", "missing"}, 2, ""},
-      {{"--"}, 1, ""},
+      {{"--"}, 0, "\n-- was not changed.\n"},
       {{"--helpx"}, 2, ""},
       {{"file", "--"}, 0, "\nfile was not changed.\n"},
   };
@@ -167,9 +168,15 @@ TEST(LongOptions, DoubleDashOpensANameThatLooksLikeASwitch) {
       EXPECT_EQ(s.editor.console.directvideo, !c.bios);
     }
   }
-  Session usage;
-  usage.run({"--"});
-  EXPECT_NE(usage.host.out.find("Usage: Pemzo [-hH?] filename.ext [-b]"), std::string::npos);
+}
+
+// "--" alone is a file's name like any other argument that is no help switch.
+TEST(LongOptions, DoubleDashAloneIsAFileName) {
+  InDirectory dir;
+  Session s;
+  EXPECT_EQ(s.run({"--"}), 2);
+  EXPECT_EQ(s.host.err.rfind("File: -- not found\n", 0), 0u) << s.host.err;
+  EXPECT_EQ(s.host.out, "");
 }
 
 TEST(Usage, WindowRowsArePrintedWithFrameAndShadow) {
@@ -266,9 +273,19 @@ TEST(FileOpen, ViewOnlyWhenTheReadWriteOpenFails) {
     path = f.path();
   }
   Session s;
+  Screens seen(s);
   s.keys({keys::from_char('4'), keys::esc});  // a change typed in view-only mode is never asked for
   EXPECT_EQ(s.run({path}), 0);
   EXPECT_TRUE(s.editor.st.view_only);
+  // After the key wait the editor shows the file: its first four bytes on the first row.
+  char first[4] = {};
+  std::ifstream(path, std::ios::binary).read(first, sizeof first);
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%02X %02X %02X %02X", static_cast<unsigned char>(first[0]),
+                static_cast<unsigned char>(first[1]), static_cast<unsigned char>(first[2]),
+                static_cast<unsigned char>(first[3]));
+  ASSERT_FALSE(seen.at_key.empty());
+  EXPECT_EQ(row_text(seen.at_key[0], 5, 9, 19), shown);
   EXPECT_EQ(s.host.err, "The file cannot be edited only viewed.\nPress any key to continue.");
   EXPECT_EQ(s.host.any_key_waits, 1);
   EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");

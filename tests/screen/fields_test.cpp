@@ -183,7 +183,14 @@ TEST_F(Fields, StatusRowsHoldTogetherForEveryFileSize) {
     EXPECT_EQ(row2.substr(0, 43), std::string(43, ' ')) << row2;  // the message line is clear
     const std::size_t at_page = row2.find(page_text);
     ASSERT_NE(at_page, std::string::npos) << row2;
-    EXPECT_EQ(row2.substr(at_page + page_text.size()), " Changes:19      ") << row2;
+    // Five digits stand at column 55 and meet Changes; more move left, one blank before it.
+    const bool five_digits = page_text.size() == 10;
+    if (page_text.size() <= 10) {
+      EXPECT_EQ(at_page, 54u) << row2;
+    }
+    EXPECT_EQ(row2.substr(at_page + page_text.size()),
+              std::string(five_digits ? "" : " ") + "Changes:19      ")
+        << row2;
     EXPECT_EQ(trimmed_row(c, 3), "");
   }
 }
@@ -270,15 +277,17 @@ TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
   }
 }
 
-// Shorter page texts blank what the longer one covered; a long page number moves the field
-// left so that one blank stays before the Changes field at column 65.
+// Shorter page texts blank what the longer one covered; five digits stay at column 55 and end
+// next to the Changes field at column 65, a longer page number moves the field left so that one
+// blank stays before it.
 TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   file_of(5LL << 30);
   ChangesField::draw(e.console, e.journal.change_count);
   const std::vector<std::pair<file_offset, std::string>> steps = {
-      {0x3, "       Page:0003 Changes:00"},     {0x12345, "      Page:12345 Changes:00"},
-      {0x1, "       Page:0001 Changes:00"},     {0x13FFFFF, "    Page:13FFFFF Changes:00"},
-      {0x10000, "      Page:10000 Changes:00"}, {0x2, "       Page:0002 Changes:00"},
+      {0x3, "       Page:0003 Changes:00"},      {0x12345, "       Page:12345Changes:00"},
+      {0x1, "       Page:0001 Changes:00"},      {0x13FFFFF, "    Page:13FFFFF Changes:00"},
+      {0x10000, "       Page:10000Changes:00"},  {0x2, "       Page:0002 Changes:00"},
+      {0x100000, "     Page:100000 Changes:00"},
   };
   for (const auto& [page, text] : steps) {
     SCOPED_TRACE(text);

@@ -67,7 +67,14 @@ TEST(LargeFilesInTmux, StatusAndDataRowsHoldTogetherUpTo2To63Bytes) {
     EXPECT_EQ(lines[0].substr(size_at + k.size.size(), offset_at - size_at - k.size.size()),
               std::string(offset_at - size_at - k.size.size(), ' '));
     EXPECT_LE(lines[0].size(), 80u);
-    EXPECT_EQ(lines[1].substr(lines[1].find("Page:")), k.page + " Changes:00") << lines[1];
+    // Five digits stay at column 55 and meet Changes; more move left, one blank before it.
+    const bool five_digits = k.page.size() == 10;
+    EXPECT_EQ(lines[1].substr(lines[1].find("Page:")),
+              k.page + (five_digits ? "" : " ") + "Changes:00")
+        << lines[1];
+    if (five_digits) {
+      EXPECT_EQ(lines[1].find("Page:"), 54u) << lines[1];
+    }
     EXPECT_TRUE(lines[2].starts_with("Pemzo ")) << lines[2];
     const std::string row5 = k.row5_offset + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
     EXPECT_TRUE(lines[4].starts_with(row5)) << lines[4];

@@ -54,7 +54,7 @@ TEST(KeyDecoder, DecodesTheStartOfTheInput) {
       {"BS is Backspace", "\x08", true, Decoded::key, k::backspace, 1},
       {"Tab", "\t", true, Decoded::key, k::tab, 1},
       {"Ctrl+A", "\x01", true, Decoded::key, 0x1E01, 1},
-      {"NUL is no key", std::string(1, '\0'), true, Decoded::ignored, 0, 1},
+      {"NUL is Ctrl+2", std::string(1, '\0'), true, Decoded::key, pc::ctrl_2, 1},
       {"one key of several", "ab", true, Decoded::key, 0x1E61, 1},
       // xterm / tmux
       {"F1 (SS3)", "\x1bOP", true, Decoded::key, k::f1, 3},
@@ -92,10 +92,22 @@ TEST(KeyDecoder, DecodesTheStartOfTheInput) {
       {"Esc Esc is Esc first", "\x1b\x1b", true, Decoded::key, k::esc, 1},
       {"Alt+x", "\x1bx", true, Decoded::key, 0x2D00, 2},
       {"Alt+X is Alt+x", "\x1bX", true, Decoded::key, 0x2D00, 2},
+      // The top row with Alt: the PC's 0x7800 (Alt+1) to 0x8300 (Alt+=).
+      {"Alt+1",
+       "\x1b"
+       "1",
+       true, Decoded::key, 0x7800, 2},
       {"Alt+5",
        "\x1b"
        "5",
-       true, Decoded::key, 0x0600, 2},
+       true, Decoded::key, 0x7C00, 2},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       true, Decoded::key, 0x8100, 2},
+      {"Alt+-", "\x1b-", true, Decoded::key, 0x8200, 2},
+      {"Alt+=", "\x1b=", true, Decoded::key, 0x8300, 2},
+      {"Alt+! (Shift+1) is dropped", "\x1b!", true, Decoded::ignored, 0, 2},
       {"Esc O alone after the delay is Alt+O", "\x1bO", false, Decoded::key, 0x1800, 2},
       {"Alt with punctuation is dropped", "\x1b;", true, Decoded::ignored, 0, 2},
       // incomplete and unknown sequences
