@@ -58,6 +58,13 @@ struct ByteClassLegend {
   bool covered_message_shown = false;
 };
 
+// The mark (Ctrl+T) and the selection's marks on the shown page.
+struct SelectionState {
+  file_offset mark = -1;  // no mark
+  SelectionMarks marks;
+  std::string notice;  // the count the message line was last given
+};
+
 // The data inspector's live panel (F12).
 struct InspectorPanel {
   bool panel = false;   // the live panel is on
@@ -87,6 +94,7 @@ struct Editor {
   CompareState compare;
   InspectorPanel inspector;
   ByteClassLegend legend;
+  SelectionState selection;
 
   // The changes written into the file before the exit (Ctrl+W), in the order written; the
   // report lists them ahead of those the exit save writes.

@@ -282,6 +282,12 @@ void TerminalHost::paint() {
                  cursor_visible_, out_);
 }
 
+void TerminalHost::write_terminal(std::string_view sequence) {
+  if (!open_ || tty_fd_ < 0) return;
+  out_ += sequence;
+  flush();
+}
+
 void TerminalHost::present(Console& console) {
   if (!open_) return;
   service_signals();
