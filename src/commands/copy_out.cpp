@@ -134,6 +134,10 @@ void to_file(Editor& e, const ByteRange& range) {
     return;
   }
 
+  if (e.may_export_to && !e.may_export_to(name)) {
+    tell(e, reason(name, EACCES));
+    return;
+  }
   struct stat edited {};
   const bool edited_known = ::fstat(e.file.fd(), &edited) == 0;
   struct stat target {};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ struct Editor {
   // failure (flush, sync, close), for the report.
   std::vector<WriteFailure> write_failures;
   std::optional<IoResult> close_failure;
+
+  // Tests and the fuzz target: whether Ctrl+C may write a file of this name (unset: any name
+  // may be tried); a name refused is told as the system's EACCES.
+  std::function<bool(const std::string&)> may_export_to;
 
   PopupContext popup_context() { return PopupContext{console, windows, scr_lines, &popup_stdout}; }
   std::string popup_stdout;  // what the pop-up layer asked to print on standard output

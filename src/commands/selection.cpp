@@ -79,10 +79,15 @@ void show_selection(Editor& e) {
         static_cast<int>(std::min<file_offset>(range->last - s.page_start, s.bytes_in_page - 1));
     draw_selection_marks(e.console, e.view.columns, sel.marks, first, last, s.bytes_in_page);
   }
-  // The count takes the message line when it is free or shows the count from before; another
-  // command's message stands until it is cleared.
+  // The count takes the message line when it is free, shows the count from before, or still
+  // shows a prompt that has had its answer; another command's notice (and the byte classes'
+  // legend) stands until it is cleared.
   const std::string text = count_text(range->size());
-  if (s.message_shown && (text == sel.notice || !message_line_is(e.console, sel.notice))) return;
+  const bool prompt_left =
+      e.console.cell(1, layout::message_row).attr == attr::prompt && !e.legend.standing;
+  if (s.message_shown &&
+      (text == sel.notice || (!prompt_left && !message_line_is(e.console, sel.notice))))
+    return;
   show_notice(e, text);
   sel.notice = text;
 }
