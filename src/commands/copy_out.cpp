@@ -69,8 +69,25 @@ int ask_key(Editor& e, const std::string& question) {
 
 enum class Format { hex, c_array, base64, text };
 
+// The fewest characters the text of `n` bytes takes in `format`, so that a text sure to be too
+// long is refused before anything is read.
+std::uint64_t least_length(Format format, std::uint64_t n) {
+  switch (format) {
+    case Format::hex:
+      return 3 * n - 1;
+    case Format::c_array:
+      return 6 * n;  // "0xDE, " or its like for each byte
+    case Format::base64:
+      return (n + 2) / 3 * 4;
+    case Format::text:
+      break;
+  }
+  return n;
+}
+
 void to_clipboard(Editor& e, const ByteRange& range, Format format) {
-  if (static_cast<std::uint64_t>(range.size()) > clipboard_limit) {
+  const auto n = static_cast<std::uint64_t>(range.size());
+  if (n > clipboard_limit || least_length(format, n) > clipboard_limit) {
     tell(e, "Over 1 MiB for the clipboard: use F, file");
     return;
   }
