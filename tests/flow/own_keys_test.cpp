@@ -15,10 +15,10 @@ namespace {
 using namespace keys;
 
 // Each key with the code of an own command: Alt+6 (Ctrl+G), Alt+5 (Ctrl+F), Alt+Backspace
-// (Ctrl+N), Alt+Q (Ctrl+P), Alt+Y (Ctrl+U), Alt+I (Ctrl+W), then Alt+E (Ctrl+R) and Shift+Tab
-// (Ctrl+O).
-const keystroke sharing_a_code[] = {alt('6'), alt('5'), 0x0E00, alt('q'),
-                                    alt('y'), alt('i'), alt_e,  shift_tab};
+// (Ctrl+N), Alt+Q (Ctrl+P), Alt+Y (Ctrl+U), Alt+I (Ctrl+W), then Alt+E (Ctrl+R), Shift+Tab
+// (Ctrl+O), Alt+T (Ctrl+T) and Alt+2 (Ctrl+C).
+const keystroke sharing_a_code[] = {alt('6'), alt('5'), 0x0E00,    alt('q'), alt('y'),
+                                    alt('i'), alt_e,    shift_tab, alt('t'), alt('2')};
 
 TEST(OwnKeys, KeysSharingTheirCodesDoWhatTheyDidBefore) {
   for (keystroke k : sharing_a_code) {
