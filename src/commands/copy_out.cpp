@@ -179,18 +179,20 @@ void to_file(Editor& e, const ByteRange& range) {
   }
 
   // A new name is created, never opened: a file that appeared meanwhile is not overwritten
-  // unasked. An existing one is cut only once it is known not to be the edited file.
-  const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (exists ? 0 : O_CREAT | O_EXCL);
+  // unasked. An existing one is cut only once it is known, opened, not to be the edited file
+  // (the name may have been moved meanwhile); O_NONBLOCK keeps a FIFO put there from blocking.
+  const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (exists ? 0 : O_CREAT | O_EXCL);
   const int fd = ::open(name.c_str(), flags, 0666);
   if (fd < 0) {
     tell(e, reason(name, errno));
     return;
   }
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || (edited_known && same_file(opened, edited)) ||
-      !S_ISREG(opened.st_mode)) {
+  const bool known = ::fstat(fd, &opened) == 0;
+  if (!known || (edited_known && same_file(opened, edited)) || !S_ISREG(opened.st_mode)) {
     ::close(fd);
-    tell(e, name + " is not a new or regular file");
+    tell(e, name + (known && S_ISREG(opened.st_mode) ? " is the file being edited"
+                                                     : " is not a regular file"));
     return;
   }
   if (exists && ::ftruncate(fd, 0) != 0) {

@@ -222,6 +222,8 @@ TEST(CopyToFile, ErrorsAreNamed) {
   TempFile f(sample());
   const std::string dir = f.dir() + "/d";
   ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  const std::string fifo = f.dir() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string name;
     std::string message;
@@ -229,6 +231,7 @@ TEST(CopyToFile, ErrorsAreNamed) {
       {"/nonexistent-pemzo-dir/x", "/nonexistent-pemzo-dir/x: No such file or"},
       {dir, dir + " is not a regular file"},
       {"/dev/null", "/dev/null is not a regular file"},
+      {fifo, fifo + " is not a regular file"},  // and no wait for a reader
   };
   for (const auto& c : cases) {
     const Exported r = export_with(f.path(), c.name + "\n", {});
@@ -238,6 +241,7 @@ TEST(CopyToFile, ErrorsAreNamed) {
   const Exported none = export_with(f.path(), "\n", {});
   EXPECT_EQ(none.message, "256 bytes selected");
   ::rmdir(dir.c_str());
+  ::unlink(fifo.c_str());
 }
 
 TEST(CopyToFile, EscDuringTheWriteRemovesThePartialFile) {
