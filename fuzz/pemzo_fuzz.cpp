@@ -29,6 +29,7 @@
 // A search stops after 64 blocks (a stop signal the host reports once), so that a search
 // through 2^63 bytes does not outlast the run.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -94,6 +95,10 @@ constexpr keystroke named_keys[] = {
     pemzo::keys::ctrl_o,
     pemzo::keys::ctrl_d,
     pemzo::keys::ctrl_b,
+    pemzo::keys::ctrl_t,
+    pemzo::keys::ctrl_c,
+    'F',
+    'H',
     pemzo::keys::enter,
     pemzo::keys::backspace,
     pemzo::keys::tab,
@@ -262,15 +267,27 @@ void check_state(const Editor& e, const Original& original) {
 }
 
 // One private directory for the whole run (on tmpfs, which takes files of any size, when there
-// is one); the file is rewritten for every input.
+// is one), which is also the working directory, so that the files Ctrl+C writes land there; the
+// file is rewritten for every input.
 const std::string& work_file() {
   static const std::string path = [] {
     char templ[] = "/dev/shm/pemzo-fuzz-XXXXXX";
     if (access("/dev/shm", W_OK) != 0) std::strcpy(templ, "/tmp/pemzo-fuzz-XXXXXX");
-    if (mkdtemp(templ) == nullptr) __builtin_trap();
+    if (mkdtemp(templ) == nullptr || chdir(templ) != 0) __builtin_trap();
     return std::string(templ) + "/fuzz.bin";
   }();
   return path;
+}
+
+// Remove what the input's Ctrl+C wrote into the working directory.
+void remove_exports() {
+  DIR* dir = opendir(".");
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && name != "fuzz.bin") unlink(name.c_str());
+  }
+  closedir(dir);
 }
 
 }  // namespace
@@ -313,6 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (; at + 1 < size; at += 2) host.ui.push_key(key_from(data[at], data[at + 1]));
 
   Editor e(host);
+  // Ctrl+C writes only into the working directory.
+  e.may_export_to = [](const std::string& name) { return name.find('/') == std::string::npos; };
   host.ui.before_key = [&](int) {
     host.key_taken();
     original.written = e.written_earlier;
@@ -336,5 +355,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool dropped = e.keys.input_ended && !e.written_earlier.empty();
   if (status != 0 && status != 129 && !(dropped && status == 4)) fail("unexpected exit status", e);
   close(fd);
+  remove_exports();
   return 0;
 }

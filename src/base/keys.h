@@ -30,9 +30,10 @@ inline constexpr keystroke alt_close_bracket = 0x1B00;  // Alt+] : scan code 0x1
 // Ctrl+letter keys (the letter's scan byte, the control code) and the Alt keys that share
 // their codes with them: a command is bound to the key's whole word, so that Alt+E (scan code
 // 0x12) and Ctrl+R (code 18), or Shift+Tab and Ctrl+O, stay apart.
-inline constexpr keystroke ctrl_b = 0x3002, ctrl_d = 0x2004, ctrl_f = 0x2106, ctrl_g = 0x2207,
-                           ctrl_k = 0x250B, ctrl_n = 0x310E, ctrl_o = 0x180F, ctrl_p = 0x1910,
-                           ctrl_r = 0x1312, ctrl_u = 0x1615, ctrl_w = 0x1117, ctrl_z = 0x2C1A;
+inline constexpr keystroke ctrl_b = 0x3002, ctrl_c = 0x2E03, ctrl_d = 0x2004, ctrl_f = 0x2106,
+                           ctrl_g = 0x2207, ctrl_k = 0x250B, ctrl_n = 0x310E, ctrl_o = 0x180F,
+                           ctrl_p = 0x1910, ctrl_r = 0x1312, ctrl_t = 0x1414, ctrl_u = 0x1615,
+                           ctrl_w = 0x1117, ctrl_z = 0x2C1A;
 inline constexpr keystroke alt_e = 0x1200;
 
 // The keystroke word of a printable ASCII character or control code (scan byte of its

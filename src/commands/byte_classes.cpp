@@ -5,6 +5,7 @@
 
 #include "commands/editor.h"
 #include "commands/page_display.h"
+#include "commands/selection.h"
 #include "screen/layout.h"
 #include "screen/page_view.h"
 
@@ -64,6 +65,7 @@ void take_legend_back(Editor& e) {
 void toggle_byte_classes(Editor& e) {
   EditorState& s = e.st;
   s.show_byte_classes = !s.show_byte_classes;
+  lift_selection(e);  // the selection's cells take their colours from what lies under them
   // In place rather than drawn again, so that turning them off gives back every cell as it was.
   recolour_byte_classes(e.console, e.view.columns, s.page_buffer.data(), s.bytes_in_page,
                         s.show_byte_classes);

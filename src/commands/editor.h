@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,13 @@ struct ByteClassLegend {
   bool covered_message_shown = false;
 };
 
+// The mark (Ctrl+T) and the selection's marks on the shown page.
+struct SelectionState {
+  file_offset mark = -1;  // no mark
+  SelectionMarks marks;
+  std::string notice;  // the count the message line was last given
+};
+
 // The data inspector's live panel (F12).
 struct InspectorPanel {
   bool panel = false;   // the live panel is on
@@ -87,6 +95,7 @@ struct Editor {
   CompareState compare;
   InspectorPanel inspector;
   ByteClassLegend legend;
+  SelectionState selection;
 
   // The changes written into the file before the exit (Ctrl+W), in the order written; the
   // report lists them ahead of those the exit save writes.
@@ -95,6 +104,10 @@ struct Editor {
   // failure (flush, sync, close), for the report.
   std::vector<WriteFailure> write_failures;
   std::optional<IoResult> close_failure;
+
+  // Tests and the fuzz target: whether Ctrl+C may write a file of this name (unset: any name
+  // may be tried); a name refused is told as the system's EACCES.
+  std::function<bool(const std::string&)> may_export_to;
 
   PopupContext popup_context() { return PopupContext{console, windows, scr_lines, &popup_stdout}; }
   std::string popup_stdout;  // what the pop-up layer asked to print on standard output

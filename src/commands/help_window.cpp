@@ -1,5 +1,9 @@
 #include "commands/help_window.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "commands/editor.h"
 #include "commands/key_reading.h"
 #include "screen/keys_window.h"
@@ -17,9 +21,14 @@ void show_help_window(Editor& e) {
 
 void show_keys_window(Editor& e) {
   PopupContext c = e.popup_context();
-  if (open_text_window(c, help_window_left, help_window_top, help_window_right,
-                       help_window_bottom)) {
-    for (const std::string& item : keys_window_text()) e.console.cputs(item.c_str());
+  const std::vector<std::string> text = keys_window_text();
+  // The help window's rectangle, made taller when the list needs more rows (its shadow stays
+  // on the screen).
+  const int bottom =
+      std::min(std::max(help_window_bottom, help_window_top + 1 + static_cast<int>(text.size())),
+               e.scr_lines - 1);
+  if (open_text_window(c, help_window_left, help_window_top, help_window_right, bottom)) {
+    for (const std::string& item : text) e.console.cputs(item.c_str());
   }
   read_command_key(e);
   close_popup(c);

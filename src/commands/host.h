@@ -32,6 +32,10 @@ class Host {
   virtual UserInterface* open_screen(int rows, std::string* why) = 0;
   // Give the terminal back as it was found (the user's own screen). Safe to call twice.
   virtual void close_screen() = 0;
+  // Send `sequence` to the terminal as it stands, outside any frame (a string the terminal
+  // acts on without drawing, such as the clipboard's OSC 52). Nothing while the screen is not
+  // open.
+  virtual void write_terminal(std::string_view sequence) = 0;
   // Wait for one key press on the terminal, raw and without echo, before the screen is
   // taken over (the view-only notice).
   virtual void wait_any_key() = 0;

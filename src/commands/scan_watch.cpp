@@ -18,8 +18,8 @@ constexpr std::int64_t progress_every_ms = 250;
 
 }  // namespace
 
-ScanWatch::ScanWatch(Editor& e, file_offset total)
-    : e_(e), total_(std::max<file_offset>(total, 1)), began_(e.host.now_ms()) {}
+ScanWatch::ScanWatch(Editor& e, file_offset total, const char* doing)
+    : e_(e), total_(std::max<file_offset>(total, 1)), doing_(doing), began_(e.host.now_ms()) {}
 
 void ScanWatch::begin_pass(file_offset from, bool backward) {
   done_before_ += pass_done_;
@@ -39,7 +39,7 @@ bool ScanWatch::operator()(file_offset reached) {
     const double done = static_cast<double>(done_before_ + pass_done_);
     const auto percent = static_cast<int>(done * 100.0 / static_cast<double>(total_));
     show_message(e_, 1, 0, attr::not_found,
-                 "Searching... " + std::to_string(percent) + "%  Esc cancels");
+                 std::string(doing_) + "... " + std::to_string(percent) + "%  Esc cancels");
     present(e_);
   }
   // Keys typed while the progress shows are read here: Esc cancels, any other is dropped.

@@ -14,8 +14,9 @@ struct Editor;
 
 class ScanWatch {
  public:
-  // `total`: the bytes all passes together will scan.
-  ScanWatch(Editor& e, file_offset total);
+  // `total`: the bytes all passes together will scan; `doing` leads the progress text
+  // ("Searching... NN%  Esc cancels").
+  ScanWatch(Editor& e, file_offset total, const char* doing = "Searching");
   // The next pass scans from `from`, upward or (`backward`) downward.
   void begin_pass(file_offset from, bool backward);
   // Called after each block with the offset reached; false when the scan is to stop.
@@ -26,6 +27,7 @@ class ScanWatch {
  private:
   Editor& e_;
   file_offset total_;
+  const char* doing_;
   std::int64_t began_;
   file_offset done_before_ = 0, pass_done_ = 0, pass_from_ = 0;
   bool backward_ = false;

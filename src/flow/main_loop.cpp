@@ -6,6 +6,7 @@
 #include "commands/byte_classes.h"
 #include "commands/byte_entry.h"
 #include "commands/compare.h"
+#include "commands/copy_out.h"
 #include "commands/data_values.h"
 #include "commands/editor.h"
 #include "commands/exit_question.h"
@@ -16,6 +17,7 @@
 #include "commands/navigation.h"
 #include "commands/page_display.h"
 #include "commands/search.h"
+#include "commands/selection.h"
 #include "commands/write_now.h"
 #include "editing/change_journal.h"
 #include "screen/layout.h"
@@ -74,6 +76,7 @@ constexpr KeyBinding own_bindings[] = {
     {keys::ctrl_o, compare_with_file},   {keys::ctrl_d, next_difference},
     {keys::ctrl_b, previous_difference}, {keys::ctrl_k, toggle_byte_classes},
     {keys::f11, show_keys_window},       {keys::f12, data_inspector},
+    {keys::ctrl_t, toggle_mark},         {keys::ctrl_c, copy_bytes},
 };
 
 key_handler own_command_for(keystroke word) {
@@ -130,6 +133,7 @@ void run_main_loop(Editor& e) {
     e.fields.offset.update(e.console, e.fields.title, e.view.columns, s.cursor_offset);
     e.fields.changes.update_in_loop(e.console, e.journal.change_count);
     update_compare_notice(e);
+    show_selection(e);
     place_cursor(e);
     const int code = read_command_key(e);
     if (e.keys.input_ended) break;

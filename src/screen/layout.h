@@ -41,6 +41,9 @@ inline constexpr std::uint8_t class_ff = 0x47;    // FF: grey on red
 // reverse video without colour, apart from plain bytes and from a changed byte (which is drawn
 // over it, and is also bold and underlined without colour).
 inline constexpr std::uint8_t differing = 0x70;
+// The selection from the mark to the cursor (Ctrl+T): bright white on green, and without colour
+// bold and underlined (a green background is not reverse there), a look no other role has.
+inline constexpr std::uint8_t selected = 0x2F;
 // The data inspector's panel: the column titles, the type names and labels, the values.
 inline constexpr std::uint8_t inspector_heading = 0x30;
 inline constexpr std::uint8_t inspector_label = 0x03;

@@ -67,6 +67,36 @@ void mark_differences(Console& c, const layout::DataColumns& columns, const std:
   }
 }
 
+void draw_selection_marks(Console& c, const layout::DataColumns& columns, SelectionMarks& marks,
+                          int first, int last, int count) {
+  marks.first = std::max(first, 0);
+  marks.last = std::min({last, count - 1, layout::page_size - 1});
+  for (int i = marks.first; i <= marks.last; ++i) {
+    int cell = 0;
+    recolour_cells_of(c, columns, i, [&](std::uint8_t& cell_attr) {
+      const bool hex_digit = cell++ < 2;
+      marks.under[static_cast<std::size_t>(3 * i + cell - 1)] = cell_attr;
+      if (hex_digit && cell_attr == attr::changed_byte) return false;
+      cell_attr = attr::selected;
+      return true;
+    });
+  }
+}
+
+void lift_selection_marks(Console& c, const layout::DataColumns& columns, SelectionMarks& marks) {
+  for (int i = marks.first; i <= marks.last; ++i) {
+    int cell = 0;
+    recolour_cells_of(c, columns, i, [&](std::uint8_t& cell_attr) {
+      const std::uint8_t before = marks.under[static_cast<std::size_t>(3 * i + cell++)];
+      if (cell_attr != attr::selected) return false;
+      cell_attr = before;
+      return true;
+    });
+  }
+  marks.first = 0;
+  marks.last = -1;
+}
+
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended) {
   if (b >= 0x20 && b <= 0x7E) return b;
   if (show_extended && b != 0x00 && b != 0x0A) return b;

@@ -2,6 +2,7 @@
 // The page view: up to sixteen data rows on screen rows 5 to 20, and the highlights of the
 // changed bytes.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -58,6 +59,21 @@ bool is_class_attr(std::uint8_t a);
 // bytes, typed values) keep theirs, and no character changes.
 void recolour_byte_classes(Console& c, const layout::DataColumns& columns,
                            const std::uint8_t* bytes, int count, bool on);
+// The selection's marks on the shown page: the bytes they cover and the attribute each of their
+// cells had before, so that lifting them gives every cell back as it was.
+struct SelectionMarks {
+  int first = 0, last = -1;  // the page's bytes covered, by their index on the page
+  std::array<std::uint8_t, 3 * layout::page_size> under{};  // per byte: high, low digit, char
+};
+// Put the cells of bytes `first` to `last` of the page shown (indices, both included, cut to
+// the page's `count` bytes) into attr::selected, remembering their attributes in `marks`. The
+// hex digits of a changed byte (attr::changed_byte, also a typed digit) keep theirs, so that a
+// change stays visible inside the selection.
+void draw_selection_marks(Console& c, const layout::DataColumns& columns, SelectionMarks& marks,
+                          int first, int last, int count);
+// Give the cells that `marks` covers back their attributes, those that still show
+// attr::selected only (a page drawn since has none), and forget them.
+void lift_selection_marks(Console& c, const layout::DataColumns& columns, SelectionMarks& marks);
 // The character-area glyph of `b` under the glyph rule.
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended);
 

@@ -26,7 +26,9 @@ CellStyle style_for(std::uint8_t attribute, ColourDepth depth) {
       s.fg = 7;
       s.bg = 0;
       s.bold = bright;
-      if (pc_bg != 0) {
+      if (pc_bg == 2) {
+        s.underline = true;  // the selection: bold and underlined, no other role's look
+      } else if (pc_bg != 0) {
         s.reverse = true;
         s.underline = pc_bg == 4;
       } else {

@@ -23,7 +23,8 @@ int terminal_colour(int pc_colour);
 // With 16 colours a bright foreground is a bright colour; with 8 it is bold. Without colour:
 // a coloured background is reverse video, a bright foreground bold, a red background (changed
 // bytes) also underlined, and a dark coloured foreground on black (prompts, the file name)
-// underlined, so that the screen's roles stay apart. Blink is not shown.
+// underlined, so that the screen's roles stay apart; a green background (the selection) is
+// underlined instead of reverse. Blink is not shown.
 CellStyle style_for(std::uint8_t attribute, ColourDepth depth);
 
 }  // namespace pemzo::terminal

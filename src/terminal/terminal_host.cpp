@@ -282,6 +282,15 @@ void TerminalHost::paint() {
                  cursor_visible_, out_);
 }
 
+void TerminalHost::write_terminal(std::string_view sequence) {
+  if (!open_ || tty_fd_ < 0) return;
+  out_ += sequence;
+  // A terminal that does not know the string may show part of it as text: the whole screen is
+  // painted again after it (once per clipboard copy).
+  if (entered_ && !too_small_ && !shown_.empty()) repaint_all();
+  flush();
+}
+
 void TerminalHost::present(Console& console) {
   if (!open_) return;
   service_signals();

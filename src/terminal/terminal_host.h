@@ -42,6 +42,7 @@ class TerminalHost final : public Host, public UserInterface {
   // the terminal cannot address the cursor, or it is smaller than 80x24.
   UserInterface* open_screen(int rows, std::string* why) override;
   void close_screen() override;
+  void write_terminal(std::string_view sequence) override;
   void wait_any_key() override;
   bool prompts_from_terminal() override;
   std::optional<std::uint8_t> read_stdin_byte() override;

@@ -37,7 +37,9 @@ TEST(KeysWindow, ListsEveryOwnKeyAndAnyKeyClosesIt) {
     const Console& open = seen[2];
     // The help window's frame, colours and shadow.
     EXPECT_EQ(open.cell(1, 3).ch, 0xC9);
-    EXPECT_EQ(open.cell(79, 19).ch, 0xBC);
+    // As tall as the list needs, and never shorter than the help window.
+    const int bottom = std::max(19, 5 + static_cast<int>(own_keys().size()) + 1);
+    EXPECT_EQ(open.cell(79, bottom).ch, 0xBC);
     EXPECT_EQ(open.cell(2, 4).attr, attr::popup);
     EXPECT_EQ(open.cell(80, 10).attr, attr::shadow);
     EXPECT_EQ(trimmed_row(open, 4).substr(0, 39), "\xBAPemzo's own keys (F1 shows the others)");
@@ -49,7 +51,7 @@ TEST(KeysWindow, ListsEveryOwnKeyAndAnyKeyClosesIt) {
       ++row;
     }
     EXPECT_EQ(row_text(open, row, 3, 29), "Any key closes this window.");
-    EXPECT_EQ(row, 18) << "one row per key, filling the window";
+    EXPECT_EQ(row, bottom - 1) << "one row per key, filling the window";
 
     EXPECT_TRUE(same_screen(seen[3], seen[1])) << std::hex << closing;
     EXPECT_EQ(s.editor.journal.change_count, 0) << "the closing key typed nothing";

@@ -15,9 +15,11 @@ namespace {
 using namespace keys;
 
 // Each key with the code of an own command: Alt+Backspace (Ctrl+N), Alt+Q (Ctrl+P), Alt+Y
-// (Ctrl+U), Alt+I (Ctrl+W), then Alt+E (Ctrl+R) and Shift+Tab (Ctrl+O). (Alt+5 and Alt+6 have
-// words of their own, 0x7C00 and 0x7D00, and share no code with Ctrl+F and Ctrl+G.)
-const keystroke sharing_a_code[] = {0x0E00, alt('q'), alt('y'), alt('i'), alt_e, shift_tab};
+// (Ctrl+U), Alt+I (Ctrl+W), then Alt+E (Ctrl+R), Shift+Tab (Ctrl+O), Alt+T (Ctrl+T) and Ctrl+2
+// (Ctrl+C). (Alt+5 and Alt+6 have words of their own, 0x7C00 and 0x7D00, and share no code with
+// Ctrl+F and Ctrl+G.)
+const keystroke sharing_a_code[] = {0x0E00, alt('q'),  alt('y'), alt('i'),
+                                    alt_e,  shift_tab, alt('t'), 0x0300};
 
 TEST(OwnKeys, KeysSharingTheirCodesDoWhatTheyDidBefore) {
   for (keystroke k : sharing_a_code) {

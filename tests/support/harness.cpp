@@ -146,6 +146,9 @@ std::string row_attrs(const Console& c, int row, int from, int to) {
       case 0x0C:
         s += 'r';
         break;
+      case 0x2F:
+        s += 'S';
+        break;
       case 0x0A:
         s += 'g';
         break;

@@ -119,7 +119,7 @@ void draw_page_at(Editor& e, const std::uint8_t* bytes, int count, file_offset s
 // raw character bytes.
 std::string row_text(const Console& c, int row, int from = 1, int to = 80);
 // The same cells' attributes, one letter each: . 07, c 30, n 03, r 0C, g 0A, y 0E, p 02,
-// b 06, H 4E, s 1F, D 70, ' ' 00, ? anything else.
+// b 06, H 4E, s 1F, D 70, S 2F, ' ' 00, ? anything else.
 std::string row_attrs(const Console& c, int row, int from = 1, int to = 80);
 // Right-trimmed row text.
 std::string trimmed_row(const Console& c, int row);

@@ -60,6 +60,9 @@ class HeadlessHost : public Host {
   int terminal_columns() override { return has_terminal ? columns : 0; }
   UserInterface* open_screen(int rows, std::string* why) override;
   void close_screen() override;
+  void write_terminal(std::string_view sequence) override {
+    if (screen_open) terminal_raw += sequence;
+  }
   void wait_any_key() override;
   bool prompts_from_terminal() override { return prompts_terminal; }
   std::optional<std::uint8_t> read_stdin_byte() override;
@@ -70,8 +73,9 @@ class HeadlessHost : public Host {
 
   HeadlessUi ui;
   std::string out, err;
-  int stdout_error = 0;  // when set, every write to standard output fails with it
-  std::string notices;   // what went through write_notice (also in err)
+  int stdout_error = 0;      // when set, every write to standard output fails with it
+  std::string notices;       // what went through write_notice (also in err)
+  std::string terminal_raw;  // what went through write_terminal
   bool stdout_tty = false;
   bool has_terminal = true;
   int rows = 25, columns = 80;

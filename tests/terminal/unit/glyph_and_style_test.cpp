@@ -142,3 +142,29 @@ TEST(AttributeStyle, DifferingBytesStayApartAtEveryDepth) {
 
 }  // namespace
 }  // namespace pemzo::terminal
+
+namespace pemzo::terminal {
+namespace {
+
+// The selection (Ctrl+T) looks like none of the page's other cells with 16 colours, with 8 and
+// with none: plain bytes, each byte class, a difference, a changed byte, a typed character.
+TEST(AttributeStyle, TheSelectionStandsApartAtEveryDepth) {
+  const std::uint8_t others[] = {attr::page_row,      attr::class_text,   attr::class_space,
+                                 attr::class_control, attr::class_high,   attr::class_ff,
+                                 attr::differing,     attr::changed_byte, attr::typed_char};
+  for (const ColourDepth depth : {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::none}) {
+    const bool colour = depth != ColourDepth::none;
+    auto look = [&](std::uint8_t a) {
+      const CellStyle s = style_for(a, depth);
+      return std::make_tuple(colour ? s.fg : 0, colour ? s.bg : 0, s.bold, s.reverse, s.underline);
+    };
+    for (const std::uint8_t a : others)
+      EXPECT_NE(look(attr::selected), look(a))
+          << "depth " << static_cast<int>(depth) << " attr " << int(a);
+  }
+  const CellStyle plain = style_for(attr::selected, ColourDepth::none);
+  EXPECT_TRUE(plain.bold && plain.underline && !plain.reverse);
+}
+
+}  // namespace
+}  // namespace pemzo::terminal

@@ -1,0 +1,95 @@
+#include "commands/selection.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/editor.h"
+#include "commands/page_display.h"
+#include "screen/layout.h"
+#include "screen/page_view.h"
+
+namespace pemzo {
+namespace {
+
+std::string count_text(file_offset n) {
+  return std::to_string(n) + (n == 1 ? " byte selected" : " bytes selected");
+}
+
+// Whether the message line shows exactly `text` (and blanks after it).
+bool message_line_is(const Console& c, const std::string& text) {
+  if (text.empty()) return false;
+  for (int k = 0; k < layout::message_width; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const std::uint8_t want = at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ';
+    if (c.cell(k + 1, layout::message_row).ch != want) return false;
+  }
+  return true;
+}
+
+// The selection, cut to the file's bytes; nullopt without a mark or in an empty file.
+std::optional<ByteRange> selection_of(const Editor& e) {
+  const EditorState& s = e.st;
+  if (e.selection.mark < 0 || s.last_offset < 0) return std::nullopt;
+  const file_offset mark = std::min(e.selection.mark, s.last_offset);
+  const file_offset cursor = std::min(s.cursor_offset, s.last_offset);
+  return ByteRange{std::min(mark, cursor), std::max(mark, cursor)};
+}
+
+}  // namespace
+
+void toggle_mark(Editor& e) {
+  SelectionState& sel = e.selection;
+  if (sel.mark >= 0) {
+    sel.mark = -1;
+    lift_selection(e);
+    if (e.st.message_shown && message_line_is(e.console, sel.notice)) clear_message(e);
+    sel.notice.clear();
+    return;
+  }
+  if (e.st.last_offset < 0) {
+    show_notice(e, "The file is empty: no byte to mark");
+    return;
+  }
+  sel.mark = e.st.cursor_offset;
+}
+
+std::optional<ByteRange> bytes_to_copy(const Editor& e) {
+  if (e.st.last_offset < 0) return std::nullopt;
+  if (const std::optional<ByteRange> selected = selection_of(e)) return selected;
+  const file_offset at = std::min(e.st.cursor_offset, e.st.last_offset);
+  return ByteRange{at, at};
+}
+
+void lift_selection(Editor& e) {
+  lift_selection_marks(e.console, e.view.columns, e.selection.marks);
+}
+
+void show_selection(Editor& e) {
+  const EditorState& s = e.st;
+  SelectionState& sel = e.selection;
+  // Lifted and drawn again each pass: cells drawn since (a page, a typed value) are left as
+  // they are drawn, and the marks cover exactly the selection's bytes on this page.
+  lift_selection(e);
+  const std::optional<ByteRange> range = selection_of(e);
+  if (!range) return;
+  if (s.page_start >= 0 && range->last >= s.page_start &&
+      range->first - s.page_start < s.bytes_in_page) {
+    const int first = static_cast<int>(std::max<file_offset>(range->first - s.page_start, 0));
+    const int last =
+        static_cast<int>(std::min<file_offset>(range->last - s.page_start, s.bytes_in_page - 1));
+    draw_selection_marks(e.console, e.view.columns, sel.marks, first, last, s.bytes_in_page);
+  }
+  // The count takes the message line when it is free, shows the count from before, or still
+  // shows a prompt that has had its answer; another command's notice (and the byte classes'
+  // legend) stands until it is cleared.
+  const std::string text = count_text(range->size());
+  const bool prompt_left =
+      e.console.cell(1, layout::message_row).attr == attr::prompt && !e.legend.standing;
+  if (s.message_shown &&
+      (text == sel.notice || (!prompt_left && !message_line_is(e.console, sel.notice))))
+    return;
+  show_notice(e, text);
+  sel.notice = text;
+}
+
+}  // namespace pemzo

@@ -1,0 +1,260 @@
+// Ctrl+C through the real main loop: the question, each clipboard format as the OSC 52 string
+// the terminal gets (the unsaved changes laid over), the refusals, and F: the export to a file,
+// its overwrite question, the edited file refused under any name, named errors, and Esc.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "editing/byte_text.h"
+#include "screen/layout.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+
+std::string osc52(const std::string& text) {
+  return "\x1b]52;c;" + base64_text(std::vector<std::uint8_t>(text.begin(), text.end())) + "\x07";
+}
+
+// DE AD BE EF at 0x10, then "Hi\tyou" at 0x20, in a file of 0x400 bytes.
+std::string sample() {
+  std::string b = counting_bytes(0x400);
+  b.replace(0x10, 4, "\xDE\xAD\xBE\xEF");
+  b.replace(0x20, 6, "Hi\tyou");
+  return b;
+}
+
+struct Copied {
+  std::string sent;     // what the terminal was sent
+  std::string message;  // the message line after the copy
+  std::string question;
+  std::string row2_before, row2_after;  // row 2 before Ctrl+C and after the answer
+};
+
+// Run `ks`, which end with Ctrl+C and its answer, on a copy of `bytes`.
+Copied copy_with(const std::string& bytes, const Keys& ks, const std::string& input = "") {
+  TempFile f(bytes);
+  Session s;
+  Screens seen(s);
+  s.stdin_text(input);
+  for (keystroke k : ks) s.keys({k});
+  s.keys({esc, from_char('N')});
+  s.run({f.path()});
+  Copied c;
+  c.sent = s.host.terminal_raw;
+  const std::size_t n = ks.size();
+  c.question = row_text(seen.at_key[n - 1], 2, 1, 80);
+  c.message = message_line(seen.at_key[n]);
+  c.row2_before = row_text(seen.at_key[n - 2], 2, 43, 80);
+  c.row2_after = row_text(seen.at_key[n], 2, 43, 80);
+  return c;
+}
+
+const Keys select_dead_beef = {down, ctrl_t, f4, right, right, right, ctrl_c};
+
+TEST(Copy, EachFormatGoesToTheClipboard) {
+  const struct {
+    keystroke answer;
+    std::string text;
+    std::string said;
+  } cases[] = {
+      {from_char('H'), "DE AD BE EF", "Clipboard: 4 bytes as hex"},
+      {from_char('h'), "DE AD BE EF", "Clipboard: 4 bytes as hex"},
+      {from_char('C'), "unsigned char data[4] = { 0xDE, 0xAD, 0xBE, 0xEF };",
+       "Clipboard: 4 bytes as C array"},
+      {from_char('b'), "3q2+7w==", "Clipboard: 4 bytes as base64"},
+  };
+  for (const auto& c : cases) {
+    const Copied got = copy_with(sample(), select_dead_beef + Keys{c.answer});
+    EXPECT_EQ(got.sent, osc52(c.text)) << c.said;
+    EXPECT_EQ(got.message, c.said);
+    EXPECT_EQ(got.question.substr(0, 59),
+              "Copy 4 bytes as: H hex, C C array, B base64, T text, F file");
+    EXPECT_EQ(got.row2_after, got.row2_before) << "the Page and Changes fields come back";
+  }
+}
+
+TEST(Copy, TheChangesAreLaidOverAndOneByteWithoutAMark) {
+  // 12 typed over DE, then the byte under the cursor alone.
+  const Copied one =
+      copy_with(sample(), {down, from_char('1'), from_char('2'), left, ctrl_c, from_char('H')});
+  EXPECT_EQ(one.sent, osc52("12"));
+  EXPECT_EQ(one.message, "Clipboard: 1 byte as hex");
+  EXPECT_EQ(one.question.substr(0, 16), "Copy 1 byte as: ");
+  const Copied four = copy_with(sample(), {down, from_char('1'), from_char('2'), left, ctrl_t, f4,
+                                           right, right, right, ctrl_c, from_char('H')});
+  EXPECT_EQ(four.sent, osc52("12 AD BE EF"));
+}
+
+TEST(Copy, TextOnlyWhenItIsUtf8Text) {
+  const Keys select_text = {down,  down,  ctrl_t, f4,     right,         right,
+                            right, right, right,  ctrl_c, from_char('T')};
+  const Copied text = copy_with(sample(), select_text);
+  EXPECT_EQ(text.sent, osc52("Hi\tyou"));
+  EXPECT_EQ(text.message, "Clipboard: 6 bytes as text");
+  const Copied bytes = copy_with(sample(), select_dead_beef + Keys{from_char('T')});
+  EXPECT_EQ(bytes.sent, "");
+  EXPECT_EQ(bytes.message, "Not UTF-8 text: use H, C, B or F");
+}
+
+TEST(Copy, EscOrAnotherKeySendsNothing) {
+  for (keystroke answer : {esc, from_char('x'), f1, ctrl_c}) {
+    const Copied got = copy_with(sample(), select_dead_beef + Keys{answer});
+    EXPECT_EQ(got.sent, "") << answer;
+    EXPECT_EQ(got.message, "4 bytes selected") << answer;
+    EXPECT_EQ(got.row2_after, got.row2_before);
+  }
+}
+
+// Terminals cap an OSC 52 string: text over 1 MiB is refused, at the limit it is sent.
+TEST(Copy, TextOverOneMebibyteIsRefused) {
+  const struct {
+    file_offset bytes;
+    keystroke format;
+    bool sent;
+  } cases[] = {
+      {1 << 20, from_char('T'), true},        {(1 << 20) + 1, from_char('T'), false},
+      {349525, from_char('H'), true},   // 3n - 1 = 1048574 characters
+      {349526, from_char('H'), false},  // 1048577
+      {(1 << 20) + 1, from_char('B'), false},
+  };
+  for (const auto& c : cases) {
+    char last[32];
+    std::snprintf(last, sizeof last, "0x%llX\n", static_cast<unsigned long long>(c.bytes - 1));
+    const Copied got = copy_with(std::string(static_cast<std::size_t>(c.bytes) + 5, 'a'),
+                                 {ctrl_t, ctrl_g, ctrl_c, c.format}, last);
+    EXPECT_EQ(!got.sent.empty(), c.sent) << c.bytes;
+    if (!c.sent) {
+      EXPECT_EQ(got.message, "Over 1 MiB for the clipboard: use F, file") << c.bytes;
+    }
+  }
+}
+
+// A notice as the message line shows it: its first 42 characters, without trailing blanks.
+std::string shown(const std::string& text) {
+  std::string s = text.substr(0, layout::message_width);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+// The export: Ctrl+T at 0x100, Ctrl+G to 0x1FF, Ctrl+C, F and a name.
+struct Exported {
+  std::string message;
+  std::string question;  // the line after the name (the overwrite question, when asked)
+  std::string row2_before, row2_after;
+};
+
+// `before` runs first, reading its answers from `before_input`.
+Exported export_with(const std::string& edited, const std::string& input, const Keys& after_f,
+                     const Keys& before = {}, const std::string& before_input = "") {
+  Session s;
+  Screens seen(s);
+  s.stdin_text(before_input + "0x100\n0x1FF\n" + input);
+  const Keys ks = before + Keys{ctrl_g, ctrl_t, ctrl_g, ctrl_c, from_char('F')} + after_f;
+  for (keystroke k : ks) s.keys({k});
+  s.keys({esc, from_char('N')});
+  s.run({edited});
+  Exported r;
+  const std::size_t n = ks.size();
+  r.message = message_line(seen.at_key[n]);
+  r.question = row_text(seen.at_key[n - after_f.size()], 2, 1, 80);
+  r.row2_before = row_text(seen.at_key[n - after_f.size() - 3], 2, 43, 80);
+  r.row2_after = row_text(seen.at_key[n], 2, 43, 80);
+  return r;
+}
+
+TEST(CopyToFile, WritesTheSelectionWithTheChangesIntoANewFile) {
+  TempFile f(sample());
+  const std::string out = f.dir() + "/OUT.BIN";
+  // 77 typed at 0x1FF before the selection is made.
+  const Exported r =
+      export_with(f.path(), out + "\n", {}, {ctrl_g, from_char('7'), from_char('7')}, "0x1FF\n");
+  std::string want = sample().substr(0x100, 0x100);
+  want[0xFF] = 0x77;
+  EXPECT_EQ(read_whole_file(out), want);
+  EXPECT_EQ(r.message, shown("256 bytes written to " + out));
+  EXPECT_EQ(r.row2_after, r.row2_before);
+  EXPECT_EQ(f.contents(), sample()) << "the edited file is untouched";
+}
+
+TEST(CopyToFile, AnExistingFileIsOverwrittenOnlyOnY) {
+  const struct {
+    keystroke answer;
+    bool overwritten;
+  } cases[] = {
+      {from_char('Y'), true}, {from_char('y'), true}, {from_char('N'), false}, {esc, false}};
+  for (const auto& c : cases) {
+    TempFile f(sample());
+    const std::string out = f.dir() + "/old";
+    const std::string old(1000, 'x');  // longer than the export: cut to it
+    write_whole_file(out, old);
+    const Exported r = export_with(f.path(), out + "\n", {c.answer});
+    const std::string asked = out + " exists: overwrite (Y/N)?";
+    EXPECT_EQ(r.question.substr(0, asked.size()), asked) << c.answer;
+    EXPECT_EQ(read_whole_file(out), c.overwritten ? sample().substr(0x100, 0x100) : old);
+    if (!c.overwritten) {
+      EXPECT_EQ(r.message, "256 bytes selected") << "the question cleared";
+    }
+  }
+}
+
+TEST(CopyToFile, TheEditedFileIsRefusedUnderAnyName) {
+  TempFile f(sample(), "edited.bin");
+  const std::string link = f.dir() + "/link", hard = f.dir() + "/hard";
+  ASSERT_EQ(::symlink(f.path().c_str(), link.c_str()), 0);
+  ASSERT_EQ(::link(f.path().c_str(), hard.c_str()), 0);
+  for (const std::string& name : {f.path(), link, hard}) {
+    const Exported r = export_with(f.path(), name + "\n", {});
+    EXPECT_EQ(r.message, shown(name + " is the file being edited"));
+    EXPECT_EQ(f.contents(), sample()) << name;
+  }
+  ::unlink(link.c_str());
+  ::unlink(hard.c_str());
+}
+
+TEST(CopyToFile, ErrorsAreNamed) {
+  TempFile f(sample());
+  const std::string dir = f.dir() + "/d";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  const std::string fifo = f.dir() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {"/nonexistent-pemzo-dir/x", "/nonexistent-pemzo-dir/x: No such file or"},
+      {dir, dir + " is not a regular file"},
+      {"/dev/null", "/dev/null is not a regular file"},
+      {fifo, fifo + " is not a regular file"},  // and no wait for a reader
+  };
+  for (const auto& c : cases) {
+    const Exported r = export_with(f.path(), c.name + "\n", {});
+    EXPECT_EQ(r.message, shown(c.message)) << c.name;
+  }
+  // An empty name asks nothing and writes nothing.
+  const Exported none = export_with(f.path(), "\n", {});
+  EXPECT_EQ(none.message, "256 bytes selected");
+  ::rmdir(dir.c_str());
+  ::unlink(fifo.c_str());
+}
+
+TEST(CopyToFile, EscDuringTheWriteRemovesThePartialFile) {
+  TempFile f("");
+  const file_offset size = file_offset{64} << 20;
+  ASSERT_TRUE(make_sparse_file(f.path(), size));
+  const std::string out = f.dir() + "/part";
+  const CancelledScan r = cancel_long_scan(f.path(), "0x3FFFFFF\n" + out + "\n",
+                                           {ctrl_t, ctrl_g, ctrl_c, from_char('F')});
+  EXPECT_TRUE(r.progress_seen);
+  EXPECT_EQ(message_line(r.last), shown("Cancelled; " + out + " removed"));
+  EXPECT_NE(::access(out.c_str(), F_OK), 0) << "the partial file is gone";
+}
+
+}  // namespace
+}  // namespace pemzo::test
