@@ -74,6 +74,7 @@ constexpr KeyBinding own_bindings[] = {
     {keys::ctrl_o, compare_with_file},   {keys::ctrl_d, next_difference},
     {keys::ctrl_b, previous_difference}, {keys::ctrl_k, toggle_byte_classes},
     {keys::f11, show_keys_window},       {keys::f12, data_inspector},
+    {keys::ctrl_e, search_utf16},        {keys::ctrl_r, replace_matches},
 };
 
 key_handler own_command_for(keystroke word) {
