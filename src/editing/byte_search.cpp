@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #if defined(__x86_64__)
@@ -641,11 +642,47 @@ struct ByteSearchAccess {
     }
     return p.any_case_ ? matches_as<true>(at, x, n) : matches_as<false>(at, x, n);
   }
-  // The spacing of candidates at which a scan stops as dense. A masked pattern has no fallback
-  // to stop for: once its probe has been chosen from the data it goes on however dense.
+  // The spacing of candidates at which a scan stops as dense. A masked pattern whose longest
+  // run of fixed bytes is a single byte has no fallback to stop for: once its probe has been
+  // chosen from the data it goes on however dense.
   static std::size_t stop_spacing(const BytePattern& p, bool sampled) {
     if (!sampled) return busy_spacing;
-    return p.mask_.empty() ? dense_spacing(p.size()) : 0;
+    if (p.mask_.empty()) return dense_spacing(p.size());
+    return p.forward_.needle.size() >= 2 ? dense_spacing(p.size()) : 0;
+  }
+
+  // The fallback of a masked pattern over the match positions [from, end): Two-Way finds its
+  // longest run of fixed bytes (at run_offset_), and each place it stands is compared whole.
+  static std::optional<std::size_t> masked_stretch_forward(const BytePattern& p,
+                                                           const std::uint8_t* hay,
+                                                           std::size_t from, std::size_t end) {
+    const std::size_t r = p.run_offset_, len = p.forward_.needle.size();
+    while (from < end) {
+      const std::size_t h = end - from + len - 1;
+      const auto j = p.any_case_ ? two_way<true, false>(hay + from + r, h, p.forward_)
+                                 : two_way<false, false>(hay + from + r, h, p.forward_);
+      if (!j) return std::nullopt;
+      const std::size_t pos = from + *j;
+      if (matches(p, hay + pos)) return pos;
+      from = pos + 1;
+    }
+    return std::nullopt;
+  }
+  // The same downward: the last match among the positions [from, top).
+  static std::optional<std::size_t> masked_stretch_backward(const BytePattern& p,
+                                                            const std::uint8_t* hay,
+                                                            std::size_t from, std::size_t top) {
+    const std::size_t r = p.run_offset_, len = p.backward_.needle.size();
+    while (top > from) {
+      const std::size_t h = top - from + len - 1;
+      const auto j = p.any_case_ ? two_way<true, true>(hay + from + r, h, p.backward_)
+                                 : two_way<false, true>(hay + from + r, h, p.backward_);
+      if (!j) return std::nullopt;
+      const std::size_t pos = from + (h - *j - len);
+      if (matches(p, hay + pos)) return pos;
+      top = pos;
+    }
+    return std::nullopt;
   }
 
   static bool probe_passes(const Probe& probe, const std::uint8_t* at) {
@@ -844,7 +881,9 @@ struct ByteSearchAccess {
       // The positions [o.at, end) by the fallback.
       const std::size_t end = std::min(npos, o.at + stretch);
       stretch = std::min(2 * stretch, longest_stretch);
-      if (const auto j = two_way_in<false>(p, hay.data() + o.at, end - o.at + n - 1)) {
+      if (!p.mask_.empty()) {
+        if (const auto j = masked_stretch_forward(p, hay.data(), o.at, end)) return j;
+      } else if (const auto j = two_way_in<false>(p, hay.data() + o.at, end - o.at + n - 1)) {
         return o.at + *j;
       }
       i = end;
@@ -879,6 +918,11 @@ struct ByteSearchAccess {
       // The positions [start, o.at] by the fallback.
       const std::size_t start = o.at + 1 > stretch ? o.at + 1 - stretch : 0;
       stretch = std::min(2 * stretch, longest_stretch);
+      if (!p.mask_.empty()) {
+        if (const auto j = masked_stretch_backward(p, hay.data(), start, o.at + 1)) return j;
+        top = start;
+        continue;
+      }
       const std::size_t h = o.at + 1 - start + n - 1;
       if (const auto j = two_way_in<true>(p, hay.data() + start, h)) return start + (h - *j - n);
       top = start;
@@ -999,7 +1043,29 @@ struct ByteSearchAccess {
       return a >= common_rank && b >= common_rank;
     });
 
-    if (!p.mask_.empty()) return;  // no fallback to prepare
+    if (!p.mask_.empty()) {
+      // The fallback searches the longest run of fixed bytes (the first of equal ones).
+      std::size_t best = 0, best_length = 0;
+      for (std::size_t k = 0; k < n;) {
+        if (p.mask_[k] != 0xFF) {
+          ++k;
+          continue;
+        }
+        std::size_t e = k;
+        while (e < n && p.mask_[e] == 0xFF) ++e;
+        if (e - k > best_length) best = k, best_length = e - k;
+        k = e;
+      }
+      p.run_offset_ = best;
+      if (best_length < 2) return;  // no fallback: a single byte gains nothing from Two-Way
+      const auto run = p.folded_.begin() + static_cast<std::ptrdiff_t>(best);
+      p.forward_ = make_two_way(std::vector<std::uint8_t>(run, run + best_length), p.any_case_);
+      p.backward_ =
+          make_two_way(std::vector<std::uint8_t>(std::make_reverse_iterator(run + best_length),
+                                                 std::make_reverse_iterator(run)),
+                       p.any_case_);
+      return;
+    }
     p.forward_ = make_two_way(p.folded_, p.any_case_);
     p.backward_ =
         make_two_way(std::vector<std::uint8_t>(p.folded_.rbegin(), p.folded_.rend()), p.any_case_);

@@ -10,6 +10,9 @@
 // that data; where it still passes too many, the next stretch of the buffer is searched by the
 // Two-Way algorithm (with a skip by the last two bytes of the window), which is linear whatever
 // the pattern and the data, and the prefilter is tried again after it.
+// A pattern with wildcards takes fixed bytes only into its prefilter; its fallback is Two-Way on
+// its longest run of fixed bytes, each place where that run stands then compared whole under the
+// mask (without a run of two or more, the prefilter goes on however often its bytes pass).
 //
 // A buffer is searched on its own: a caller that searches a file block by block keeps the
 // pattern's length - 1 bytes of the neighbouring block beside each block itself (before it
@@ -96,8 +99,9 @@ class BytePattern {
   bool any_case_ = false;
   SimdLevel level_ = SimdLevel::portable;
   Probe probe_;
-  TwoWay forward_;
+  TwoWay forward_;  // of the pattern, or of a masked pattern's longest run of fixed bytes
   TwoWay backward_;
+  std::size_t run_offset_ = 0;  // where that run begins in a masked pattern
 };
 
 // The offset in `hay` of the first occurrence of the pattern, or nullopt.

@@ -368,6 +368,44 @@ TEST(MaskedPattern, AnyCaseUnderAMask) {
   EXPECT_EQ(find_forward(bytes_of("xAz#"), p), std::nullopt);
 }
 
+// Two letters at random: every fixed byte passes the prefilter densely, so the scan goes over to
+// Two-Way on the longest run of fixed bytes and compares each place whole; the results are those
+// of a compare at every position.
+TEST(MaskedPattern, DenseDataTakesTheRunFallback) {
+  std::mt19937 random(7);
+  Bytes hay(300'000);
+  for (auto& c : hay) c = (random() & 1) != 0 ? 'a' : 'b';
+  const auto reference = [&](const Bytes& pat, const Bytes& mask, bool backward) {
+    std::optional<std::size_t> found;
+    for (std::size_t pos = 0; pos + pat.size() <= hay.size(); ++pos) {
+      bool same = true;
+      for (std::size_t k = 0; k < pat.size() && same; ++k)
+        same = ((hay[pos + k] ^ pat[k]) & mask[k]) == 0;
+      if (same) {
+        found = pos;
+        if (!backward) break;
+      }
+    }
+    return found;
+  };
+  for (const std::size_t length : {6u, 14u, 24u}) {
+    Bytes pat(hay.begin() + 280'000, hay.begin() + 280'000 + static_cast<std::ptrdiff_t>(length));
+    Bytes mask(length, 0xFF);
+    mask[2] = mask[length - 3] = 0;
+    pat[length / 2] ^= 3;  // neither letter: found nowhere
+    for (SimdLevel level : {SimdLevel::portable, SimdLevel::avx2}) {
+      if (!simd_level_available(level)) continue;
+      const BytePattern p(pat, mask, false, level);
+      EXPECT_EQ(find_forward(hay, p), reference(pat, mask, false)) << length;
+      EXPECT_EQ(find_backward(hay, p), reference(pat, mask, true)) << length;
+    }
+    pat[length / 2] ^= 3;  // back: found
+    const BytePattern p(pat, mask);
+    EXPECT_EQ(find_forward(hay, p), reference(pat, mask, false)) << length;
+    EXPECT_EQ(find_backward(hay, p), reference(pat, mask, true)) << length;
+  }
+}
+
 }  // namespace masked
 
 // Two patterns of one length at once: the nearest start of either wins, and the hit says
