@@ -46,7 +46,7 @@ struct Pattern {
   std::string shown;
 };
 
-// The UTF-16 byte order a match of `p` was found in, for the message line.
+// The UTF-16 byte order a match was found in (the scan's `which`), for the message line.
 const char* byte_order_name(int which) {
   return which == 1 ? "UTF-16BE" : "UTF-16LE";
 }
