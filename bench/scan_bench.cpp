@@ -2,7 +2,8 @@
 // random bytes, one of text and one of zeros with sparse 02 01 pairs, each with absent
 // patterns of 4, 8 and 16 bytes and the hard patterns of its kind. The contenders per case:
 // pread of 1 MiB blocks alone, a memmem loop over the same blocks, grep -c -F, and the editor's
-// scanner (the document's reads, the changes laid over) forward, backward and in any case.
+// scanner (the document's reads, the changes laid over) forward, backward, in any case, with the
+// pattern's second byte a ?? wildcard, and as UTF-16 text in both byte orders at once.
 // Then the next-difference scan of two equal files against reading both, and a forward search
 // through a file evicted from the page cache against cat of the same evicted file.
 //
@@ -120,8 +121,39 @@ std::size_t memmem_loop(const std::string& path, const std::string& pattern) {
 // The editor's scan: the document over the file, with an empty journal laid over every block.
 // `watched`: a progress call after every block that reads the clock, as the editor's scan watch
 // does.
+// The forms of pattern the editor searches beyond plain bytes: a hex pattern with a ?? wildcard,
+// and text as UTF-16 in both byte orders at once.
+struct Form {
+  std::vector<std::uint8_t> mask;    // empty: every byte compared
+  std::vector<std::uint8_t> second;  // empty: one pattern
+};
+
+// The pattern with its second byte a wildcard (the first when it has one byte).
+Form wildcard_form(const std::string& pattern) {
+  Form f;
+  f.mask.assign(pattern.size(), 0xFF);
+  f.mask[pattern.size() > 1 ? 1 : 0] = 0;
+  return f;
+}
+
+// Each byte of the text as one UTF-16 unit: the little-endian bytes, and the big-endian ones as
+// the second pattern.
+std::string utf16_le(const std::string& text) {
+  std::string le;
+  for (const char c : text) le += std::string{c, '\0'};
+  return le;
+}
+Form utf16_form(const std::string& text) {
+  Form f;
+  for (const char c : text) {
+    f.second.push_back(0);
+    f.second.push_back(static_cast<std::uint8_t>(c));
+  }
+  return f;
+}
+
 file_offset pemzo_scan(const std::string& path, const std::string& pattern, bool backward,
-                       bool any_case, bool watched = false) {
+                       bool any_case, bool watched = false, const Form& form = {}) {
   int error = 0;
   std::optional<pemzo::FileStream> file = pemzo::FileStream::open(path, false, &error);
   if (!file) return -2;
@@ -133,6 +165,8 @@ file_offset pemzo_scan(const std::string& path, const std::string& pattern, bool
   r.start = 0;
   r.end = doc.length();
   r.any_case = any_case;
+  r.mask = form.mask;
+  r.second = form.second;
   file->advise_sequential(0, r.end);
   const pemzo::block_reader read = [&doc](file_offset at, std::uint8_t* dest, std::size_t n) {
     return doc.read(at, dest, n);
@@ -231,16 +265,19 @@ std::string shown(const std::string& pattern) {
 
 // The --one form: one file, one hex pattern, the best of `rounds` forward scans.
 int time_one_scan(const std::string& path, const std::string& hex, int rounds) {
-  const std::optional<std::vector<std::uint8_t>> bytes = pemzo::parse_hex_bytes(hex);
-  if (!bytes || bytes->empty()) {
-    std::fprintf(stderr, "not a hex pattern: %s\n", hex.c_str());
+  const pemzo::HexPattern hex_pattern = pemzo::parse_hex_pattern(hex);
+  if (!hex_pattern.error.empty()) {
+    std::fprintf(stderr, "not a hex pattern: %s (%s)\n", hex.c_str(), hex_pattern.error.c_str());
     return 2;
   }
-  const std::string pattern(bytes->begin(), bytes->end());
+  const std::string pattern(hex_pattern.bytes.begin(), hex_pattern.bytes.end());
+  Form form;
+  if (hex_pattern.any_wildcard()) form.mask = hex_pattern.mask;
   file_offset found = -2;
   double best = 1e30;
   for (int round = 0; round < std::max(rounds, 1); ++round)
-    best = std::min(best, seconds([&] { found = pemzo_scan(path, pattern, false, false, true); }));
+    best = std::min(best,
+                    seconds([&] { found = pemzo_scan(path, pattern, false, false, true, form); }));
   if (found == -2) {
     std::fprintf(stderr, "cannot open %s\n", path.c_str());
     return 1;
@@ -295,6 +332,10 @@ int main(int argc, char** argv) {
     for (const std::string& p : f.patterns) {
       if (memmem_loop(path, p) != 0)
         std::fprintf(stderr, "note: %s occurs in %s\n", shown(p).c_str(), f.name.c_str());
+      if (pemzo_scan(path, p, false, false, false, wildcard_form(p)) != -1 ||
+          pemzo_scan(path, utf16_le(p), false, false, false, utf16_form(p)) != -1)
+        std::fprintf(stderr, "note: a wildcard or UTF-16 form of %s occurs in %s\n",
+                     shown(p).c_str(), f.name.c_str());
       const std::vector<Contender> contenders = {
           {"pread alone", [&] { sink = sink + read_loop(path); }},
           {"memmem loop", [&] { sink = sink + memmem_loop(path, p); }},
@@ -302,6 +343,12 @@ int main(int argc, char** argv) {
           {"Pemzo forward", [&] { sink = sink + pemzo_scan(path, p, false, false); }},
           {"Pemzo backward", [&] { sink = sink + pemzo_scan(path, p, true, false); }},
           {"Pemzo any case", [&] { sink = sink + pemzo_scan(path, p, false, true); }},
+          {"Pemzo wildcard",
+           [&] { sink = sink + pemzo_scan(path, p, false, false, false, wildcard_form(p)); }},
+          {"Pemzo UTF-16",
+           [&] {
+             sink = sink + pemzo_scan(path, utf16_le(p), false, false, false, utf16_form(p));
+           }},
       };
       race(f.name + " \"" + shown(p) + "\"", path, bytes, contenders, rounds);
     }

@@ -1,17 +1,20 @@
 // libFuzzer target: the byte search kernel against a plain reference search, at every SIMD
-// level the CPU has and with the fallback alone, forward and backward, exact and any-case.
-// Traps on the first difference.
+// level the CPU has and with the fallback alone, forward and backward, exact and any-case,
+// with wildcard masks, and two patterns at once. Traps on the first difference.
 //
 // Input layout:
 //   byte 0      flags: 1 the pattern is cut from the buffer (else taken from the input),
 //               2 one byte of a cut pattern changed, 4 and 8 an alphabet the buffer's and the
 //               pattern's bytes are mapped onto (none, "ab", 00 01 02, "aA@`{["), 16 and 32
 //               both: the buffer repeated to 70 KB or more (dense candidates over more than
-//               the fallback's stretch)
+//               the fallback's stretch), 64 wildcards where bit k % 16 of bytes 2 and 3 is
+//               set, 128 two patterns at once: the pattern with a byte put in front (the
+//               shape of UTF-16 text in both byte orders), and the pattern reversed
 //   byte 1      pattern length: 1 + byte % 80
 //   bytes 2, 3  where the pattern is cut from, or which byte is changed
 //   then        the pattern's bytes (when not cut), then the buffer
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,12 +38,13 @@ struct Matches {
 // The plain search: every position in turn, the pattern compared whole; the first and the last
 // match. Any-case is the same search over copies with A-Z lower-cased. Left out of the coverage
 // instrumentation, whose comparison hooks would make it the bulk of the run on long buffers.
-__attribute__((no_sanitize("coverage"))) Matches reference(const Bytes& hay, const Bytes& pat) {
+__attribute__((no_sanitize("coverage"))) Matches reference(const Bytes& hay, const Bytes& pat,
+                                                           const Bytes& mask = {}) {
   Matches m;
   if (pat.empty() || hay.size() < pat.size()) return m;
   for (std::size_t pos = 0; pos + pat.size() <= hay.size(); ++pos) {
     std::size_t k = 0;
-    while (k < pat.size() && hay[pos + k] == pat[k]) ++k;
+    while (k < pat.size() && ((hay[pos + k] ^ pat[k]) & (mask.empty() ? 0xFF : mask[k])) == 0) ++k;
     if (k < pat.size()) continue;
     if (!m.first) m.first = pos;
     m.last = pos;
@@ -51,6 +55,36 @@ __attribute__((no_sanitize("coverage"))) Matches reference(const Bytes& hay, con
 Bytes folded(Bytes b) {
   for (auto& c : b) c = fold(c, true);
   return b;
+}
+
+// Two patterns at once: the nearest start of either in each direction, and which.
+void check_either(const Bytes& hay, const Bytes& a, const Bytes& b) {
+  const Matches ma = reference(hay, a), mb = reference(hay, b);
+  const pemzo::EitherPattern either{pemzo::BytePattern(a), pemzo::BytePattern(b)};
+  const auto first = either.find_forward(hay), last = either.find_backward(hay);
+  const auto nearest = [](std::optional<std::size_t> x, std::optional<std::size_t> y, bool low) {
+    if (!x) return y;
+    if (!y) return x;
+    return low ? std::min(x, y) : std::max(x, y);
+  };
+  const auto want_first = nearest(ma.first, mb.first, true);
+  const auto want_last = nearest(ma.last, mb.last, false);
+  const auto at = [](const auto& hit) {
+    return hit ? std::optional<std::size_t>(hit->offset) : std::nullopt;
+  };
+  if (at(first) != want_first || at(last) != want_last) {
+    std::fprintf(stderr, "either search differs\n");
+    __builtin_trap();
+  }
+  // The reported pattern is one that stands there.
+  for (const auto& hit : {first, last}) {
+    if (!hit) continue;
+    const Bytes& p = hit->which == 0 ? a : b;
+    if (!std::equal(p.begin(), p.end(), hay.begin() + static_cast<std::ptrdiff_t>(hit->offset))) {
+      std::fprintf(stderr, "either search names the wrong pattern\n");
+      __builtin_trap();
+    }
+  }
 }
 
 void check(std::optional<std::size_t> got, std::optional<std::size_t> want, const char* path,
@@ -100,15 +134,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 2) pat[where % n] ^= static_cast<std::uint8_t>(1 + (where >> 8) % 255);
   }
 
+  Bytes mask;
+  if (flags & 64) {
+    mask.assign(n, 0xFF);
+    for (std::size_t k = 0; k < n; ++k) {
+      if ((where >> (k % 16)) & 1) mask[k] = 0;
+    }
+  }
+  if (flags & 128) {
+    Bytes moved{static_cast<std::uint8_t>(where)};
+    moved.insert(moved.end(), pat.begin(), pat.end() - 1);
+    check_either(hay, pat, moved);
+    check_either(hay, pat, Bytes(pat.rbegin(), pat.rend()));
+  }
+
   for (bool any_case : {false, true}) {
     const Bytes ref_hay = any_case ? folded(hay) : hay;
     const Bytes ref_pat = any_case ? folded(pat) : pat;
-    const Matches want = reference(ref_hay, ref_pat);
+    const Matches want = reference(ref_hay, ref_pat, mask);
     const auto want_forward = want.first, want_backward = want.last;
     for (pemzo::SimdLevel level :
          {pemzo::SimdLevel::portable, pemzo::SimdLevel::sse2, pemzo::SimdLevel::avx2}) {
       if (!pemzo::simd_level_available(level)) continue;
-      const pemzo::BytePattern p(pat, any_case, level);
+      const pemzo::BytePattern p(pat, mask, any_case, level);
       const char* name = pemzo::simd_level_name(level);
       check(pemzo::find_forward(hay, p), want_forward, name, false, any_case);
       check(pemzo::find_backward(hay, p), want_backward, name, true, any_case);

@@ -35,6 +35,7 @@ inline constexpr keystroke ctrl_b = 0x3002, ctrl_c = 0x2E03, ctrl_d = 0x2004, ct
                            ctrl_p = 0x1910, ctrl_r = 0x1312, ctrl_t = 0x1414, ctrl_u = 0x1615,
                            ctrl_w = 0x1117, ctrl_z = 0x2C1A;
 inline constexpr keystroke alt_e = 0x1200;
+inline constexpr keystroke ctrl_e = 0x1205;
 
 // The keystroke word of a printable ASCII character or control code (scan byte of its
 // US-keyboard key; 0 where there is none).

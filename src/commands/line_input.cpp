@@ -57,7 +57,7 @@ void read_line_from_keys(Editor& e, std::string& buffer) {
 // Standard input that is not the terminal: bytes without echo. A carriage return takes the
 // next byte with it (the line feed of a CR LF pair, whatever it is); end of input ends the line.
 // The prompt is shown first; Esc on the terminal while the line is awaited cancels it.
-void read_line_from_stdin(Editor& e, std::string& buffer) {
+void read_line_from_stdin(Editor& e, std::string& buffer, bool non_ascii) {
   present(e);
   for (;;) {
     const std::optional<std::uint8_t> byte = e.host.read_stdin_byte();
@@ -75,25 +75,27 @@ void read_line_from_stdin(Editor& e, std::string& buffer) {
       if (!buffer.empty()) buffer.pop_back();
       continue;
     }
-    if (printable(c) && buffer.size() < max_line) buffer.push_back(static_cast<char>(c));
+    if ((printable(c) || (non_ascii && c >= 0x80)) && buffer.size() < max_line) {
+      buffer.push_back(static_cast<char>(c));
+    }
   }
 }
 
 }  // namespace
 
-void read_line(Editor& e, std::string& buffer) {
+void read_line(Editor& e, std::string& buffer, bool non_ascii) {
   buffer.clear();
   if (e.host.prompts_from_terminal() && e.ui != nullptr) {
     read_line_from_keys(e, buffer);
   } else {
-    read_line_from_stdin(e, buffer);
+    read_line_from_stdin(e, buffer, non_ascii);
   }
 }
 
-std::string ask_line(Editor& e, const char* prompt) {
+std::string ask_line(Editor& e, const char* prompt, bool non_ascii) {
   show_message(e, 1, 0, attr::prompt, prompt);
   std::string line;
-  read_line(e, line);
+  read_line(e, line, non_ascii);
   return line;
 }
 

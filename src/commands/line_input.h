@@ -11,8 +11,9 @@ struct Editor;
 // (echo at the cursor, Backspace, Esc cancels with an empty line, Enter ends it); otherwise
 // standard input is read byte by byte without echo, end of input ends the line, and Esc on
 // the terminal cancels it with an empty line.
-void read_line(Editor& e, std::string& buffer);
+// With `non_ascii`, bytes from 0x80 up read from standard input are kept too (UTF-8 text).
+void read_line(Editor& e, std::string& buffer, bool non_ascii = false);
 // Show `prompt` on the message line in the prompt attribute, then read_line: the answer.
-std::string ask_line(Editor& e, const char* prompt);
+std::string ask_line(Editor& e, const char* prompt, bool non_ascii = false);
 
 }  // namespace pemzo

@@ -8,6 +8,7 @@
 
 #include "base/keys.h"
 #include "commands/editor.h"
+#include "commands/key_reading.h"
 #include "commands/line_input.h"
 #include "commands/page_display.h"
 #include "commands/scan_watch.h"
@@ -40,21 +41,36 @@ bool ask_pattern(Editor& e, const char* prompt, std::string& answer) {
 struct Pattern {
   SearchKind kind = SearchKind::none;
   std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> mask;    // hex with "??": 0 for any byte, 0xFF elsewhere
+  std::vector<std::uint8_t> second;  // UTF-16: the big-endian bytes (`bytes` are little-endian)
   std::string shown;
 };
+
+// The UTF-16 byte order a match was found in (the scan's `which`), for the message line.
+const char* byte_order_name(int which) {
+  return which == 1 ? "UTF-16BE" : "UTF-16LE";
+}
 
 // The kept pattern of `kind`, or nullopt when there is none.
 std::optional<Pattern> kept_pattern(const Editor& e, SearchKind kind) {
   const std::string& text = kind == SearchKind::hex        ? e.search.hex_pattern_text
                             : kind == SearchKind::any_case ? e.search.any_case_pattern
+                            : kind == SearchKind::utf16    ? e.search.utf16_pattern
                                                            : e.search.text_pattern;
   if (kind == SearchKind::none || text.empty()) return std::nullopt;
   if (kind == SearchKind::hex) {
-    std::optional<std::vector<std::uint8_t>> bytes = parse_hex_bytes(text);
-    if (!bytes) return std::nullopt;  // never kept: only a valid hex text replaces the kept one
-    return Pattern{kind, std::move(*bytes), text};
+    HexPattern hex = parse_hex_pattern(text);
+    if (!hex.error.empty()) return std::nullopt;  // never kept: only an accepted text is
+    Pattern p{kind, std::move(hex.bytes), {}, {}, text};
+    if (hex.any_wildcard()) p.mask = std::move(hex.mask);
+    return p;
   }
-  return Pattern{kind, std::vector<std::uint8_t>(text.begin(), text.end()), text};
+  if (kind == SearchKind::utf16) {
+    const std::optional<std::vector<std::uint16_t>> units = utf16_of(text);
+    if (!units || units->empty()) return std::nullopt;
+    return Pattern{kind, utf16_bytes(*units, false), {}, utf16_bytes(*units, true), text};
+  }
+  return Pattern{kind, std::vector<std::uint8_t>(text.begin(), text.end()), {}, {}, text};
 }
 
 // One pass of the scanner over the document: the matches that begin at or after `start` and
@@ -63,6 +79,8 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
                      ScanWatch& watch) {
   ScanRequest request;
   request.pattern = p.bytes;
+  request.mask = p.mask;
+  request.second = p.second;
   request.start = start;
   request.end = end;
   request.any_case = p.kind == SearchKind::any_case;
@@ -99,7 +117,11 @@ void search_from(Editor& e, const Pattern& p, file_offset from) {
   file_offset target = from;
   if (result.outcome == ScanOutcome::found) {
     target = result.offset;
-    if (watch.shown()) clear_message(e);
+    if (p.kind == SearchKind::utf16) {
+      show_notice(e, std::string("Found as ") + byte_order_name(result.which));
+    } else if (watch.shown()) {
+      clear_message(e);
+    }
   } else {
     show_not_found(e, p.shown);
     // A repeat from the last byte starts past the end; the cursor stays on a byte.
@@ -148,10 +170,14 @@ void search_wrapping(Editor& e, bool backward) {
     case ScanOutcome::found:
       break;
   }
-  if (wrapped)
+  if (p->kind == SearchKind::utf16) {
+    show_notice(e, std::string(wrapped ? "Search wrapped; found as " : "Found as ") +
+                       byte_order_name(result.which));
+  } else if (wrapped) {
     show_notice(e, "Search wrapped");
-  else if (e.st.message_shown)
+  } else if (e.st.message_shown) {
     clear_message(e);
+  }
   land_on(e, p->kind, result.offset);
 }
 
@@ -164,6 +190,110 @@ bool start_repeat(Editor& e, const std::string& kept) {
   }
   e.st.repeat_search = true;
   return true;
+}
+
+// What Ctrl+R writes over each match: the bytes in the pattern's own form, with a mask where
+// "??" keeps the byte, and for UTF-16 the big-endian bytes for matches found in that order.
+struct Replacement {
+  std::vector<std::uint8_t> bytes, mask, second;
+};
+
+// The replacement typed for `p`, or a notice saying why it is refused.
+std::optional<Replacement> replacement_for(const Pattern& p, const std::string& answer,
+                                           std::string& refused) {
+  const std::size_t n = p.bytes.size();
+  Replacement r;
+  const char* unit = "characters";
+  std::size_t typed = 0;
+  switch (p.kind) {
+    case SearchKind::hex: {
+      HexPattern hex = parse_hex_pattern(answer, true);
+      if (!hex.error.empty()) {
+        refused = hex.error;
+        return std::nullopt;
+      }
+      r.bytes = std::move(hex.bytes);
+      r.mask = std::move(hex.mask);
+      unit = "hex pairs";
+      typed = r.bytes.size();
+      break;
+    }
+    case SearchKind::utf16: {
+      const std::optional<std::vector<std::uint16_t>> units = utf16_of(answer);
+      if (!units) {
+        refused = "Not valid UTF-8 text";
+        return std::nullopt;
+      }
+      r.bytes = utf16_bytes(*units, false);
+      r.second = utf16_bytes(*units, true);
+      unit = "UTF-16 units";
+      typed = units->size();
+      break;
+    }
+    default:
+      r.bytes.assign(answer.begin(), answer.end());
+      typed = r.bytes.size();
+      break;
+  }
+  if (r.bytes.size() != n) {
+    const std::size_t want = p.kind == SearchKind::utf16 ? n / 2 : n;
+    refused = "The replacement needs " + std::to_string(want) + " " + unit + ", not " +
+              std::to_string(typed);
+    return std::nullopt;
+  }
+  if (r.mask.empty()) r.mask.assign(n, 0xFF);
+  return r;
+}
+
+// Record the replacement over the match at `at` (found in the second byte order when
+// `which` is 1): every byte it sets is one journal_record, in offset order. False, with
+// nothing recorded, when the journal has no room for all of them.
+bool replace_one(Editor& e, const Replacement& r, file_offset at, int which) {
+  const std::vector<std::uint8_t>& bytes = which == 1 ? r.second : r.bytes;
+  ChangeJournal& j = e.journal;
+  int fresh = 0, again = 0;  // bytes without a live change yet, and bytes with one
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    if (r.mask[k] == 0) continue;
+    (journal_lookup(j, at + static_cast<file_offset>(k)) == -1 ? fresh : again) += 1;
+  }
+  // journal_record refuses every byte once the journal is full, those it knows included.
+  const int room = j.capacity - j.change_count;
+  if (fresh + again > 0 && (room <= 0 || fresh > room || (fresh == room && again > 0))) {
+    return false;
+  }
+  // Bytes already in the journal first, while it has room for them all.
+  for (const bool known : {true, false}) {
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      const file_offset offset = at + static_cast<file_offset>(k);
+      if (r.mask[k] == 0 || (journal_lookup(j, offset) != -1) != known) continue;
+      const std::optional<std::uint8_t> old_byte = e.doc.file_byte_at(offset);
+      if (!old_byte) continue;  // the file was cut behind the editor: no byte to change
+      journal_record(j, offset, bytes[k], *old_byte);
+    }
+  }
+  return true;
+}
+
+enum class Answer { yes, no, all, stop };
+
+// "Replace (Y/N/A)?" on the message line, until one of its keys (or Esc) is pressed.
+Answer ask_replace(Editor& e) {
+  show_message(e, 1, 0, attr::prompt, "Replace (Y/N/A)?");
+  for (;;) {
+    const int key = read_command_key(e);
+    if (e.keys.input_ended || key == 0x1B) return Answer::stop;
+    if (!e.keys.key_is_ascii) continue;
+    switch (key | 0x20) {
+      case 'y':
+        return Answer::yes;
+      case 'n':
+        return Answer::no;
+      case 'a':
+        return Answer::all;
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -185,12 +315,12 @@ void search_hex(Editor& e) {
   if (!repeat) {
     std::string answer;
     if (!ask_pattern(e, "Search for HEX:", answer)) return;
-    if (answer.size() % 2 != 0) answer += '0';
-    if (!parse_hex_bytes(answer)) {
-      show_notice(e, "Hex digits only (0-9, A-F), no spaces");
+    const HexPattern hex = parse_hex_pattern(answer);
+    if (!hex.error.empty()) {
+      show_notice(e, hex.error);
       return;
     }
-    e.search.hex_pattern_text = answer;
+    e.search.hex_pattern_text = hex.text;
   }
   if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::hex)) search_from(e, *p, from);
 }
@@ -208,6 +338,87 @@ void search_any_case(Editor& e) {
   if (!ask_pattern(e, "Search any case:", answer)) return;
   e.search.any_case_pattern = answer;
   search_from(e, *kept_pattern(e, SearchKind::any_case), e.st.cursor_offset);
+}
+
+void search_utf16(Editor& e) {
+  const std::string answer = ask_line(e, "Search for UTF-16:", true);
+  if (answer.empty()) {
+    clear_message(e);
+    return;
+  }
+  if (!utf16_of(answer)) {
+    show_notice(e, "Not valid UTF-8 text");
+    return;
+  }
+  e.search.utf16_pattern = answer;
+  search_from(e, *kept_pattern(e, SearchKind::utf16), e.st.cursor_offset);
+}
+
+void replace_matches(Editor& e) {
+  const std::optional<Pattern> p = kept_pattern(e, e.search.last);
+  if (!p) {
+    show_notice(e, "No search to replace the matches of");
+    return;
+  }
+  const std::string answer = ask_line(e, "Replace with:", p->kind == SearchKind::utf16);
+  if (answer.empty()) {
+    clear_message(e);
+    return;
+  }
+  std::string refused;
+  const std::optional<Replacement> r = replacement_for(*p, answer, refused);
+  if (!r) {
+    show_notice(e, refused);
+    return;
+  }
+
+  const file_offset end = e.st.last_offset + 1;
+  const auto n = static_cast<file_offset>(p->bytes.size());
+  file_offset from = e.st.cursor_offset;
+  file_offset last_seen = -1;  // the match the cursor goes to at the end
+  long replaced = 0;
+  bool all = false;
+  std::string why;  // what ended the run early, before the count
+  for (;;) {
+    ScanWatch watch(e, end - from);
+    const ScanResult found = scan_pass(e, *p, from, end, false, watch);
+    if (found.outcome == ScanOutcome::cancelled) {
+      why = "Replace cancelled, ";
+      break;
+    }
+    if (found.outcome == ScanOutcome::not_found) {
+      if (last_seen < 0) why = p->shown + ": not found, ";
+      break;
+    }
+    const file_offset at = found.offset;
+    Answer a = all ? Answer::all : Answer::yes;
+    if (!all) {
+      land_on(e, p->kind, at);
+      a = ask_replace(e);
+    }
+    if (a == Answer::stop) {
+      last_seen = at;
+      why = "Replace stopped, ";
+      break;
+    }
+    last_seen = at;
+    if (a == Answer::no) {
+      from = at + 1;
+      continue;
+    }
+    all = all || a == Answer::all;
+    if (!replace_one(e, *r, at, found.which)) {
+      why = "The journal is full, ";
+      break;
+    }
+    ++replaced;
+    // The scan goes on behind the bytes just written, so they cannot begin or end a match.
+    if (end - at <= n) break;
+    from = at + n;
+  }
+  if (last_seen >= 0) land_on(e, p->kind, last_seen);
+  if (e.keys.input_ended) return;
+  show_notice(e, why + std::to_string(replaced) + " replaced");
 }
 
 void search_next(Editor& e) {

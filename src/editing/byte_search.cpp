@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #if defined(__x86_64__)
@@ -608,9 +609,80 @@ struct ByteSearchAccess {
     }
     return true;
   }
+  // The same under a mask m: the bytes where m is 0 are not compared (x is masked already).
+  template <bool Fold>
+  static bool matches_masked(const std::uint8_t* at, const std::uint8_t* x, const std::uint8_t* m,
+                             std::size_t n) {
+    const auto same8 = [&](std::size_t k) {
+      std::uint64_t a, b, w;
+      std::memcpy(&a, at + k, 8);
+      std::memcpy(&b, x + k, 8);
+      std::memcpy(&w, m + k, 8);
+      if constexpr (Fold) a = lower_word(a);
+      return ((a ^ b) & w) == 0;
+    };
+    if (n >= 8) {
+      if (!same8(0) || !same8(n - 8)) return false;
+      for (std::size_t k = 8; k + 8 < n; k += 8) {
+        if (!same8(k)) return false;
+      }
+      return true;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      if (((Fold ? lower_table[at[k]] : at[k]) & m[k]) != x[k]) return false;
+    }
+    return true;
+  }
   static bool matches(const BytePattern& p, const std::uint8_t* at) {
-    return p.any_case_ ? matches_as<true>(at, p.folded_.data(), p.folded_.size())
-                       : matches_as<false>(at, p.folded_.data(), p.folded_.size());
+    const std::uint8_t* x = p.folded_.data();
+    const std::size_t n = p.folded_.size();
+    if (!p.mask_.empty()) {
+      return p.any_case_ ? matches_masked<true>(at, x, p.mask_.data(), n)
+                         : matches_masked<false>(at, x, p.mask_.data(), n);
+    }
+    return p.any_case_ ? matches_as<true>(at, x, n) : matches_as<false>(at, x, n);
+  }
+  // The spacing of candidates at which a scan stops as dense. A masked pattern whose longest
+  // run of fixed bytes is a single byte has no fallback to stop for: once its probe has been
+  // chosen from the data it goes on however dense.
+  static std::size_t stop_spacing(const BytePattern& p, bool sampled) {
+    if (!sampled) return busy_spacing;
+    if (p.mask_.empty()) return dense_spacing(p.size());
+    return p.forward_.needle.size() >= 2 ? dense_spacing(p.size()) : 0;
+  }
+
+  // The fallback of a masked pattern over the match positions [from, end): Two-Way finds its
+  // longest run of fixed bytes (at run_offset_), and each place it stands is compared whole.
+  static std::optional<std::size_t> masked_stretch_forward(const BytePattern& p,
+                                                           const std::uint8_t* hay,
+                                                           std::size_t from, std::size_t end) {
+    const std::size_t r = p.run_offset_, len = p.forward_.needle.size();
+    while (from < end) {
+      const std::size_t h = end - from + len - 1;
+      const auto j = p.any_case_ ? two_way<true, false>(hay + from + r, h, p.forward_)
+                                 : two_way<false, false>(hay + from + r, h, p.forward_);
+      if (!j) return std::nullopt;
+      const std::size_t pos = from + *j;
+      if (matches(p, hay + pos)) return pos;
+      from = pos + 1;
+    }
+    return std::nullopt;
+  }
+  // The same downward: the last match among the positions [from, top).
+  static std::optional<std::size_t> masked_stretch_backward(const BytePattern& p,
+                                                            const std::uint8_t* hay,
+                                                            std::size_t from, std::size_t top) {
+    const std::size_t r = p.run_offset_, len = p.backward_.needle.size();
+    while (top > from) {
+      const std::size_t h = top - from + len - 1;
+      const auto j = p.any_case_ ? two_way<true, true>(hay + from + r, h, p.backward_)
+                                 : two_way<false, true>(hay + from + r, h, p.backward_);
+      if (!j) return std::nullopt;
+      const std::size_t pos = from + (h - *j - len);
+      if (matches(p, hay + pos)) return pos;
+      top = pos;
+    }
+    return std::nullopt;
   }
 
   static bool probe_passes(const Probe& probe, const std::uint8_t* at) {
@@ -789,12 +861,13 @@ struct ByteSearchAccess {
     const std::size_t n = p.size();
     if (n == 0 || hay.size() < n) return std::nullopt;
     const std::size_t npos = hay.size() - n + 1;
+    if (p.probe_.count == 0) return 0;  // wildcards alone
     Probe probe = p.probe_;
     bool sampled = false;  // the probe was chosen from the data since the last stretch
     std::size_t stretch = fallback_stretch;
     std::size_t i = 0;
     while (i < npos) {
-      Guard guard{i, sampled ? dense_spacing(n) : busy_spacing};
+      Guard guard{i, stop_spacing(p, sampled)};
       const Outcome o = scan<false>(p, probe, hay.data(), npos, i, npos, guard);
       if (o.stop == Stop::found) return o.at;
       if (o.stop == Stop::none) return std::nullopt;
@@ -808,7 +881,9 @@ struct ByteSearchAccess {
       // The positions [o.at, end) by the fallback.
       const std::size_t end = std::min(npos, o.at + stretch);
       stretch = std::min(2 * stretch, longest_stretch);
-      if (const auto j = two_way_in<false>(p, hay.data() + o.at, end - o.at + n - 1)) {
+      if (!p.mask_.empty()) {
+        if (const auto j = masked_stretch_forward(p, hay.data(), o.at, end)) return j;
+      } else if (const auto j = two_way_in<false>(p, hay.data() + o.at, end - o.at + n - 1)) {
         return o.at + *j;
       }
       i = end;
@@ -821,12 +896,13 @@ struct ByteSearchAccess {
     const std::size_t n = p.size();
     if (n == 0 || hay.size() < n) return std::nullopt;
     const std::size_t npos = hay.size() - n + 1;
+    if (p.probe_.count == 0) return npos - 1;  // wildcards alone
     Probe probe = p.probe_;
     bool sampled = false;
     std::size_t stretch = fallback_stretch;
     std::size_t top = npos;
     while (top > 0) {
-      Guard guard{top, sampled ? dense_spacing(n) : busy_spacing};
+      Guard guard{top, stop_spacing(p, sampled)};
       const Outcome o = scan<true>(p, probe, hay.data(), npos, 0, top, guard);
       if (o.stop == Stop::found) return o.at;
       if (o.stop == Stop::none) return std::nullopt;
@@ -842,6 +918,11 @@ struct ByteSearchAccess {
       // The positions [start, o.at] by the fallback.
       const std::size_t start = o.at + 1 > stretch ? o.at + 1 - stretch : 0;
       stretch = std::min(2 * stretch, longest_stretch);
+      if (!p.mask_.empty()) {
+        if (const auto j = masked_stretch_backward(p, hay.data(), start, o.at + 1)) return j;
+        top = start;
+        continue;
+      }
       const std::size_t h = o.at + 1 - start + n - 1;
       if (const auto j = two_way_in<true>(p, hay.data() + start, h)) return start + (h - *j - n);
       top = start;
@@ -849,13 +930,28 @@ struct ByteSearchAccess {
     return std::nullopt;
   }
 
+  // A masked pattern compared at every position in turn, upward or downward.
+  static std::optional<std::size_t> every_position(std::span<const std::uint8_t> hay,
+                                                   const BytePattern& p, bool backward) {
+    const std::size_t n = p.size();
+    if (n == 0 || hay.size() < n) return std::nullopt;
+    const std::size_t npos = hay.size() - n + 1;
+    for (std::size_t k = 0; k < npos; ++k) {
+      const std::size_t pos = backward ? npos - 1 - k : k;
+      if (matches(p, hay.data() + pos)) return pos;
+    }
+    return std::nullopt;
+  }
+
   static std::optional<std::size_t> forward_two_way(std::span<const std::uint8_t> hay,
                                                     const BytePattern& p) {
+    if (!p.mask_.empty()) return every_position(hay, p, false);
     return two_way_in<false>(p, hay.data(), hay.size());
   }
 
   static std::optional<std::size_t> backward_two_way(std::span<const std::uint8_t> hay,
                                                      const BytePattern& p) {
+    if (!p.mask_.empty()) return every_position(hay, p, true);
     const auto j = two_way_in<true>(p, hay.data(), hay.size());
     if (!j) return std::nullopt;
     return hay.size() - *j - p.size();
@@ -865,10 +961,12 @@ struct ByteSearchAccess {
   // smallest (among equal keys, the one farthest from those chosen), then, when third(key of
   // the first, key of the second) says the two still pass often, a third. The third is not
   // taken next to one of the others unless there is no other: common neighbours go together
-  // ("th", "he", "00 00") far more often than their counts alone say.
+  // ("th", "he", "00 00") far more often than their counts alone say. Only bytes compared whole
+  // (mask 0xFF) are chosen; a pattern with fewer such bytes gets a smaller probe.
   template <class Key, class Third>
   static Probe choose_probe(const BytePattern& p, const Key& key, const Third& third) {
     const std::size_t n = p.bytes_.size();
+    const auto fixed = [&](std::size_t o) { return p.mask_.empty() || p.mask_[o] == 0xFF; };
     std::array<std::size_t, 3> chosen_at{};
     std::size_t count = 0;
     const auto chosen = [&] { return std::span<const std::size_t>(chosen_at.data(), count); };
@@ -876,7 +974,7 @@ struct ByteSearchAccess {
       std::size_t best = n;
       std::size_t best_distance = 0;
       for (std::size_t o = 0; o < n; ++o) {
-        if (std::find(chosen().begin(), chosen().end(), o) != chosen().end()) continue;
+        if (!fixed(o) || std::find(chosen().begin(), chosen().end(), o) != chosen().end()) continue;
         std::size_t distance = n;
         for (const std::size_t c : chosen()) distance = std::min(distance, c > o ? c - o : o - c);
         bool better;
@@ -892,11 +990,11 @@ struct ByteSearchAccess {
           best_distance = distance;
         }
       }
-      chosen_at[count++] = best;
+      if (best != n) chosen_at[count++] = best;
     };
     choose(false);
-    if (n >= 2) choose(false);
-    if (n >= 3 && third(key(chosen_at[0]), key(chosen_at[1]))) choose(true);
+    if (count == 1) choose(false);
+    if (count == 2 && third(key(chosen_at[0]), key(chosen_at[1]))) choose(true);
 
     Probe probe;
     probe.count = static_cast<std::uint8_t>(count);
@@ -930,6 +1028,9 @@ struct ByteSearchAccess {
     if (p.any_case_) {
       for (std::uint8_t& c : p.folded_) c = lower(c);
     }
+    if (!p.mask_.empty()) {
+      for (std::size_t k = 0; k < n; ++k) p.folded_[k] &= p.mask_[k];
+    }
     if (n == 0) return;
 
     // How common a byte of the pattern is; an any-case letter is as common as both its cases.
@@ -942,6 +1043,29 @@ struct ByteSearchAccess {
       return a >= common_rank && b >= common_rank;
     });
 
+    if (!p.mask_.empty()) {
+      // The fallback searches the longest run of fixed bytes (the first of equal ones).
+      std::size_t best = 0, best_length = 0;
+      for (std::size_t k = 0; k < n;) {
+        if (p.mask_[k] != 0xFF) {
+          ++k;
+          continue;
+        }
+        std::size_t e = k;
+        while (e < n && p.mask_[e] == 0xFF) ++e;
+        if (e - k > best_length) best = k, best_length = e - k;
+        k = e;
+      }
+      p.run_offset_ = best;
+      if (best_length < 2) return;  // no fallback: a single byte gains nothing from Two-Way
+      const auto run = p.folded_.begin() + static_cast<std::ptrdiff_t>(best);
+      p.forward_ = make_two_way(std::vector<std::uint8_t>(run, run + best_length), p.any_case_);
+      p.backward_ =
+          make_two_way(std::vector<std::uint8_t>(std::make_reverse_iterator(run + best_length),
+                                                 std::make_reverse_iterator(run)),
+                       p.any_case_);
+      return;
+    }
     p.forward_ = make_two_way(p.folded_, p.any_case_);
     p.backward_ =
         make_two_way(std::vector<std::uint8_t>(p.folded_.rbegin(), p.folded_.rend()), p.any_case_);
@@ -950,7 +1074,16 @@ struct ByteSearchAccess {
 
 BytePattern::BytePattern(std::span<const std::uint8_t> bytes, bool any_case,
                          std::optional<SimdLevel> level)
+    : BytePattern(bytes, {}, any_case, level) {}
+
+BytePattern::BytePattern(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> mask,
+                         bool any_case, std::optional<SimdLevel> level)
     : bytes_(bytes.begin(), bytes.end()), any_case_(any_case) {
+  // A mask of 0xFF everywhere is no mask: the pattern keeps the fallback.
+  if (mask.size() == bytes.size() &&
+      std::any_of(mask.begin(), mask.end(), [](std::uint8_t m) { return m != 0xFF; })) {
+    mask_.assign(mask.begin(), mask.end());
+  }
   const SimdLevel wanted = level.value_or(default_simd_level());
   level_ = std::min(wanted, best_simd_level());
   ByteSearchAccess::prepare(*this);
@@ -974,6 +1107,82 @@ std::optional<std::size_t> find_forward_two_way(std::span<const std::uint8_t> ha
 std::optional<std::size_t> find_backward_two_way(std::span<const std::uint8_t> hay,
                                                  const BytePattern& pattern) {
   return ByteSearchAccess::backward_two_way(hay, pattern);
+}
+
+EitherPattern::EitherPattern(BytePattern first, BytePattern second) : first_(std::move(first)) {
+  const std::size_t n = first_.size();
+  if (second.size() != n || n == 0) return;
+  const auto a = first_.bytes(), b = second.bytes();
+  // The shared bytes are searched once only when both compare plain bytes the same way.
+  if (n >= 2 && !first_.masked() && !second.masked() && first_.any_case() == second.any_case() &&
+      !first_.any_case() && std::equal(a.begin(), a.end() - 1, b.begin() + 1)) {
+    core_.emplace(a.first(n - 1), false, first_.level());
+  }
+  second_.emplace(std::move(second));
+}
+
+std::optional<EitherPattern::Hit> EitherPattern::find_forward(
+    std::span<const std::uint8_t> hay) const {
+  const std::size_t n = size();
+  if (!second_) {
+    const auto at = pemzo::find_forward(hay, first_);
+    return at ? std::optional<Hit>(Hit{*at, 0}) : std::nullopt;
+  }
+  if (core_) {
+    // A hit of the shared bytes at c is the second pattern at c - 1 (which comes first) when
+    // the byte before is the second's first byte, the first pattern at c when the byte after
+    // is the first's last byte.
+    const std::uint8_t before = second_->bytes()[0], after = first_.bytes()[n - 1];
+    std::size_t from = 0;
+    while (from < hay.size()) {
+      const auto hit = pemzo::find_forward(hay.subspan(from), *core_);
+      if (!hit) return std::nullopt;
+      const std::size_t c = from + *hit;
+      if (c >= 1 && hay[c - 1] == before) return Hit{c - 1, 1};
+      if (c + n <= hay.size() && hay[c + n - 1] == after) return Hit{c, 0};
+      from = c + 1;
+    }
+    return std::nullopt;
+  }
+  const auto a = pemzo::find_forward(hay, first_);
+  // The second only where it would begin before the first's match.
+  const std::size_t room = a ? *a + n - 1 : hay.size();
+  if (const auto b = pemzo::find_forward(hay.first(room), *second_)) return Hit{*b, 1};
+  return a ? std::optional<Hit>(Hit{*a, 0}) : std::nullopt;
+}
+
+std::optional<EitherPattern::Hit> EitherPattern::find_backward(
+    std::span<const std::uint8_t> hay) const {
+  const std::size_t n = size();
+  if (!second_) {
+    const auto at = pemzo::find_backward(hay, first_);
+    return at ? std::optional<Hit>(Hit{*at, 0}) : std::nullopt;
+  }
+  if (core_) {
+    // From the top down: at a hit c the first pattern at c is the higher, then the second at
+    // c - 1; below, the shared bytes may only begin under c.
+    const std::uint8_t before = second_->bytes()[0], after = first_.bytes()[n - 1];
+    std::size_t top = hay.size();
+    while (top >= n - 1) {
+      const auto hit = pemzo::find_backward(hay.first(top), *core_);
+      if (!hit) return std::nullopt;
+      const std::size_t c = *hit;
+      if (c + n <= hay.size() && hay[c + n - 1] == after) return Hit{c, 0};
+      if (c >= 1 && hay[c - 1] == before) return Hit{c - 1, 1};
+      if (c == 0) return std::nullopt;
+      top = c + n - 2;
+    }
+    return std::nullopt;
+  }
+  const auto a = pemzo::find_backward(hay, first_);
+  // The second only where it would begin after the first's match.
+  const std::size_t from = a ? *a + 1 : 0;
+  if (from < hay.size()) {
+    if (const auto b = pemzo::find_backward(hay.subspan(from), *second_)) {
+      return Hit{from + *b, 1};
+    }
+  }
+  return a ? std::optional<Hit>(Hit{*a, 0}) : std::nullopt;
 }
 
 }  // namespace pemzo

@@ -50,7 +50,7 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
   const std::size_t head = round_up(n, page);
   const auto buffer = page_aligned(page, head + block);
   if (!buffer) return {};
-  const BytePattern pattern(request.pattern, request.any_case);
+  const EitherPattern pattern = pattern_of(request);
   std::uint8_t* const data = buffer.get() + head;
 
   // Reads start at page-aligned file offsets; the bytes before `start` in the first block are
@@ -68,8 +68,9 @@ ScanResult scan_for(const ScanRequest& request, const block_reader& read,
     const std::uint8_t* from = data - carry + skip;
     const std::uint8_t* const stop = data + got;
     const auto span = static_cast<std::size_t>(stop - from);
-    if (const std::optional<std::size_t> hit = find_forward({from, span}, pattern)) {
-      return {ScanOutcome::found, at + (from - data) + static_cast<file_offset>(*hit)};
+    if (const auto hit = pattern.find_forward({from, span})) {
+      return {ScanOutcome::found, at + (from - data) + static_cast<file_offset>(hit->offset),
+              hit->which};
     }
     const std::size_t keep = std::min(n - 1, span);
     std::memmove(data - keep, stop - keep, keep);
@@ -97,7 +98,7 @@ ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
   const auto buffer = page_aligned(page, block + n);
   if (!buffer) return {};
   std::uint8_t* const data = buffer.get();
-  const BytePattern pattern(request.pattern, request.any_case);
+  const EitherPattern pattern = pattern_of(request);
 
   // Reads start at page-aligned file offsets, none below the page holding `start`.
   const file_offset floor = start - start % static_cast<file_offset>(page);
@@ -115,9 +116,8 @@ ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
     const std::size_t valid = got == want ? want + carry : got;
     const std::size_t from = at < start ? static_cast<std::size_t>(start - at) : 0;
     if (valid > from) {
-      if (const std::optional<std::size_t> hit =
-              find_backward({data + from, valid - from}, pattern)) {
-        return {ScanOutcome::found, at + static_cast<file_offset>(from + *hit)};
+      if (const auto hit = pattern.find_backward({data + from, valid - from})) {
+        return {ScanOutcome::found, at + static_cast<file_offset>(from + hit->offset), hit->which};
       }
     }
     carry = std::min(n - 1, got);
@@ -125,6 +125,12 @@ ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
     if (keep_going && top > floor && !keep_going(top)) return {ScanOutcome::cancelled, -1};
   }
   return {};
+}
+
+EitherPattern pattern_of(const ScanRequest& request) {
+  BytePattern first(request.pattern, request.mask, request.any_case);
+  if (request.second.empty()) return EitherPattern(std::move(first));
+  return EitherPattern(std::move(first), BytePattern(request.second, request.any_case));
 }
 
 std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text) {
@@ -135,6 +141,108 @@ std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text) 
     const int high = digit_value(text[i]), low = digit_value(text[i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+  }
+  return bytes;
+}
+
+bool HexPattern::any_wildcard() const {
+  return std::find(mask.begin(), mask.end(), 0) != mask.end();
+}
+
+HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) {
+  HexPattern p;
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    p.error = "No hex pairs";
+    return p;
+  }
+  p.text = std::string(line.substr(first, line.find_last_not_of(' ') - first + 1));
+  std::size_t marks = 0;
+  for (const char c : p.text) marks += c != ' ' ? 1 : 0;
+  if (marks % 2 != 0) p.text += '0';
+
+  // Pairs of characters, blanks only between them.
+  std::size_t i = 0;
+  while (i < p.text.size()) {
+    if (p.text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const char a = p.text[i];
+    const char b = p.text[i + 1];  // there is one: the count of non-blanks is even
+    if (b == ' ') {
+      p.error = "A blank inside a pair: DE AD, not D EAD";
+      return {{}, {}, {}, p.error};
+    }
+    if (a == '?' || b == '?') {
+      if (a != b) {
+        p.error = "A lone ?: ?? stands for any byte";
+        return {{}, {}, {}, p.error};
+      }
+      p.bytes.push_back(0);
+      p.mask.push_back(0);
+    } else {
+      const int high = digit_value(a), low = digit_value(b);
+      if (high < 0 || low < 0) {
+        p.error = "Hex digits only (0-9, A-F), ?? any byte";
+        return {{}, {}, {}, p.error};
+      }
+      p.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+      p.mask.push_back(0xFF);
+    }
+    i += 2;
+  }
+  if (!allow_wildcards_alone && !p.mask.empty() &&
+      std::find(p.mask.begin(), p.mask.end(), 0xFF) == p.mask.end()) {
+    p.error = "Wildcards alone: give one byte or more";
+    return {{}, {}, {}, p.error};
+  }
+  return p;
+}
+
+std::optional<std::vector<std::uint16_t>> utf16_of(std::string_view utf8) {
+  std::vector<std::uint16_t> units;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t more = 0;
+    std::uint32_t c = lead;
+    std::uint32_t least = 0;  // the smallest value of the form, against overlong ones
+    if (lead < 0x80) {
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1, c = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2, c = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3, c = lead & 0x07, least = 0x10000;
+    } else {
+      return std::nullopt;
+    }
+    if (utf8.size() - i - 1 < more) return std::nullopt;
+    for (std::size_t k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = c << 6 | (next & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    if (c >= 0x10000) {
+      units.push_back(static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<std::uint16_t>(c));
+    }
+    i += 1 + more;
+  }
+  return units;
+}
+
+std::vector<std::uint8_t> utf16_bytes(const std::vector<std::uint16_t>& units, bool big_endian) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(units.size() * 2);
+  for (const std::uint16_t u : units) {
+    const auto high = static_cast<std::uint8_t>(u >> 8), low = static_cast<std::uint8_t>(u);
+    bytes.push_back(big_endian ? high : low);
+    bytes.push_back(big_endian ? low : high);
   }
   return bytes;
 }

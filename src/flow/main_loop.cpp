@@ -77,6 +77,7 @@ constexpr KeyBinding own_bindings[] = {
     {keys::ctrl_b, previous_difference}, {keys::ctrl_k, toggle_byte_classes},
     {keys::f11, show_keys_window},       {keys::f12, data_inspector},
     {keys::ctrl_t, toggle_mark},         {keys::ctrl_c, copy_bytes},
+    {keys::ctrl_e, search_utf16},        {keys::ctrl_r, replace_matches},
 };
 
 key_handler own_command_for(keystroke word) {

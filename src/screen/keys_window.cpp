@@ -7,9 +7,10 @@ namespace {
 // that none wraps inside the window.
 constexpr OwnKey own_key_table[] = {
     {"Ctrl+G", "Go to an offset: 0x1F0 or 1F0h hex, 496 decimal, +N or -N moves"},
-    {"Ctrl+N", "Next match of the last search, from the start again at the end"},
-    {"Ctrl+P", "Previous match of the last search, from the end again at the start"},
+    {"Ctrl+N/P", "Next or previous match of the last search, wrapping at the ends"},
     {"Ctrl+F", "Search for text in any case"},
+    {"Ctrl+E", "Search for text as UTF-16 (LE or BE, whichever comes first)"},
+    {"Ctrl+R", "Replace the matches of the last search: Y, N, A (all), Esc"},
     {"Ctrl+W", "Write the changes into the file now and go on editing"},
     {"Ctrl+U", "Undo the newest change"},
     {"Ctrl+K", "Byte classes in colour, on or off"},

@@ -292,5 +292,170 @@ TEST(ByteSearch, ProbeTakesRareBytesAndFoldsOnlyLetters) {
   }
 }
 
+// Wildcards: a byte whose mask is 0 matches anything, at every level, in both directions,
+// also where the fixed bytes pass the prefilter densely (long runs of the same byte).
+namespace masked {
+
+struct MaskCase {
+  const char* name;
+  Bytes hay;
+  Bytes pattern;
+  Bytes mask;
+  std::optional<std::size_t> first, last;
+};
+
+Bytes zeros_with(std::size_t n, std::size_t at, const Bytes& put) {
+  Bytes b(n, 0);
+  std::copy(put.begin(), put.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+  return b;
+}
+
+TEST(MaskedPattern, WildcardsMatchAnyByte) {
+  const Bytes dead = {0xDE, 0x00, 0xBE, 0xEF};
+  const Bytes any2 = {0xFF, 0x00, 0xFF, 0xFF};
+  const MaskCase cases[] = {
+      {"OneWildcard", bytes_of("..\xDE\x01\xBE\xEF..\xDE\x7F\xBE\xEF"), dead, any2, 2, 8},
+      {"FixedBytesMustMatch", bytes_of("\xDE\x01\xBE\xEE"), dead, any2, std::nullopt, std::nullopt},
+      {"WildcardAtBothEnds", bytes_of("xaby.zabz"), bytes_of("?ab?"), {0, 0xFF, 0xFF, 0}, 0, 5},
+      {"WildcardsAlone", bytes_of("abcdef"), bytes_of("??"), {0, 0}, 0, 4},
+      {"ShorterThanThePattern",
+       bytes_of("ab"),
+       bytes_of("a??"),
+       {0xFF, 0, 0},
+       std::nullopt,
+       std::nullopt},
+      // Zeros pass a probe on the fixed 00 bytes everywhere: the scan goes on over them
+      // without the fallback, and finds the one place where the last byte fits.
+      {"DenseFixedBytes",
+       zeros_with(200'000, 150'001, {0x01}),
+       {0, 0, 0, 0, 0, 1},
+       {0xFF, 0, 0xFF, 0, 0xFF, 0xFF},
+       149'996,
+       149'996},
+      {"LongPatternWords",
+       zeros_with(5000, 3000, bytes_of("0123456789abcdefghij")),
+       bytes_of("0123456789??cdefghij"),
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       3000,
+       3000},
+  };
+  for (const MaskCase& c : cases) {
+    for (SimdLevel level : {SimdLevel::portable, SimdLevel::sse2, SimdLevel::avx2}) {
+      if (!simd_level_available(level)) continue;
+      const BytePattern p(c.pattern, c.mask, false, level);
+      EXPECT_TRUE(p.masked()) << c.name;
+      EXPECT_EQ(find_forward(c.hay, p), c.first) << c.name << " " << simd_level_name(level);
+      EXPECT_EQ(find_backward(c.hay, p), c.last) << c.name << " " << simd_level_name(level);
+      EXPECT_EQ(find_forward_two_way(c.hay, p), c.first) << c.name;
+      EXPECT_EQ(find_backward_two_way(c.hay, p), c.last) << c.name;
+    }
+  }
+}
+
+TEST(MaskedPattern, ProbeTakesFixedBytesOnly) {
+  // 0xAE is among the rarest bytes, but as a wildcard it must not be probed.
+  const BytePattern p(Bytes{'e', 0xAE, ' ', 'x'}, Bytes{0xFF, 0, 0xFF, 0xFF});
+  for (int k = 0; k < p.probe().count; ++k) EXPECT_NE(p.probe().offset[k], 1u);
+  // An all-0xFF mask is no mask.
+  EXPECT_FALSE(BytePattern(Bytes{1, 2}, Bytes{0xFF, 0xFF}).masked());
+}
+
+TEST(MaskedPattern, AnyCaseUnderAMask) {
+  const BytePattern p(bytes_of("a?C"), Bytes{0xFF, 0, 0xFF}, true);
+  EXPECT_EQ(find_forward(bytes_of("xAzc"), p), 1u);
+  EXPECT_EQ(find_forward(bytes_of("xA#C@"), p), 1u);
+  EXPECT_EQ(find_forward(bytes_of("xAz#"), p), std::nullopt);
+}
+
+// Two letters at random: every fixed byte passes the prefilter densely, so the scan goes over to
+// Two-Way on the longest run of fixed bytes and compares each place whole; the results are those
+// of a compare at every position.
+TEST(MaskedPattern, DenseDataTakesTheRunFallback) {
+  std::mt19937 random(7);
+  Bytes hay(300'000);
+  for (auto& c : hay) c = (random() & 1) != 0 ? 'a' : 'b';
+  const auto reference = [&](const Bytes& pat, const Bytes& mask, bool backward) {
+    std::optional<std::size_t> found;
+    for (std::size_t pos = 0; pos + pat.size() <= hay.size(); ++pos) {
+      bool same = true;
+      for (std::size_t k = 0; k < pat.size() && same; ++k)
+        same = ((hay[pos + k] ^ pat[k]) & mask[k]) == 0;
+      if (same) {
+        found = pos;
+        if (!backward) break;
+      }
+    }
+    return found;
+  };
+  for (const std::size_t length : {6u, 14u, 24u}) {
+    Bytes pat(hay.begin() + 280'000, hay.begin() + 280'000 + static_cast<std::ptrdiff_t>(length));
+    Bytes mask(length, 0xFF);
+    mask[2] = mask[length - 3] = 0;
+    pat[length / 2] ^= 3;  // neither letter: found nowhere
+    for (SimdLevel level : {SimdLevel::portable, SimdLevel::avx2}) {
+      if (!simd_level_available(level)) continue;
+      const BytePattern p(pat, mask, false, level);
+      EXPECT_EQ(find_forward(hay, p), reference(pat, mask, false)) << length;
+      EXPECT_EQ(find_backward(hay, p), reference(pat, mask, true)) << length;
+    }
+    pat[length / 2] ^= 3;  // back: found
+    const BytePattern p(pat, mask);
+    EXPECT_EQ(find_forward(hay, p), reference(pat, mask, false)) << length;
+    EXPECT_EQ(find_backward(hay, p), reference(pat, mask, true)) << length;
+  }
+}
+
+}  // namespace masked
+
+// Two patterns of one length at once: the nearest start of either wins, and the hit says
+// which one it is; the one-pass path (the second is the first moved one byte on, as UTF-16
+// of ASCII text is) and the path that searches for each agree.
+TEST(EitherPattern, NearestOfTwoAndWhich) {
+  const Bytes le = {'h', 0, 'i', 0}, be = {0, 'h', 0, 'i'};
+  struct Case {
+    const char* name;
+    Bytes hay;
+    std::optional<std::size_t> first, last;
+    int first_which, last_which;
+  };
+  const Case cases[] = {
+      {"LittleThenBig", bytes_of(std::string("..h\0i\0..\0h\0i.", 14)), 2, 8, 0, 1},
+      {"BigThenLittle", bytes_of(std::string("\0h\0i....h\0i\0", 12)), 0, 8, 1, 0},
+      // "h 0 i 0 h"-like overlaps: the shared bytes stand between both forms.
+      {"SharedBytesBoth", bytes_of(std::string("\0h\0i\0", 5)), 0, 1, 1, 0},
+      {"SharedBytesNeither", bytes_of(std::string("xh\0ix", 5)), std::nullopt, std::nullopt, 0, 0},
+      {"AtTheSpanEdges", bytes_of(std::string("h\0i\0", 4)), 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const EitherPattern either{BytePattern(le), BytePattern(be)};
+    const auto f = either.find_forward(c.hay), b = either.find_backward(c.hay);
+    ASSERT_EQ(f.has_value(), c.first.has_value()) << c.name;
+    if (f) {
+      EXPECT_EQ(f->offset, *c.first) << c.name;
+      EXPECT_EQ(f->which, c.first_which) << c.name;
+      EXPECT_EQ(b->offset, *c.last) << c.name;
+      EXPECT_EQ(b->which, c.last_which) << c.name;
+    }
+  }
+}
+
+TEST(EitherPattern, UnrelatedPatternsSearchedEach) {
+  // U+4E2D in both orders shares no bytes in the moved form.
+  const Bytes le = {0x2D, 0x4E}, be = {0x4E, 0x2D};
+  const EitherPattern either{BytePattern(le), BytePattern(be)};
+  const Bytes hay = {0, 0x4E, 0x2D, 0, 0x2D, 0x4E, 0x4E, 0x2D, 0};
+  const auto f = either.find_forward(hay), b = either.find_backward(hay);
+  ASSERT_TRUE(f && b);
+  EXPECT_EQ(f->offset, 1u);
+  EXPECT_EQ(f->which, 1);
+  EXPECT_EQ(b->offset, 6u);
+  EXPECT_EQ(b->which, 1);
+  // Overlapping: 2D 4E 2D holds LE at 0 and BE at 1.
+  const Bytes over = {0x2D, 0x4E, 0x2D};
+  EXPECT_EQ(either.find_forward(over)->which, 0);
+  EXPECT_EQ(either.find_backward(over)->which, 1);
+}
+
 }  // namespace
 }  // namespace pemzo

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -417,6 +419,99 @@ TEST(PageNumber, HexWithBlanksAndTrailingText) {
       {"123456789ABCDEF0123", UINT64_MAX},  // saturates instead of wrapping
   };
   for (const Case& c : cases) EXPECT_EQ(parse_page_number(c.line), c.page) << c.line;
+}
+
+}  // namespace
+}  // namespace pemzo
+
+namespace pemzo {
+namespace {
+
+TEST(HexPattern, BlanksWildcardsAndPadding) {
+  struct Case {
+    const char* line;
+    const char* text;  // as kept and shown; "" when refused
+    std::vector<std::uint8_t> bytes, mask;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"DEADBEEF", "DEADBEEF", {0xDE, 0xAD, 0xBE, 0xEF}, {0xFF, 0xFF, 0xFF, 0xFF}, ""},
+      {"DE AD  BE EF", "DE AD  BE EF", {0xDE, 0xAD, 0xBE, 0xEF}, {0xFF, 0xFF, 0xFF, 0xFF}, ""},
+      {"  de ad ", "de ad", {0xDE, 0xAD}, {0xFF, 0xFF}, ""},
+      {"4D ?? 23", "4D ?? 23", {0x4D, 0, 0x23}, {0xFF, 0, 0xFF}, ""},
+      {"4D??23", "4D??23", {0x4D, 0, 0x23}, {0xFF, 0, 0xFF}, ""},
+      // An odd count of digits: the last one is the high digit of the last byte.
+      {"F", "F0", {0xF0}, {0xFF}, ""},
+      {"DE AD B", "DE AD B0", {0xDE, 0xAD, 0xB0}, {0xFF, 0xFF, 0xFF}, ""},
+      {"?? 4", "?? 40", {0, 0x40}, {0, 0xFF}, ""},
+      {"?? ??", "", {}, {}, "Wildcards alone: give one byte or more"},
+      {"?", "", {}, {}, "A lone ?: ?? stands for any byte"},
+      {"4?", "", {}, {}, "A lone ?: ?? stands for any byte"},
+      {"DE ?", "", {}, {}, "A lone ?: ?? stands for any byte"},
+      {"D EAD", "", {}, {}, "A blank inside a pair: DE AD, not D EAD"},
+      {"DE A D", "", {}, {}, "A blank inside a pair: DE AD, not D EAD"},
+      {"0x41", "", {}, {}, "Hex digits only (0-9, A-F), ?? any byte"},
+      {"4G", "", {}, {}, "Hex digits only (0-9, A-F), ?? any byte"},
+  };
+  for (const Case& c : cases) {
+    const HexPattern p = parse_hex_pattern(c.line);
+    EXPECT_EQ(p.error, c.error) << c.line;
+    if (*c.error != '\0') continue;
+    EXPECT_EQ(p.text, c.text) << c.line;
+    EXPECT_EQ(p.bytes, c.bytes) << c.line;
+    EXPECT_EQ(p.mask, c.mask) << c.line;
+  }
+  // A replacement may keep every byte.
+  EXPECT_TRUE(parse_hex_pattern("?? ??", true).error.empty());
+}
+
+TEST(Utf16, EncodedOrRefused) {
+  using Units = std::vector<std::uint16_t>;
+  EXPECT_EQ(utf16_of("hi"), (Units{'h', 'i'}));
+  EXPECT_EQ(utf16_of("\xC3\xA9"), (Units{0xE9}));                    // é
+  EXPECT_EQ(utf16_of("\xE4\xB8\xAD"), (Units{0x4E2D}));              // 中
+  EXPECT_EQ(utf16_of("\xF0\x9F\x98\x80"), (Units{0xD83D, 0xDE00}));  // U+1F600
+  for (const char* bad : {"\x80", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                          "\xF4\x90\x80\x80", "\xC3(", "\xFF"}) {
+    EXPECT_FALSE(utf16_of(bad)) << bad;
+  }
+  EXPECT_EQ(utf16_bytes({0x4E2D, 'a'}, false), (std::vector<std::uint8_t>{0x2D, 0x4E, 'a', 0}));
+  EXPECT_EQ(utf16_bytes({0x4E2D, 'a'}, true), (std::vector<std::uint8_t>{0x4E, 0x2D, 0, 'a'}));
+}
+
+// A wildcard pattern and a two-pattern request are found across the scanner's blocks in both
+// directions, with the second pattern's hit said.
+TEST(ScanForms, MaskAndSecondAcrossBlocks) {
+  const std::size_t block = 4096;
+  std::string file(3 * block, '.');
+  file.replace(block - 2, 4,
+               "A\x01"
+               "CD");                                        // A ? C D across the first boundary
+  file.replace(2 * block - 3, 4, std::string("\0h\0i", 4));  // big-endian "hi" across the second
+  const auto read = [&](file_offset at, std::uint8_t* dest, std::size_t count) {
+    const auto from = static_cast<std::size_t>(at);
+    if (from >= file.size()) return std::size_t{0};
+    const std::size_t n = std::min(count, file.size() - from);
+    std::memcpy(dest, file.data() + from, n);
+    return n;
+  };
+  const std::vector<std::uint8_t> acd = {'A', 0, 'C', 'D'}, mask = {0xFF, 0, 0xFF, 0xFF};
+  const std::vector<std::uint8_t> le = {'h', 0, 'i', 0}, be = {0, 'h', 0, 'i'};
+  for (const bool backward : {false, true}) {
+    ScanRequest r;
+    r.end = static_cast<file_offset>(file.size());
+    r.block_size = block;
+    r.pattern = acd;
+    r.mask = mask;
+    ScanResult got = backward ? scan_back_for(r, read) : scan_for(r, read);
+    EXPECT_EQ(got.offset, static_cast<file_offset>(block - 2)) << backward;
+    r.pattern = le;
+    r.mask = {};
+    r.second = be;
+    got = backward ? scan_back_for(r, read) : scan_for(r, read);
+    EXPECT_EQ(got.offset, static_cast<file_offset>(2 * block - 3)) << backward;
+    EXPECT_EQ(got.which, 1) << backward;
+  }
 }
 
 }  // namespace

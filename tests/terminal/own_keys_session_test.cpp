@@ -48,6 +48,51 @@ TEST(OwnKeysInTmux, GoToOffsetAndTheSearchesInBothDirections) {
   EXPECT_EQ(t.exit_status(), 0);
 }
 
+// Hex with blanks and a wildcard, UTF-16 in both byte orders, and replace with A, saved.
+TEST(OwnKeysInTmux, WildcardsUtf16AndReplace) {
+  TempDir dir;
+  std::string bytes(0x200, '.');
+  bytes.replace(0x10, 4, std::string("\xDE\0\xBE\xEF", 4));
+  bytes.replace(0x140, 4, "\xDE\x7F\xBE\xEF");
+  bytes.replace(0x30, 4, std::string("h\0i\0", 4));
+  bytes.replace(0x60, 4, std::string("\0h\0i", 4));
+  bytes.replace(0x80, 3, "ABC");
+  bytes.replace(0x90, 3, "ABC");
+  const std::string path = dir.write("forms.bin", bytes);
+  Session t(pemzo(quote(path)));
+  ASSERT_TRUE(t.wait_text("Changes:00"));
+
+  ASSERT_TRUE(t.answer_prompt("F6", "Search for HEX:", "de ?? be ef")) << t.screen();
+  ASSERT_TRUE(t.wait_text("Offset:00000010")) << t.screen();
+  t.keys("C-n");
+  ASSERT_TRUE(t.wait_text("Offset:00000140")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Page:0001"));
+
+  ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "0")) << t.screen();
+  ASSERT_TRUE(t.wait_text("Offset:00000000")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("C-e", "Search for UTF-16:", "hi")) << t.screen();
+  ASSERT_TRUE(t.wait_text("Found as UTF-16LE")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Offset:00000030"));
+  t.keys("C-n");
+  ASSERT_TRUE(t.wait_text("Found as UTF-16BE")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Offset:00000060"));
+
+  ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "ABC")) << t.screen();
+  ASSERT_TRUE(t.wait_text("Offset:00000080")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("C-r", "Replace with:", "XYZ")) << t.screen();
+  ASSERT_TRUE(t.wait_text("Replace (Y/N/A)?")) << t.screen();
+  t.keys("A");
+  ASSERT_TRUE(t.wait_text("2 replaced")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Changes:06"));
+  ASSERT_TRUE(t.answer_save_question("Y")) << t.screen();
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+  std::string expected = bytes;
+  expected.replace(0x80, 3, "XYZ");
+  expected.replace(0x90, 3, "XYZ");
+  EXPECT_EQ(read_file(path), expected);
+}
+
 TEST(OwnKeysInTmux, UndoTheNewestAndWriteNow) {
   TempDir dir;
   std::string bytes(64, 'a');
