@@ -40,6 +40,7 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
     measured_length_ = other.measured_length_;
     between_check_and_write = std::move(other.between_check_and_write);
     plain_writes = other.plain_writes;
+    failing_sync = other.failing_sync;
     device_ = other.device_;
     inode_ = other.inode_;
   }
@@ -304,6 +305,7 @@ std::string FileStream::identity_lost() const {
 IoResult FileStream::sync() {
   if (fd_ < 0) return {false, EBADF};
   if (::fsync(fd_) != 0) return {false, errno};
+  if (failing_sync != 0) return {false, failing_sync};
   return {};
 }
 
@@ -311,6 +313,7 @@ IoResult FileStream::sync_and_close() {
   if (fd_ < 0) return {};
   IoResult result;
   if (::fsync(fd_) != 0) result = {false, errno};
+  if (failing_sync != 0 && result.ok) result = {false, failing_sync};
   // close is not retried after EINTR: on Linux the descriptor is gone either way.
   if (::close(fd_) != 0 && result.ok) result = {false, errno};
   fd_ = -1;

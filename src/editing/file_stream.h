@@ -62,6 +62,9 @@ class FileStream {
   // file there), and the plain pread/pwrite path used where the file cannot be mapped.
   std::function<void()> between_check_and_write;
   bool plain_writes = false;
+  // Test hook of sync and sync_and_close: when not 0, the fsync is made and then reported as
+  // failed with this errno (as a disk that lost the bytes would).
+  int failing_sync = 0;
   // "" while the path it was opened by still leads to this very file (the same device and
   // inode); else why not: the file was deleted, or renamed away and another put at its name.
   std::string identity_lost() const;

@@ -85,6 +85,7 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
       // every exit status with its meaning
       "0 A normal run.", "1 A usage window was shown", "2 The file cannot be opened",
       "3 No terminal, a terminal smaller than 80x24", "4 Some changes could not be written",
+      "6 The changes were written, but the disk did not confirm them",
       "128+N Stopped by signal N", "129 when the terminal hung up",
       // the environment
       "TERM", "dumb", "LC_ALL, LC_CTYPE, LANG", "pemzo-keys",
