@@ -3,6 +3,8 @@
 // comparison ended, a long scan cancelled, and the second file never written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,10 +134,109 @@ TEST(Compare, UnreadableFileAndEndedComparison) {
   EXPECT_EQ(missing.cursor, 0);
   EXPECT_EQ(missing.message.substr(0, 28), "No file to compare with (Ctr");
   const CompareRun told = play(ours, ours, "/nonexistent/other.bin\n", {ctrl_o});
-  EXPECT_EQ(told.message, "/nonexistent/other.bin: No such file or di");  // cut at column 42
+  // The reason stays whole; the name gives way, visibly.
+  EXPECT_EQ(told.message, "...nt/other.bin: No such file or directory");
   const CompareRun ended = play(ours, with(ours, 9, 'x'), "@\n\n", {ctrl_o, ctrl_o, ctrl_d});
   EXPECT_EQ(ended.cursor, 0);
   EXPECT_EQ(ended.message.substr(0, 28), "No file to compare with (Ctr");
+}
+
+struct LengthCase {
+  const char* name;
+  std::size_t ours, theirs;  // lengths; the bytes are counting bytes, so one is a prefix
+  Keys keys;
+  std::string message;  // the message line before Esc; "..." for the start of a cut name
+};
+
+class CompareLengths : public ::testing::TestWithParam<LengthCase> {};
+
+// When the files differ only in length, the message line tells by how much, on the
+// "No more differences" line and when the comparison starts.
+TEST_P(CompareLengths, TellWhichFileGoesOnAndHowFar) {
+  const LengthCase& c = GetParam();
+  const std::string bytes = counting_bytes(std::max(c.ours, c.theirs));
+  std::string message =
+      play(bytes.substr(0, c.ours), bytes.substr(0, c.theirs), "@\n", c.keys).message;
+  if (c.message.starts_with("Comparing with ...")) {  // the temp path is cut to fit
+    ASSERT_TRUE(message.starts_with("Comparing with ...")) << message;
+    EXPECT_EQ(message.size(), 42u) << message;
+    message = message.substr(message.find(';'));
+    EXPECT_EQ(message, c.message.substr(c.message.find(';')));
+  } else {
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareLengths,
+    ::testing::Values(
+        LengthCase{
+            "OtherLongerAtTheStart", 300, 312, {ctrl_o}, "Comparing with ...; other +12 bytes"},
+        LengthCase{"OtherLongerForward",
+                   300,
+                   312,
+                   {ctrl_o, ctrl_d},
+                   "No more differences; other +12 bytes"},
+        LengthCase{"OtherLongerBackward",
+                   300,
+                   312,
+                   {ctrl_o, ctrl_end, ctrl_b},
+                   "No more differences; other +12 bytes"},
+        LengthCase{"OneByteMore", 300, 301, {ctrl_o, ctrl_d}, "No more differences; other +1 byte"},
+        LengthCase{"OursEmpty", 0, 5, {ctrl_o, ctrl_d}, "No more differences; other +5 bytes"},
+        LengthCase{
+            "OursLongerAtTheStart", 600, 400, {ctrl_o}, "Comparing with ...; this +200 bytes"},
+        LengthCase{"OursLongerBackward",
+                   600,
+                   400,
+                   {ctrl_o, ctrl_b},
+                   "No more differences; this +200 bytes"},
+        LengthCase{"SameLength", 300, 300, {ctrl_o, ctrl_d}, "No more differences"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A difference of lengths too long for the whole line keeps its number whole.
+TEST(Compare, AHugeDifferenceOfLengths) {
+  TempFile other("", "huge.bin");
+  ASSERT_TRUE(make_sparse_file(other.path(), file_offset{1} << 40));
+  EXPECT_EQ(play("", "", "@\n", {ctrl_o, ctrl_d}, other.path()).message,
+            "Other +1099511627776 bytes");
+}
+
+// The other file replaced by a rename, or removed, while it is compared: the next Ctrl+D or
+// Ctrl+B says so and ends the comparison instead of comparing with what was opened.
+TEST(Compare, TheOtherFileReplacedOrRemoved) {
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "replaced" : "removed");
+    const std::string ours = counting_bytes(300);
+    TempFile a(ours, "ours.bin");
+    TempFile b(with(ours, 9, 'x'), "theirs.bin");
+    const std::string newer = b.dir() + "/newer.bin";
+    write_whole_file(newer, with(ours, 100, 'y'));
+    Session s;
+    s.stdin_text(b.path() + "\n");
+    Screens seen(s);
+    s.host.ui.before_key = [&](int n) {
+      seen.at_key.push_back(s.host.ui.screen);
+      if (n == 2) {
+        if (replace)
+          EXPECT_EQ(std::rename(newer.c_str(), b.path().c_str()), 0);
+        else
+          EXPECT_EQ(std::remove(b.path().c_str()), 0);
+      }
+    };
+    s.keys({ctrl_o, ctrl_d, ctrl_d, ctrl_d, esc});
+    ASSERT_EQ(s.run({a.path()}), 0);
+    ASSERT_EQ(seen.at_key.size(), 5u);
+    EXPECT_EQ(s.editor.st.cursor_offset, 9) << "no scan of the old contents";
+    const std::string told = message_line(seen.at_key[3]);
+    EXPECT_TRUE(told.ends_with(replace ? " replaced: comparison ended" : " gone: comparison ended"))
+        << told;
+    EXPECT_TRUE(told.starts_with("...")) << told;
+    EXPECT_EQ(row_attrs(seen.at_key[2], 5, 9, 56).find('D'), 27u) << "byte 9 marked";
+    EXPECT_EQ(row_attrs(seen.at_key[3], 5, 9, 56).find('D'), std::string::npos) << "marks gone";
+    EXPECT_EQ(message_line(seen.at_key[4]).substr(0, 23), "No file to compare with");
+    std::remove(newer.c_str());
+  }
 }
 
 TEST(Compare, EscCancelsALongScan) {
