@@ -33,14 +33,15 @@ std::string length_note(file_offset ours, file_offset theirs) {
 
 // The other file's name as the message line shows it: quoted as on standard error, each
 // character one cell (its code page 437 glyph), a glyph whose byte the console would act on
-// shown as '?'. Longer than `room`: "..." and its last cells.
+// shown as '?'. Longer than `room`: "..." and its last cells ("..." alone when the room is
+// less than 4).
 std::string shown_name(const Editor& e, const std::string& name, std::size_t room) {
   const bool utf8 = e.host.utf8_locale();
   std::string cells = name_cells(quote_name(name, utf8), utf8);
   for (char& c : cells)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  room = std::max<std::size_t>(room, 8);
-  if (cells.size() > room) cells = "..." + cells.substr(cells.size() - (room - 3));
+  if (cells.size() > room)
+    cells = "..." + cells.substr(cells.size() - std::max<std::size_t>(room, 3) + 3);
   return cells;
 }
 

@@ -91,6 +91,8 @@ std::string FileStream::open_failure(int error) {
   if (error == EFBIG)
     return "the size it reports is not what reading finds, and reading finds more than " +
            std::to_string(max_measured) + " bytes";
+  if (error == ENOTBLK) return "not a regular file or block device";
+  if (error == size_unknown) return "size unknown, and reading has no end";
   return std::strerror(error);
 }
 
@@ -123,6 +125,14 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   // A pseudo-file (procfs, sysfs) is sized by what reading finds. Its bytes are made afresh at
   // each read and a write at an offset reaches a handler that takes it as a whole new value,
   // so it is only ever opened for viewing.
+  // A file whose read at its reported size fails rather than ending (/proc/self/mem, which
+  // holds the address space, /proc/self/pagemap, which takes only whole entries) has a size
+  // that nothing can tell, and reading it has no end: refused rather than shown as its size.
+  if (S_ISREG(st.st_mode) && probe(fd, static_cast<file_offset>(st.st_size)) < 0) {
+    *error = size_unknown;
+    ::close(fd);
+    return std::nullopt;
+  }
   const bool measured = S_ISREG(st.st_mode) && size_is_false(fd, st);
   // Read through once: the same count decides the refusal and becomes the length.
   const file_offset measured_length = measured && !writable ? measure(fd) : 0;

@@ -41,7 +41,11 @@ class FileStream {
   // A regular file whose reported size is not what reading finds (procfs and sysfs files) is
   // sized by reading it through: opened read-only (writable fails with EROFS), and refused
   // with EFBIG when reading finds more than 16 MiB.
+  // A regular file whose read at its reported size fails instead of ending is refused with
+  // `size_unknown`.
   static std::optional<FileStream> open(const std::string& path, bool writable, int* error);
+  // The error of open for a file whose size cannot be known (no errno has this value).
+  static constexpr int size_unknown = -1;
   // The reason for an `error` of open, in words.
   static std::string open_failure(int error);
 
