@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "base/keys.h"
+#include "base/quoting.h"
 #include "terminal/signal_relay.h"
 #include "terminal/terminfo.h"
 
@@ -32,6 +33,13 @@ void write_all(int fd, std::string_view text) {
 // be asked only of the controlling terminal; fstat of /dev/tty would name /dev/tty itself.)
 bool is_controlling_terminal(int fd) {
   return isatty(fd) == 1 && tcgetsid(fd) != -1;
+}
+
+// TERM as a message shows it: in double quotes, or quoted as a shell word as file names are
+// when it holds a control code or bytes the character set cannot show.
+std::string shown_term(const char* term) {
+  const std::string quoted = quote_name(term, terminfo::locale_is_utf8());
+  return quoted == term ? "\"" + quoted + "\"" : quoted;
 }
 
 bool window_size(int fd, int* rows, int* columns) {
@@ -163,8 +171,7 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
     return fail("the terminal type \"dumb\" cannot show a full screen");
 
   // One load of the entry serves the check, the painting and the key table.
-  if (!terminfo::load(term, tty_fd_))
-    return fail(std::string("unknown terminal type \"") + term + "\"");
+  if (!terminfo::load(term, tty_fd_)) return fail("unknown terminal type " + shown_term(term));
   int t_rows = 0, t_columns = 0;
   window_size(tty_fd_, &t_rows, &t_columns);
   if (t_rows < 24 || t_columns < 80) {
@@ -175,7 +182,7 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
   std::string cup;
   if (!terminfo::capability("cup", &cup)) {
     terminfo::unload();
-    return fail(std::string("the terminal type \"") + term + "\" cannot move the cursor");
+    return fail("the terminal type " + shown_term(term) + " cannot move the cursor");
   }
   if (tcgetattr(tty_fd_, &saved_) != 0) {
     terminfo::unload();
