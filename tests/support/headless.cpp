@@ -22,7 +22,8 @@ void HeadlessUi::present(Console& console) {
 }
 
 bool HeadlessUi::key_waiting() {
-  return !script_.empty() && (!script_.front().ready || script_.front().ready());
+  if (script_.empty()) return hung_up;
+  return !script_.front().ready || script_.front().ready();
 }
 
 std::optional<keystroke> HeadlessUi::take_key() {

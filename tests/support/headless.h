@@ -34,6 +34,9 @@ class HeadlessUi : public UserInterface {
   int beeps = 0;
   int keys_taken = 0;
   bool waited_with_keys_left = false;
+  // The terminal has hung up once the script is done: key_waiting() then says a key waits, as
+  // the real terminal does at the end of input, and take_key() gives none.
+  bool hung_up = false;
 
  private:
   struct Scripted {
