@@ -289,15 +289,14 @@ void TerminalHost::paint() {
                  cursor_visible_, out_);
 }
 
-void TerminalHost::present(Console& console) {
-  if (!open_) return;
-  service_signals();
+// Copy `console` into the frame to paint; true when its size differs from the last one.
+bool TerminalHost::take_frame(Console& console) {
   const int rows = console.rows(), columns = console.columns();
-  if (rows != shown_rows_ || columns != shown_columns_) {
+  const bool resized = rows != shown_rows_ || columns != shown_columns_;
+  if (resized) {
     shown_rows_ = rows;
     shown_columns_ = columns;
     shown_.assign(static_cast<std::size_t>(rows * columns), Cell{});
-    check_size();
   }
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
@@ -305,6 +304,13 @@ void TerminalHost::present(Console& console) {
   cursor_row_ = console.cursor_row();
   cursor_column_ = console.cursor_column();
   cursor_visible_ = console.cursor_visible;
+  return resized;
+}
+
+void TerminalHost::present(Console& console) {
+  if (!open_) return;
+  service_signals();
+  if (take_frame(console)) check_size();
   if (!too_small_) {
     if (!entered_) {
       out_ += enter_;
@@ -344,6 +350,13 @@ void TerminalHost::check_size() {
     return;
   }
   too_small_ = false;
+  // The editor's screen as it is now: a frame laid out by the terminal's width (the
+  // inspector's panel beside the editor, or not) follows the new size at once.
+  if (frame_source_) {
+    Console& now = frame_source_();
+    take_frame(now);
+    for (; now.pending_beeps > 0; --now.pending_beeps) out_ += bell_;
+  }
   visible_rows_ = std::min(shown_rows_, rows);
   repaint_all();
   flush();
