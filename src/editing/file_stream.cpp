@@ -128,7 +128,10 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   // A file whose read at its reported size fails rather than ending (/proc/self/mem, which
   // holds the address space, /proc/self/pagemap, which takes only whole entries) has a size
   // that nothing can tell, and reading it has no end: refused rather than shown as its size.
-  if (S_ISREG(st.st_mode) && probe(fd, static_cast<file_offset>(st.st_size)) < 0) {
+  // (A file of the largest size has no byte to read past it: the kernel refuses that read.)
+  const auto size = static_cast<file_offset>(st.st_size);
+  if (S_ISREG(st.st_mode) && size < std::numeric_limits<file_offset>::max() &&
+      probe(fd, size) < 0) {
     *error = size_unknown;
     ::close(fd);
     return std::nullopt;
