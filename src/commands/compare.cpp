@@ -158,7 +158,7 @@ void update_compare_notice(Editor& e) {
 }
 
 void compare_with_file(Editor& e) {
-  const std::string name = ask_line(e, "Compare with file:");
+  const std::string name = ask_line(e, "Compare with file:", file_name_line);
   clear_message(e);
   CompareState& c = e.compare;
   if (name.empty()) {

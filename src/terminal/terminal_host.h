@@ -55,6 +55,7 @@ class TerminalHost final : public Host, public UserInterface {
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
+  std::string key_text() override { return input_.text(); }
   void set_frame_source(std::function<Console&()> source) override {
     frame_source_ = std::move(source);
   }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "base/quoting.h"
+#include "screen/fields.h"
 #include "support/harness.h"
 
 namespace pemzo::test {
@@ -238,6 +240,67 @@ TEST(Compare, TheOtherFileReplacedOrRemoved) {
     std::remove(newer.c_str());
   }
 }
+
+struct NameCase {
+  const char* name;
+  std::string typed;  // the other file's name in the directory, as typed
+  std::string decoy;  // a file whose name is what the typed one would lose
+  bool on_the_terminal;
+};
+
+class CompareNames : public ::testing::TestWithParam<NameCase> {};
+
+// The name typed is the file compared with: UTF-8 characters and names longer than 80 bytes are
+// kept as typed, never cut down to another file's name; the message line shows it as glyphs.
+TEST_P(CompareNames, TheNameTypedIsTheFileOpened) {
+  const NameCase& c = GetParam();
+  const std::string ours = counting_bytes(300);
+  TempFile a(ours, "ours.bin");
+  TempFile wanted(with(ours, 200, 'x'), c.typed);
+  write_whole_file(wanted.dir() + "/" + c.decoy, with(ours, 100, 'y'));
+  const std::string path = wanted.dir() + "/" + c.typed;
+  Session s;
+  Screens seen(s);
+  if (c.on_the_terminal) {
+    s.host.prompts_terminal = true;
+    s.keys({ctrl_o});
+    s.host.ui.type_characters(path);
+    s.keys({enter});
+  } else {
+    s.stdin_text(path + "\n");
+    s.keys({ctrl_o});
+  }
+  s.keys({ctrl_d, esc});
+  ASSERT_EQ(s.run({a.path()}), 0);
+  EXPECT_EQ(s.editor.st.cursor_offset, 200);
+  EXPECT_EQ(s.editor.compare.name, path);
+  const Console& told = seen.at_key[seen.at_key.size() - 2];  // as Ctrl+D was read
+  const std::string message = message_line(told);
+  EXPECT_TRUE(message.starts_with("Comparing with ...")) << message;
+  const std::string shown = name_cells(quote_name(path, true), true);  // as standard error has it
+  EXPECT_TRUE(message.ends_with(shown.substr(shown.size() > 20 ? shown.size() - 20 : 0)))
+      << message;
+  std::remove((wanted.dir() + "/" + c.decoy).c_str());
+}
+
+const std::string long_base = std::string(90, 'l') + ".bin";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareNames,
+    ::testing::Values(
+        NameCase{"Utf8FromStandardInput",
+                 "donn\xC3\xA9"
+                 "es.bin",
+                 "donnes.bin", false},
+        NameCase{"Utf8OnTheTerminal",
+                 "donn\xC3\xA9"
+                 "es.bin",
+                 "donnes.bin", true},
+        NameCase{"LongFromStandardInput", long_base + ".orig", long_base, false},
+        NameCase{"LongOnTheTerminal", long_base + ".orig", long_base, true},
+        // Not UTF-8: kept as typed, and quoted on the message line as on standard error.
+        NameCase{"LatinOneByte", "caf\xE9.bin", "caf.bin", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Compare, EscCancelsALongScan) {
   TempFile a("", "big.bin");
