@@ -232,6 +232,7 @@ bool TerminalHost::utf8_locale() {
 }
 
 void TerminalHost::close_screen() {
+  frame_source_ = nullptr;  // the editor it reads may be gone by the next screen
   if (!open_) return;
   disarm_crash_restore();
   out_.clear();
