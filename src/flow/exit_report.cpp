@@ -90,15 +90,15 @@ bool print_report(Editor& e, const std::string& report) {
   return false;
 }
 
-}  // namespace
-
 // When a sync failed: the bytes are in the file, but the disk did not confirm them.
-static void report_unconfirmed(Editor& e) {
+void report_unconfirmed(Editor& e) {
   if (!e.sync_failure) return;
   e.host.write_stderr(
       "Pemzo: the changes written to " + quote_name(e.st.file_name, e.host.utf8_locale()) +
       " are in the file, but the disk did not confirm them: " + e.sync_failure->message() + "\n");
 }
+
+}  // namespace
 
 int closing_steps(Editor& e) {
   const bool wrote = e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;
