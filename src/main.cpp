@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
       status = 70;
     }
   }
-  // The status says what happened to the file: 128 + N after a stop signal only when nothing
-  // was written (a signal during the save lets it finish, and the run's status stands).
+  // The status is the editor's: 128 + N after a stop signal, unless the save had begun (it is
+  // finished, and its status stands) or a sync failed (6).
   return status;
 }

@@ -108,7 +108,7 @@ Console& screen_to_present(Editor& e) {
                  inspector_lines(inspect_at_cursor(e), p.width));
   frame.bios_set_cursor(c.cursor_row(), c.cursor_column());
   frame.cursor_visible = c.cursor_visible;
-  frame.pending_beeps = c.pending_beeps;
+  frame.pending_beeps += c.pending_beeps;  // the frame's own are still to be rung
   e.console.pending_beeps = 0;
   return frame;
 }

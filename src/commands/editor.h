@@ -101,10 +101,12 @@ struct Editor {
   // The changes written into the file before the exit (Ctrl+W), in the order written; the
   // report lists them ahead of those the exit save writes.
   std::vector<JournalEntry> written_earlier;
-  // Filled by the exit path: the changes that could not be written, and the stream's own
-  // failure (flush, sync, close), for the report.
+  // Filled by the exit path: the changes that could not be written, for the report.
   std::vector<WriteFailure> write_failures;
-  std::optional<IoResult> close_failure;
+  // The first sync (Ctrl+W's or the exit's fsync and close) that failed: the bytes written are
+  // in the file, but the disk did not confirm them. A later sync that succeeds cannot confirm
+  // them either, so it is kept to the end.
+  std::optional<IoResult> sync_failure;
 
   // Tests and the fuzz target: whether Ctrl+C may write a file of this name (unset: any name
   // may be tried); a name refused is told as the system's EACCES.

@@ -1,25 +1,49 @@
 #include "commands/line_input.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "commands/editor.h"
 #include "commands/page_display.h"
+#include "screen/fields.h"
 #include "screen/layout.h"
 
 namespace pemzo {
 namespace {
 
-constexpr std::size_t max_line = 80;
-
 bool printable(int c) {
   return c >= 0x20 && c <= 0x7E;
+}
+
+// The console cell that echoes one typed character: itself in ASCII; outside ASCII its code
+// page 437 glyph, as the name field shows it ('?' where there is none, or where the glyph's
+// byte is a control code the console would act on).
+std::uint8_t echo_cell(const Editor& e, const std::string& character) {
+  if (character.size() == 1 && printable(static_cast<unsigned char>(character[0])))
+    return static_cast<std::uint8_t>(character[0]);
+  const std::string cells = name_cells(character, e.host.utf8_locale());
+  const auto cell = static_cast<std::uint8_t>(cells.empty() ? '?' : cells[0]);
+  return cell < 0x20 || cell == 0x7F ? '?' : cell;
+}
+
+// The bytes of the last character of `line`: a whole UTF-8 sequence, or one byte.
+std::size_t last_character_size(const std::string& line) {
+  const std::size_t n = line.size();
+  std::size_t k = n;
+  while (k > 0 && n - k < 4 && (static_cast<unsigned char>(line[k - 1]) & 0xC0) == 0x80) --k;
+  if (k == 0 || k == n) return n == 0 ? 0 : 1;
+  const auto lead = static_cast<unsigned char>(line[k - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  return length == n - k + 1 ? length : 1;
 }
 
 // The line edited on the terminal: keystroke words from the keyboard, echoed into the console
 // at the cursor. The echo stops at the screen's right edge, so that a long line never wraps
 // onto the row below; the characters are still kept.
-void read_line_from_keys(Editor& e, std::string& buffer) {
-  std::size_t echoed = 0;  // the first `echoed` characters of the line stand on the screen
+void read_line_from_keys(Editor& e, std::string& buffer, const LineRule& rule) {
+  std::vector<std::size_t> sizes;  // the bytes of each character of the line, in order
+  std::size_t echoed = 0;          // the first `echoed` characters stand on the screen
   present(e);
   for (;;) {
     const std::optional<keystroke> key = e.ui->take_key();
@@ -31,8 +55,8 @@ void read_line_from_keys(Editor& e, std::string& buffer) {
       return;
     }
     if (c == '\b') {
-      if (buffer.empty()) continue;
-      if (buffer.size() == echoed) {
+      if (sizes.empty()) continue;
+      if (sizes.size() == echoed) {
         const int x = e.console.wherex() - 1, y = e.console.wherey();
         e.console.gotoxy(x, y);
         e.console.putch(' ');
@@ -40,14 +64,22 @@ void read_line_from_keys(Editor& e, std::string& buffer) {
         --echoed;
         present(e);
       }
-      buffer.pop_back();
+      buffer.resize(buffer.size() - sizes.back());
+      sizes.pop_back();
       continue;
     }
     // A character key carries its character in the low byte; Up (0x48E0) and the like do not.
-    if (!printable(c) || buffer.size() >= max_line) continue;
-    buffer.push_back(static_cast<char>(c));
-    if (echoed + 1 == buffer.size() && e.console.wherex() < e.console.columns()) {
-      e.console.putch(c);
+    // A character outside ASCII is the word 0x0000, its bytes as the terminal sent them.
+    std::string typed;
+    if (printable(c))
+      typed.assign(1, static_cast<char>(c));
+    else if ((rule.any_bytes || rule.non_ascii) && *key == 0)
+      typed = e.ui->key_text();
+    if (typed.empty() || buffer.size() + typed.size() > rule.max_bytes) continue;
+    buffer += typed;
+    sizes.push_back(typed.size());
+    if (echoed + 1 == sizes.size() && e.console.wherex() < e.console.columns()) {
+      e.console.putch(echo_cell(e, typed));
       ++echoed;
       present(e);
     }
@@ -57,7 +89,7 @@ void read_line_from_keys(Editor& e, std::string& buffer) {
 // Standard input that is not the terminal: bytes without echo. A carriage return takes the
 // next byte with it (the line feed of a CR LF pair, whatever it is); end of input ends the line.
 // The prompt is shown first; Esc on the terminal while the line is awaited cancels it.
-void read_line_from_stdin(Editor& e, std::string& buffer, bool non_ascii) {
+void read_line_from_stdin(Editor& e, std::string& buffer, const LineRule& rule) {
   present(e);
   for (;;) {
     const std::optional<std::uint8_t> byte = e.host.read_stdin_byte();
@@ -72,30 +104,32 @@ void read_line_from_stdin(Editor& e, std::string& buffer, bool non_ascii) {
       return;
     }
     if (c == '\b') {
-      if (!buffer.empty()) buffer.pop_back();
+      buffer.resize(buffer.size() - (rule.any_bytes || rule.non_ascii
+                                         ? last_character_size(buffer)
+                                         : std::min<std::size_t>(buffer.size(), 1)));
       continue;
     }
-    if ((printable(c) || (non_ascii && c >= 0x80)) && buffer.size() < max_line) {
-      buffer.push_back(static_cast<char>(c));
-    }
+    // A file name takes every byte but NUL; the other prompts printable characters only.
+    const bool taken = rule.any_bytes ? c != 0 : printable(c) || (rule.non_ascii && c >= 0x80);
+    if (taken && buffer.size() < rule.max_bytes) buffer.push_back(static_cast<char>(c));
   }
 }
 
 }  // namespace
 
-void read_line(Editor& e, std::string& buffer, bool non_ascii) {
+void read_line(Editor& e, std::string& buffer, const LineRule& rule) {
   buffer.clear();
   if (e.host.prompts_from_terminal() && e.ui != nullptr) {
-    read_line_from_keys(e, buffer);
+    read_line_from_keys(e, buffer, rule);
   } else {
-    read_line_from_stdin(e, buffer, non_ascii);
+    read_line_from_stdin(e, buffer, rule);
   }
 }
 
-std::string ask_line(Editor& e, const char* prompt, bool non_ascii) {
+std::string ask_line(Editor& e, const char* prompt, const LineRule& rule) {
   show_message(e, 1, 0, attr::prompt, prompt);
   std::string line;
-  read_line(e, line, non_ascii);
+  read_line(e, line, rule);
   return line;
 }
 

@@ -29,7 +29,7 @@ void ScanWatch::begin_pass(file_offset from, bool backward) {
 }
 
 bool ScanWatch::operator()(file_offset reached) {
-  if (e_.host.stop_signal() != 0) return false;
+  if (e_.host.stop_signal() != 0 || e_.keys.input_ended) return false;
   pass_done_ = backward_ ? pass_from_ - reached : reached - pass_from_;
   const std::int64_t now = e_.host.now_ms();
   if (now - began_ < progress_after_ms) return true;
@@ -43,9 +43,14 @@ bool ScanWatch::operator()(file_offset reached) {
     present(e_);
   }
   // Keys typed while the progress shows are read here: Esc cancels, any other is dropped.
+  // The end of input (the terminal hung up, also when SIGHUP never came because it is blocked
+  // or ignored) ends the scan and then the run: nobody is left to wait for.
   while (e_.ui != nullptr && e_.ui->key_waiting()) {
     const std::optional<keystroke> key = e_.ui->take_key();
-    if (!key) break;
+    if (!key) {
+      e_.keys.input_ended = true;
+      return false;
+    }
     if (*key == keys::esc) return false;
   }
   return true;

@@ -341,7 +341,7 @@ void search_any_case(Editor& e) {
 }
 
 void search_utf16(Editor& e) {
-  const std::string answer = ask_line(e, "Search for UTF-16:", true);
+  const std::string answer = ask_line(e, "Search for UTF-16:", text_line);
   if (answer.empty()) {
     clear_message(e);
     return;
@@ -360,7 +360,8 @@ void replace_matches(Editor& e) {
     show_notice(e, "No search to replace the matches of");
     return;
   }
-  const std::string answer = ask_line(e, "Replace with:", p->kind == SearchKind::utf16);
+  const std::string answer =
+      ask_line(e, "Replace with:", p->kind == SearchKind::utf16 ? text_line : LineRule{});
   if (answer.empty()) {
     clear_message(e);
     return;

@@ -18,13 +18,17 @@ bool failed(const std::vector<WriteFailure>& failures, const JournalEntry& entry
                      [&](const WriteFailure& f) { return f.entry.offset == entry.offset; });
 }
 
-// "N changes written", or what could not be written and why, within the message line.
-std::string outcome_text(int written, const std::vector<WriteFailure>& failures) {
+// "N changes written", what could not be written and why, or that the disk did not confirm
+// what was written, within the message line.
+std::string outcome_text(int written, const std::vector<WriteFailure>& failures,
+                         const IoResult& synced) {
   std::string text;
-  if (failures.empty()) {
-    text = std::to_string(written) + (written == 1 ? " change written" : " changes written");
-  } else {
+  if (!failures.empty()) {
     text = std::to_string(failures.size()) + " not written: " + failures.front().reason;
+  } else if (!synced.ok) {
+    text = std::to_string(written) + " written, not synced: " + synced.message();
+  } else {
+    text = std::to_string(written) + (written == 1 ? " change written" : " changes written");
   }
   return text.substr(0, layout::message_width);
 }
@@ -50,14 +54,11 @@ void write_now(Editor& e) {
     return;
   }
 
-  std::vector<WriteFailure> failures = write_journal(e);
-  // Written bytes count only once they are on the disk: when the sync fails, none of them can
-  // be trusted, and every change stays in the journal to be written again.
-  if (const IoResult synced = e.file.sync(); !synced.ok) {
-    failures.clear();
-    for (const JournalEntry& entry : j.entries)
-      if (entry.active == 1) failures.push_back({entry, synced.message()});
-  }
+  const std::vector<WriteFailure> failures = write_journal(e);
+  // A failed sync does not take the bytes back out of the file: they count as written (the
+  // file holds them, and a second write would find its old_byte gone), and the run's record
+  // keeps that the disk did not confirm them, for the report and the status.
+  const IoResult synced = e.file.sync();
 
   // The journal keeps what failed, packed from slot 0 in its order; the rest goes to the run's
   // record of what was written, in slot order as the report lists a save.
@@ -72,12 +73,13 @@ void write_now(Editor& e) {
       ++written;
     }
   }
+  if (!synced.ok && written > 0 && !e.sync_failure) e.sync_failure = synced;
   journal_reset(j);
   std::copy(kept.begin(), kept.end(), j.entries.begin());
   j.change_count = static_cast<int>(kept.size());
   j.changes_pending = !kept.empty();
 
-  show_notice(e, outcome_text(written, failures));
+  show_notice(e, outcome_text(written, failures, synced));
   // The page from the file again: the written bytes are no longer changes.
   const file_offset page = show_page(e, page_of(e, s.cursor_offset));
   s.cursor_offset = on_loaded_page(e, page, s.cursor_offset);

@@ -40,6 +40,7 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
     measured_length_ = other.measured_length_;
     between_check_and_write = std::move(other.between_check_and_write);
     plain_writes = other.plain_writes;
+    failing_sync = other.failing_sync;
     device_ = other.device_;
     inode_ = other.inode_;
   }
@@ -90,6 +91,8 @@ std::string FileStream::open_failure(int error) {
   if (error == EFBIG)
     return "the size it reports is not what reading finds, and reading finds more than " +
            std::to_string(max_measured) + " bytes";
+  if (error == ENOTBLK) return "not a regular file or block device";
+  if (error == size_unknown) return "size unknown, and reading has no end";
   return std::strerror(error);
 }
 
@@ -122,6 +125,17 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   // A pseudo-file (procfs, sysfs) is sized by what reading finds. Its bytes are made afresh at
   // each read and a write at an offset reaches a handler that takes it as a whole new value,
   // so it is only ever opened for viewing.
+  // A file whose read at its reported size fails rather than ending (/proc/self/mem, which
+  // holds the address space, /proc/self/pagemap, which takes only whole entries) has a size
+  // that nothing can tell, and reading it has no end: refused rather than shown as its size.
+  // (A file of the largest size has no byte to read past it: the kernel refuses that read.)
+  const auto size = static_cast<file_offset>(st.st_size);
+  if (S_ISREG(st.st_mode) && size < std::numeric_limits<file_offset>::max() &&
+      probe(fd, size) < 0) {
+    *error = size_unknown;
+    ::close(fd);
+    return std::nullopt;
+  }
   const bool measured = S_ISREG(st.st_mode) && size_is_false(fd, st);
   // Read through once: the same count decides the refusal and becomes the length.
   const file_offset measured_length = measured && !writable ? measure(fd) : 0;
@@ -304,6 +318,7 @@ std::string FileStream::identity_lost() const {
 IoResult FileStream::sync() {
   if (fd_ < 0) return {false, EBADF};
   if (::fsync(fd_) != 0) return {false, errno};
+  if (failing_sync != 0) return {false, failing_sync};
   return {};
 }
 
@@ -311,6 +326,7 @@ IoResult FileStream::sync_and_close() {
   if (fd_ < 0) return {};
   IoResult result;
   if (::fsync(fd_) != 0) result = {false, errno};
+  if (failing_sync != 0 && result.ok) result = {false, failing_sync};
   // close is not retried after EINTR: on Linux the descriptor is gone either way.
   if (::close(fd_) != 0 && result.ok) result = {false, errno};
   fd_ = -1;

@@ -41,7 +41,11 @@ class FileStream {
   // A regular file whose reported size is not what reading finds (procfs and sysfs files) is
   // sized by reading it through: opened read-only (writable fails with EROFS), and refused
   // with EFBIG when reading finds more than 16 MiB.
+  // A regular file whose read at its reported size fails instead of ending is refused with
+  // `size_unknown`.
   static std::optional<FileStream> open(const std::string& path, bool writable, int* error);
+  // The error of open for a file whose size cannot be known (no errno has this value).
+  static constexpr int size_unknown = -1;
   // The reason for an `error` of open, in words.
   static std::string open_failure(int error);
 
@@ -62,6 +66,9 @@ class FileStream {
   // file there), and the plain pread/pwrite path used where the file cannot be mapped.
   std::function<void()> between_check_and_write;
   bool plain_writes = false;
+  // Test hook of sync and sync_and_close: when not 0, the fsync is made and then reported as
+  // failed with this errno (as a disk that lost the bytes would).
+  int failing_sync = 0;
   // "" while the path it was opened by still leads to this very file (the same device and
   // inode); else why not: the file was deleted, or renamed away and another put at its name.
   std::string identity_lost() const;

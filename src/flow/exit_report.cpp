@@ -12,7 +12,8 @@
 namespace pemzo {
 namespace {
 
-constexpr int exit_not_written = 4;  // some changes did not reach the file
+constexpr int exit_not_written = 4;    // some changes did not reach the file
+constexpr int exit_not_confirmed = 6;  // written, but the disk did not confirm every byte
 
 std::string offset_line(const JournalEntry& entry) {
   char line[96];
@@ -25,8 +26,6 @@ std::string offset_line(const JournalEntry& entry) {
 std::string failure_reason(const Editor& e, const JournalEntry& entry) {
   for (const WriteFailure& f : e.write_failures)
     if (f.entry.offset == entry.offset) return f.reason;
-  // After a failed sync or close nothing written can be trusted to be on the disk.
-  if (e.close_failure) return e.close_failure->message();
   return {};
 }
 
@@ -91,66 +90,80 @@ bool print_report(Editor& e, const std::string& report) {
   return false;
 }
 
+// When a sync failed: the bytes are in the file, but the disk did not confirm them.
+void report_unconfirmed(Editor& e) {
+  if (!e.sync_failure) return;
+  e.host.write_stderr(
+      "Pemzo: the changes written to " + quote_name(e.st.file_name, e.host.utf8_locale()) +
+      " are in the file, but the disk did not confirm them: " + e.sync_failure->message() + "\n");
+}
+
 }  // namespace
 
 int closing_steps(Editor& e) {
   const bool wrote = e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;
+  IoResult synced;
   if (wrote) {
-    IoResult r = e.file.sync_and_close();
-    if (!r.ok) e.close_failure = r;
+    synced = e.file.sync_and_close();
   } else {
     e.file.close();
   }
   e.console.textattr(e.saved_screen.normattr);
   e.console.clrscr();
+  if (e.ui != nullptr) e.ui->set_frame_source({});
   e.host.close_screen();
   e.ui = nullptr;
 
   const int sig = e.host.stop_signal();
+  std::string lines;
+  const int earlier = earlier_lines(e, &lines);
   if (e.keys.input_ended) {
     char why[64];
     if (sig != 0)
       std::snprintf(why, sizeof why, "stopped by signal %d", sig);
     else
       std::snprintf(why, sizeof why, "the terminal went away");
-    std::string lines;
-    if (const int earlier = earlier_lines(e, &lines); earlier > 0) {
-      // What Ctrl+W wrote is in the file; only the changes since were dropped. 128 + N would
-      // say that nothing was written: the status is that of changes not written.
-      print_report(e, written_report(e, earlier, lines));
+    const std::string name = quote_name(e.st.file_name, e.host.utf8_locale());
+    // What Ctrl+W wrote is in the file and is listed; the live changes since are dropped.
+    if (earlier > 0) print_report(e, written_report(e, earlier, lines));
+    if (e.journal.change_count > 0 && earlier > 0)
       e.host.write_stderr("Pemzo: " + std::string(why) + "; the changes not yet written to " +
-                          quote_name(e.st.file_name, e.host.utf8_locale()) + " were dropped.\n");
-      return exit_not_written;
-    }
-    e.host.write_stderr("Pemzo: " + std::string(why) + "; " +
-                        quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
+                          name + " were dropped.\n");
+    else if (earlier > 0)
+      e.host.write_stderr("Pemzo: " + std::string(why) + ".\n");
+    else
+      e.host.write_stderr("Pemzo: " + std::string(why) + "; " + name + " was not changed.\n");
+    report_unconfirmed(e);
+    if (e.sync_failure) return exit_not_confirmed;
     return 128 + (sig != 0 ? sig : 1);
   }
 
-  std::string lines;
-  const int earlier = earlier_lines(e, &lines);
   if (!wrote) {
     const bool printed = print_report(
         e, earlier > 0
                ? written_report(e, earlier, lines)
                : "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
-    // 128 + N says that nothing was written, which holds here unless Ctrl+W wrote.
-    if (sig != 0 && earlier == 0) return 128 + sig;
+    report_unconfirmed(e);
+    if (e.sync_failure) return exit_not_confirmed;
+    if (sig != 0) return 128 + sig;
     return printed ? 0 : exit_output_lost;
   }
 
   std::string report;
-  const int written = earlier + written_lines(e, &lines);
-  const bool any_failed = !e.write_failures.empty() || e.close_failure.has_value();
+  const int written_now = written_lines(e, &lines);
+  const int written = earlier + written_now;
+  if (!synced.ok && written_now > 0 && !e.sync_failure) e.sync_failure = synced;
+  const bool any_failed = !e.write_failures.empty();
   if (written > 0) {
     // The header counts what reached the file; with no failure that is saved_count.
     const int shown = any_failed ? written : earlier + e.journal.saved_count;
     report = written_report(e, shown, lines);
-  } else if (!e.close_failure) {
+  } else {
     report = "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n";
   }
   const bool printed = print_report(e, report);
   if (any_failed) report_failures(e);
+  report_unconfirmed(e);
   // A stop signal that came once the save had begun let it finish: the status says what was
   // written, not that the run was stopped.
   if (sig != 0) {
@@ -160,6 +173,7 @@ int closing_steps(Editor& e) {
     e.host.write_stderr(note);
   }
   if (any_failed) return exit_not_written;
+  if (e.sync_failure) return exit_not_confirmed;
   return printed ? 0 : exit_output_lost;
 }
 

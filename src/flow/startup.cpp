@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/quoting.h"
+#include "commands/data_values.h"
 #include "commands/editor.h"
 #include "commands/host.h"
 #include "flow/exit_report.h"
@@ -157,6 +158,8 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
     return stopped_or(host, exit_no_terminal);
   }
 
+  // After a resize the terminal paints the screen as it is then, laid out for the new size.
+  e.ui->set_frame_source([&e]() -> Console& { return screen_to_present(e); });
   run_main_loop(e);
   return closing_steps(e);
 }

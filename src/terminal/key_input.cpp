@@ -39,6 +39,7 @@ std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
       }
       d = decode(false);  // a full buffer settles what it holds
     }
+    if (d.kind == Decoded::key) text_.assign(bytes_.data(), d.used);
     std::memmove(bytes_.data(), bytes_.data() + d.used, len_ - d.used);
     len_ -= d.used;
     inside_ = d.inside;

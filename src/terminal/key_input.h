@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/keystroke.h"
@@ -34,6 +35,8 @@ class KeyInput {
   std::optional<keystroke> next(std::int64_t now_ms, int* wait_ms);
   // Whether a whole key is there, kept for next().
   bool peek(std::int64_t now_ms);
+  // The bytes of the key handed out last (peek() decodes the key next() then hands out).
+  const std::string& text() const { return text_; }
   // Whether bytes wait that make no key yet.
   bool pending() const { return len_ > 0; }
   // Drop everything not taken yet.
@@ -54,6 +57,7 @@ class KeyInput {
   Decoded::Inside inside_ = Decoded::Inside::nothing;  // what is being dropped
   std::optional<keystroke> suspend_key_;
   bool suspend_requested_ = false;
+  std::string text_;
 };
 
 }  // namespace pemzo::terminal

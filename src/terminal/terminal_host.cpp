@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "base/keys.h"
+#include "base/quoting.h"
 #include "terminal/signal_relay.h"
 #include "terminal/terminfo.h"
 
@@ -32,6 +33,13 @@ void write_all(int fd, std::string_view text) {
 // be asked only of the controlling terminal; fstat of /dev/tty would name /dev/tty itself.)
 bool is_controlling_terminal(int fd) {
   return isatty(fd) == 1 && tcgetsid(fd) != -1;
+}
+
+// TERM as a message shows it: in double quotes, or quoted as a shell word as file names are
+// when it holds a control code or bytes the character set cannot show.
+std::string shown_term(const char* term) {
+  const std::string quoted = quote_name(term, terminfo::locale_is_utf8());
+  return quoted == term ? "\"" + quoted + "\"" : quoted;
 }
 
 bool window_size(int fd, int* rows, int* columns) {
@@ -163,8 +171,7 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
     return fail("the terminal type \"dumb\" cannot show a full screen");
 
   // One load of the entry serves the check, the painting and the key table.
-  if (!terminfo::load(term, tty_fd_))
-    return fail(std::string("unknown terminal type \"") + term + "\"");
+  if (!terminfo::load(term, tty_fd_)) return fail("unknown terminal type " + shown_term(term));
   int t_rows = 0, t_columns = 0;
   window_size(tty_fd_, &t_rows, &t_columns);
   if (t_rows < 24 || t_columns < 80) {
@@ -175,7 +182,7 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
   std::string cup;
   if (!terminfo::capability("cup", &cup)) {
     terminfo::unload();
-    return fail(std::string("the terminal type \"") + term + "\" cannot move the cursor");
+    return fail("the terminal type " + shown_term(term) + " cannot move the cursor");
   }
   if (tcgetattr(tty_fd_, &saved_) != 0) {
     terminfo::unload();
@@ -225,6 +232,7 @@ bool TerminalHost::utf8_locale() {
 }
 
 void TerminalHost::close_screen() {
+  frame_source_ = nullptr;  // the editor it reads may be gone by the next screen
   if (!open_) return;
   disarm_crash_restore();
   out_.clear();
@@ -291,15 +299,14 @@ void TerminalHost::write_terminal(std::string_view sequence) {
   flush();
 }
 
-void TerminalHost::present(Console& console) {
-  if (!open_) return;
-  service_signals();
+// Copy `console` into the frame to paint; true when its size differs from the last one.
+bool TerminalHost::take_frame(Console& console) {
   const int rows = console.rows(), columns = console.columns();
-  if (rows != shown_rows_ || columns != shown_columns_) {
+  const bool resized = rows != shown_rows_ || columns != shown_columns_;
+  if (resized) {
     shown_rows_ = rows;
     shown_columns_ = columns;
     shown_.assign(static_cast<std::size_t>(rows * columns), Cell{});
-    check_size();
   }
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
@@ -307,6 +314,13 @@ void TerminalHost::present(Console& console) {
   cursor_row_ = console.cursor_row();
   cursor_column_ = console.cursor_column();
   cursor_visible_ = console.cursor_visible;
+  return resized;
+}
+
+void TerminalHost::present(Console& console) {
+  if (!open_) return;
+  service_signals();
+  if (take_frame(console)) check_size();
   if (!too_small_) {
     if (!entered_) {
       out_ += enter_;
@@ -346,6 +360,13 @@ void TerminalHost::check_size() {
     return;
   }
   too_small_ = false;
+  // The editor's screen as it is now: a frame laid out by the terminal's width (the
+  // inspector's panel beside the editor, or not) follows the new size at once.
+  if (frame_source_) {
+    Console& now = frame_source_();
+    take_frame(now);
+    for (; now.pending_beeps > 0; --now.pending_beeps) out_ += bell_;
+  }
   visible_rows_ = std::min(shown_rows_, rows);
   repaint_all();
   flush();

@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ class TerminalHost final : public Host, public UserInterface {
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
+  std::string key_text() override { return input_.text(); }
+  void set_frame_source(std::function<Console&()> source) override {
+    frame_source_ = std::move(source);
+  }
 
  private:
   enum class Wait { input, timeout, woken, gone };
@@ -66,6 +71,7 @@ class TerminalHost final : public Host, public UserInterface {
   void check_size();
   void repaint_all();
   void paint();
+  bool take_frame(Console& console);
   void flush();
   Wait wait_input(int timeout_ms);
   Wait store_terminal_bytes();
@@ -99,6 +105,7 @@ class TerminalHost final : public Host, public UserInterface {
   bool notice_open_on_stderr_ = false, notice_open_on_tty_ = false;
 
   KeyInput input_;
+  std::function<Console&()> frame_source_;  // the editor's screen as it is now
 };
 
 }  // namespace pemzo::terminal

@@ -2,6 +2,7 @@
 #include "commands/line_input.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 
 #include <string>
 #include <vector>
@@ -124,6 +125,71 @@ TEST(TerminalKeysLong, EchoStopsAtTheEdge) {
   EXPECT_EQ(row_text(screen, 2, 80, 80), " ");
   EXPECT_EQ(trimmed_row(screen, 3), "");
   EXPECT_EQ(row_attrs(screen, 2, 12, 12), "p");
+}
+
+// A file name from standard input: every byte a name may hold, UTF-8 and others, up to the
+// system's path length; Backspace takes a whole character back.
+TEST(FileNameLine, FromStandardInput) {
+  const std::string long_name(PATH_MAX - 1, 'n');
+  const struct {
+    const char* name;
+    std::string input, line;
+  } cases[] = {
+      {"Utf8Kept",
+       "donn\xC3\xA9"
+       "es.bin\n",
+       "donn\xC3\xA9"
+       "es.bin"},
+      {"OtherBytesKept", std::string("a\x01\x7f\x80\xff\x1b\tb\n"),
+       std::string("a\x01\x7f\x80\xff\x1b\tb")},
+      {"NulDropped", std::string("a\0b\n", 4), "ab"},
+      {"BackspaceTakesTheWholeCharacter", "x\xE2\x82\xAC\b\n", "x"},
+      {"BackspaceTakesOneStrayByte", "x\xA9\b\n", "x"},
+      {"BackspaceOverAnAsciiCharacter", "\xC3\xA9z\b\n", "\xC3\xA9"},
+      {"LongerThanEighty", std::string(200, 'q') + ".orig\n", std::string(200, 'q') + ".orig"},
+      {"UpToThePathLength", long_name + "xyz\n", long_name},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessHost host;
+    host.stdin_text = c.input;
+    Editor e(host);
+    std::string line;
+    read_line(e, line, file_name_line);
+    EXPECT_EQ(line, c.line);
+  }
+}
+
+// On the terminal: a character outside ASCII comes whole, echoed as its glyph in one cell,
+// and Backspace takes it back whole; keys that type nothing are still ignored.
+TEST(FileNameLine, FromTheTerminal) {
+  TerminalLine t;
+  t.host.ui.type_characters(
+      "donn\xC3\xA9"
+      "es\xE2\x82\xAC");
+  t.host.ui.push_keys({keys::backspace, keys::up, keys::f5});
+  t.host.ui.type_characters(".bin\xF0\x9F\x98\x80");
+  t.host.ui.push_key(keys::enter);
+  std::string line;
+  read_line(t.e, line, file_name_line);
+  EXPECT_EQ(line,
+            "donn\xC3\xA9"
+            "es.bin\xF0\x9F\x98\x80");
+  // é is 0x82 in code page 437; an emoji has no glyph there.
+  EXPECT_EQ(trimmed_row(t.host.ui.screen, 2).substr(11),
+            "donn\x82"
+            "es.bin?");
+}
+
+// The other prompts keep their 80 printable characters: a character outside ASCII is no part
+// of a search pattern.
+TEST(FileNameLine, OtherPromptsStayPrintable) {
+  TerminalLine t;
+  t.host.ui.type_characters(
+      "a\xC3\xA9"
+      "b");
+  t.host.ui.push_key(keys::enter);
+  EXPECT_EQ(t.read(), "ab");
 }
 
 }  // namespace

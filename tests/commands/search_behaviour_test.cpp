@@ -194,6 +194,42 @@ TEST(SearchCancel, EscAfterProgressCancels) {
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
+struct HangUpCase {
+  const char* name;
+  std::string input;  // standard input: the prompts' answers ({O} for the other file)
+  Keys keys;          // the last one starts the scan
+};
+
+class ScanHangUp : public ::testing::TestWithParam<HangUpCase> {};
+
+// The terminal hangs up during a long scan (SIGHUP blocked or ignored, so only the end of
+// input tells): the scan stops at its next look at the keys, and the run ends as a lost
+// terminal ends it, instead of scanning on to the end of the file.
+TEST_P(ScanHangUp, StopsTheScanAndTheRun) {
+  const HangUpCase& c = GetParam();
+  TempFile f("");
+  TempFile other("", "other.bin");
+  for (const TempFile* t : {&f, &other})
+    ASSERT_TRUE(make_sparse_file(t->path(), file_offset{1} << 30));
+  Session s;
+  s.host.clock_step = 40;  // each look at the clock: 40 ms
+  s.host.ui.hung_up = true;
+  s.stdin_text(replace_all(c.input, "{O}", other.path()));
+  for (keystroke k : c.keys) s.keys({k});
+  EXPECT_EQ(s.run({f.path()}), 129);
+  EXPECT_EQ(s.host.err, "Pemzo: the terminal went away; " + f.path() + " was not changed.\n");
+  // Progress shows after 0.3 s, the keys are looked at then: a few blocks of 1 MiB, not 1024.
+  EXPECT_LT(s.host.clock, 40 * 64) << "the scan went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ScanHangUp,
+                         ::testing::Values(HangUpCase{"Text", "absent\n", {f5}},
+                                           HangUpCase{"Hex", "5A5A\n", {f6}},
+                                           HangUpCase{"AnyCase", "absent\n", {ctrl_f}},
+                                           HangUpCase{"Repeat", "absent\n", {f5, esc, ctrl_n}},
+                                           HangUpCase{"Difference", "{O}\n", {ctrl_o, ctrl_d}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct PageCase {
   const char* name;
   std::size_t file_size;

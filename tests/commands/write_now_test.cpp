@@ -6,7 +6,9 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -171,20 +173,176 @@ TEST(WriteNowFailure, AChangePastTheEndStaysInTheJournal) {
             "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 61H.\n");
 }
 
-// Ended by the terminal going away after Ctrl+W: what was written is reported, standard error
-// says that the later changes were dropped, and the status is 4 (128 + N would say that
-// nothing was written).
-TEST(WriteNowFailure, TheTerminalGoesAwayAfterIt) {
+struct EndCase {
+  const char* name;
+  Keys keys;            // from "ABCD", the cursor in the character area; then the keys run out
+  int sync_error;       // the fsyncs fail with this errno (0: they succeed)
+  int sync_fails_from;  // ...from the key numbered so (the first is 0) on
+  int sync_fails_to;    // ...up to this key (-1: to the end)
+  int signal;           // the stop signal that arrived as the keys ran out (0: the terminal went)
+  std::string file_after;
+  std::string report;  // {P} for the path
+  std::string errors;  // standard error; {P} for the path
+  int status;
+  std::string message;  // the message line on the last screen shown
+};
+
+class WriteNowEnd : public ::testing::TestWithParam<EndCase> {};
+
+// How a run that used Ctrl+W ends: the report lists every byte that is in the file, standard
+// error says what is not known (dropped changes, a disk that did not confirm a sync), and the
+// status tells the worst of it: 4 when a change could not be written, 6 when a sync failed,
+// 128 + N when the run was stopped.
+TEST_P(WriteNowEnd, ReportErrorsAndStatus) {
+  const EndCase& c = GetParam();
   TempFile f("ABCD");
   Session s;
-  s.keys({f4, from_char('x'), ctrl_w, Y, from_char('y')});  // then the keys run out
-  EXPECT_EQ(s.run({f.path()}), 4);
-  EXPECT_EQ(f.contents(), "xBCD");
-  EXPECT_EQ(s.host.out,
-            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 78H.\n");
-  EXPECT_EQ(s.host.err, "Pemzo: the terminal went away; the changes not yet written to " +
-                            f.path() + " were dropped.\n");
+  const int count = static_cast<int>(c.keys.size()) + 1;
+  s.host.ui.before_key = [&](int n) {
+    const bool failing = n >= c.sync_fails_from && (c.sync_fails_to < 0 || n < c.sync_fails_to);
+    s.editor.file.failing_sync = failing ? c.sync_error : 0;
+    if (n == count - 1 && c.signal != 0) s.host.stop_sig = c.signal;
+  };
+  s.keys({f4});
+  for (keystroke k : c.keys) s.keys({k});
+  EXPECT_EQ(s.run({f.path()}), c.status);
+  EXPECT_EQ(f.contents(), c.file_after);
+  EXPECT_EQ(s.host.out, replace_all(c.report, "{P}", f.path()));
+  EXPECT_EQ(s.host.err, replace_all(c.errors, "{P}", f.path()));
+  EXPECT_EQ(message_line(s.screen()), c.message);
 }
+
+const std::string x_then_z =
+    "\n2 changes written to {P}:\n Offset:00000000 changed from 41H to 78H.\n"
+    " Offset:00000000 changed from 78H to 7AH.\n";
+const std::string not_confirmed =
+    "Pemzo: the changes written to {P} are in the file, but the disk did not confirm them: "
+    "Input/output error\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteNowEnd,
+    ::testing::Values(
+        // The bytes of a failed sync stay written: the journal is empty, Esc quits at once.
+        EndCase{"SyncFailsThenEsc",
+                {from_char('x'), ctrl_w, Y, esc},
+                EIO,
+                0,
+                -1,
+                0,
+                "xBCD",
+                x_written,
+                not_confirmed,
+                6,
+                "1 written, not synced: Input/output error"},
+        // N at the exit drops the later change only; the first one is still reported.
+        EndCase{"SyncFailsThenN",
+                {from_char('x'), ctrl_w, Y, from_char('y'), esc, N},
+                EIO,
+                0,
+                -1,
+                0,
+                "xBCD",
+                x_written,
+                not_confirmed,
+                6,
+                "Save the changes (Y/N)?"},
+        // The same byte again, saved at the exit (whose sync succeeds): it is written over the
+        // byte Ctrl+W wrote, not refused as changed on disk, and the status keeps the failure.
+        EndCase{"SyncFailsThenTheSameByteSaved",
+                {from_char('x'), ctrl_w, Y, left, from_char('z'), esc, Y},
+                EIO,
+                0,
+                4,
+                0,
+                "zBCD",
+                x_then_z,
+                not_confirmed,
+                6,
+                "Save the changes (Y/N)?"},
+        // Only the exit's sync fails.
+        EndCase{"TheExitSyncFails",
+                {from_char('x'), esc, Y},
+                ENOSPC,
+                0,
+                -1,
+                0,
+                "xBCD",
+                x_written,
+                "Pemzo: the changes written to {P} are in the file, but the disk did not confirm "
+                "them: No space left on device\n",
+                6,
+                "Save the changes (Y/N)?"},
+        // The terminal goes away after Ctrl+W: what it wrote is listed, and only a live change
+        // is said to be dropped. 128 + N tells how the run ended.
+        EndCase{"TerminalGoneWithNothingLeft",
+                {from_char('x'), ctrl_w, Y},
+                0,
+                0,
+                -1,
+                0,
+                "xBCD",
+                x_written,
+                "Pemzo: the terminal went away.\n",
+                129,
+                "1 change written"},
+        EndCase{"TerminalGoneWithAChangeLeft",
+                {from_char('x'), ctrl_w, Y, from_char('y')},
+                0,
+                0,
+                -1,
+                0,
+                "xBCD",
+                x_written,
+                "Pemzo: the terminal went away; the changes not yet written to {P} were "
+                "dropped.\n",
+                129,
+                "1 change written"},
+        EndCase{"TermSignalWithNothingLeft",
+                {from_char('x'), ctrl_w, Y},
+                0,
+                0,
+                -1,
+                SIGTERM,
+                "xBCD",
+                x_written,
+                "Pemzo: stopped by signal 15.\n",
+                143,
+                "1 change written"},
+        EndCase{"HangUpWithAChangeLeft",
+                {from_char('x'), ctrl_w, Y, from_char('y')},
+                0,
+                0,
+                -1,
+                SIGHUP,
+                "xBCD",
+                x_written,
+                "Pemzo: stopped by signal 1; the changes not yet written to {P} were dropped.\n",
+                129,
+                "1 change written"},
+        EndCase{"SignalBeforeAnyWrite",
+                {from_char('x')},
+                0,
+                0,
+                -1,
+                SIGTERM,
+                "ABCD",
+                "",
+                "Pemzo: stopped by signal 15; {P} was not changed.\n",
+                143,
+                ""},
+        // A failed sync outranks the stop: the status says that not everything is on the disk.
+        EndCase{"SyncFailsThenTheTerminalGoes",
+                {from_char('x'), ctrl_w, Y},
+                EIO,
+                0,
+                -1,
+                0,
+                "xBCD",
+                x_written,
+                "Pemzo: the terminal went away.\n" + not_confirmed,
+                6,
+                "1 written, not synced: Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A running executable cannot be opened for writing, not even by root.
 TEST(WriteNowViewOnly, ANoticeAndNothingWritten) {

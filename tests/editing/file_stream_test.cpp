@@ -39,6 +39,11 @@ TEST(FileStream, OpensOnlyRegularFilesAndBlockDevices) {
       {file.dir(), true, EISDIR},
       {fifo, false, ENOTBLK},  // no writer: must not wait for one
       {"/dev/null", false, ENOTBLK},
+      {"/dev/zero", false, ENOTBLK},
+      // Size 0, and a read there fails instead of ending: no size can be known.
+      {"/proc/self/mem", false, FileStream::size_unknown},
+      {"/proc/self/mem", true, FileStream::size_unknown},
+      {"/proc/self/pagemap", false, FileStream::size_unknown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.writable ? " rw" : " ro"));

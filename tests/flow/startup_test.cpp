@@ -244,11 +244,46 @@ TEST(FileOpen, WhatCannotBeOpenedIsNotFoundWithItsReason) {
   TempFile f("x");
   const std::string fifo = f.dir() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {f.dir() + "/missing", f.dir(), fifo, std::string("/dev/null")}) {
+  const std::string not_a_file = "not a regular file or block device";
+  const std::string no_end = "size unknown, and reading has no end";
+  const struct {
+    std::string path, reason;
+  } cases[] = {
+      {f.dir() + "/missing", "No such file or directory"},
+      {f.dir(), "Is a directory"},
+      {fifo, not_a_file},
+      {"/dev/null", not_a_file},
+      {"/dev/zero", not_a_file},
+      // Its size is 0, and a read at 0 fails: it holds the address space, which has no end.
+      {"/proc/self/mem", no_end},
+      // Its size is 0, and only whole entries can be read, without end.
+      {"/proc/self/pagemap", no_end},
+  };
+  for (const auto& c : cases) {
     Session s;
-    EXPECT_EQ(s.run({path}), 2) << path;
-    EXPECT_EQ(s.host.err.rfind("File: " + path + " not found\nReason: ", 0), 0u) << s.host.err;
+    EXPECT_EQ(s.run({c.path}), 2) << c.path;
+    EXPECT_EQ(s.host.err, "File: " + c.path + " not found\nReason: " + c.reason + "\n");
     EXPECT_EQ(s.host.screens_opened, 0);
+  }
+}
+
+// Ctrl+O gives the same reasons on the message line, the name cut to keep them whole.
+TEST(FileOpen, TheSecondFileGetsTheSameReasons) {
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {"/dev/zero", "...ero: not a regular file or block device"},
+      {"/proc/self/mem", "...m: size unknown, and reading has no end"},
+  };
+  for (const auto& c : cases) {
+    TempFile f("abc");
+    Session s;
+    Screens seen(s);
+    s.stdin_text(c.path + "\n");
+    s.keys({keys::ctrl_o, keys::esc});
+    EXPECT_EQ(s.run({f.path()}), 0);
+    ASSERT_EQ(seen.at_key.size(), 2u);
+    EXPECT_EQ(message_line(seen.at_key[1]), c.message) << c.path;
   }
 }
 

@@ -3,7 +3,7 @@
 namespace pemzo::test {
 
 void HeadlessUi::push_key(keystroke k, std::function<bool()> ready) {
-  script_.push_back({k, std::move(ready)});
+  script_.push_back({k, std::move(ready), {}});
 }
 
 void HeadlessUi::push_keys(std::initializer_list<keystroke> ks) {
@@ -14,6 +14,24 @@ void HeadlessUi::type(const std::string& text) {
   for (unsigned char c : text) push_key(static_cast<keystroke>(c));
 }
 
+void HeadlessUi::type_characters(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      push_key(static_cast<keystroke>(lead));
+      ++i;
+      continue;
+    }
+    std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    std::size_t have = 1;
+    while (have < n && i + have < text.size() &&
+           (static_cast<unsigned char>(text[i + have]) & 0xC0) == 0x80)
+      ++have;
+    script_.push_back({0, {}, text.substr(i, have)});
+    i += have;
+  }
+}
+
 void HeadlessUi::present(Console& console) {
   ++presents;
   beeps += console.pending_beeps;
@@ -22,13 +40,17 @@ void HeadlessUi::present(Console& console) {
 }
 
 bool HeadlessUi::key_waiting() {
-  return !script_.empty() && (!script_.front().ready || script_.front().ready());
+  if (script_.empty()) return hung_up;
+  return !script_.front().ready || script_.front().ready();
 }
 
 std::optional<keystroke> HeadlessUi::take_key() {
   if (script_.empty()) return std::nullopt;
   if (before_key) before_key(keys_taken);
   keystroke k = script_.front().key;
+  text_ = script_.front().text.empty() && (k & 0xFF) != 0
+              ? std::string(1, static_cast<char>(k & 0xFF))
+              : script_.front().text;
   script_.pop_front();
   ++keys_taken;
   return k;

@@ -21,10 +21,14 @@ class HeadlessUi : public UserInterface {
   void push_key(keystroke k, std::function<bool()> ready = {});
   void push_keys(std::initializer_list<keystroke> ks);
   void type(const std::string& text);  // printable characters as keystroke words
+  // Characters as the terminal gives them: ASCII as their words, each UTF-8 character (or
+  // stray byte) outside ASCII as the word 0x0000 with its bytes as key_text().
+  void type_characters(const std::string& text);
 
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
+  std::string key_text() override { return text_; }
 
   // Called before each key is handed out, with the number of keys handed out so far.
   std::function<void(int)> before_key;
@@ -34,13 +38,18 @@ class HeadlessUi : public UserInterface {
   int beeps = 0;
   int keys_taken = 0;
   bool waited_with_keys_left = false;
+  // The terminal has hung up once the script is done: key_waiting() then says a key waits, as
+  // the real terminal does at the end of input, and take_key() gives none.
+  bool hung_up = false;
 
  private:
   struct Scripted {
     keystroke key;
     std::function<bool()> ready;
+    std::string text;
   };
   std::deque<Scripted> script_;
+  std::string text_;  // the bytes of the key taken last
 };
 
 class HeadlessHost : public Host {

@@ -83,6 +83,39 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"HupAtTheSearchPrompt", SIGHUP, "F5 a b", "Search for:ab"}),
     [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
+// Whether process `pid` has ended (gone, or a zombie that nobody has reaped yet).
+bool ended(int pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return paren == std::string::npos || stat.substr(paren + 2, 1) == "Z";
+}
+
+// The terminal goes away during a long search while SIGHUP is blocked (as a program that
+// started Pemzo may leave it): the search sees the end of input at its next look at the keys
+// and the run ends, instead of scanning on at full speed to the end of a 1 TiB file.
+TEST_F(Faults, HangUpDuringASearchWithSigHupBlocked) {
+  if (shell("command -v python3").empty()) GTEST_SKIP() << "python3 blocks SIGHUP for the run";
+  const std::string big = dir_.file("big.bin");
+  if (::truncate(big.c_str(), 0) != 0) std::ofstream(big, std::ios::binary);
+  if (::truncate(big.c_str(), off_t{1} << 40) != 0) GTEST_SKIP() << "no 1 TiB sparse file here";
+  const std::string blocked =
+      "python3 -c 'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, "
+      "{signal.SIGHUP}); os.execv(sys.argv[1], sys.argv[1:])' ";
+  Session s("LC_ALL=C.UTF-8 " + blocked + pemzo + " " + quote(big) + " 2>" +
+            quote(dir_.file("err.txt")));
+  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.answer_prompt("F5", "Search for:", "absent")) << s.screen();
+  ASSERT_TRUE(s.wait_text("Searching...")) << s.screen();
+  const int pid = s.pid();
+  ASSERT_GT(pid, 0);
+  s.tmux("kill-server");  // the terminal hangs up
+  const bool stopped = Session::wait([&] { return ended(pid); });
+  if (!stopped) kill(pid, SIGKILL);  // not left spinning behind the test
+  EXPECT_TRUE(stopped) << "still searching";
+  EXPECT_EQ(read_file(dir_.file("err.txt")),
+            "Pemzo: the terminal went away; " + big + " was not changed.\n");
+}
+
 // Made smaller than 80x24 the terminal shows a notice instead of the editor; made large again
 // it shows the whole screen with the editing state intact, and editing goes on.
 TEST_F(Faults, ResizeTo60x20AndBack) {

@@ -34,9 +34,11 @@ TEST(Install, PutsBothProgramsAndTheManualUnderThePrefix) {
     const std::string path = prefix.path() + "/" + program;
     EXPECT_EQ(access(path.c_str(), X_OK), 0) << path << " is missing or not executable";
   }
-  const std::string installed_manual = prefix.path() + "/share/man/man1/pemzo.1";
-  ASSERT_TRUE(std::filesystem::is_regular_file(installed_manual)) << install.output;
-  EXPECT_EQ(read_file(installed_manual), read_file(manual));
+  for (const char* page : {"pemzo.1", "pemzo-keys.1"}) {
+    const std::string installed_manual = prefix.path() + "/share/man/man1/" + page;
+    ASSERT_TRUE(std::filesystem::is_regular_file(installed_manual)) << install.output;
+    EXPECT_EQ(read_file(installed_manual), read_file(source_dir + "/docs/" + page));
+  }
 
   // The installed program is the real one, not a stand-in: without an argument it shows the
   // usage window and ends with status 1.
@@ -49,13 +51,18 @@ TEST(Install, PutsBothProgramsAndTheManualUnderThePrefix) {
 TEST(Manual, RendersWithoutAnyWarning) {
   ASSERT_TRUE(have("groff")) << "groff is needed to check the manual (.ci/run installs it)";
   // -ww turns on every warning; -z renders without output, so anything printed is a warning.
-  const Outcome o = run("groff -man -ww -Tutf8 -z " + quote(manual));
-  EXPECT_EQ(o.status, 0) << o.output;
-  EXPECT_EQ(o.output, "");
-  // The same in a narrow terminal, where long lines and tables are most likely to complain.
-  const Outcome narrow = run("groff -man -ww -Tutf8 -rLL=60n -z " + quote(manual));
-  EXPECT_EQ(narrow.status, 0) << narrow.output;
-  EXPECT_EQ(narrow.output, "");
+  // UTF-8 and, as man shows a page under LANG=C, ASCII (which lacks the glyphs of the frames
+  // and the middle dot); and a narrow terminal, where long lines and tables most likely
+  // complain.
+  for (const char* page : {"pemzo.1", "pemzo-keys.1"}) {
+    for (const char* options : {"-Tutf8", "-Tutf8 -rLL=60n", "-Tascii", "-Tascii -rLL=60n"}) {
+      SCOPED_TRACE(std::string(page) + " " + options);
+      const Outcome o = run("LC_ALL=C groff -man -ww -z " + std::string(options) + " " +
+                            quote(source_dir + "/docs/" + page));
+      EXPECT_EQ(o.status, 0) << o.output;
+      EXPECT_EQ(o.output, "");
+    }
+  }
 }
 
 TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
@@ -85,7 +92,8 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
       // every exit status with its meaning
       "0 A normal run.", "1 A usage window was shown", "2 The file cannot be opened",
       "3 No terminal, a terminal smaller than 80x24", "4 Some changes could not be written",
-      "128+N Stopped by signal N", "129 when the terminal hung up",
+      "6 The changes were written, but the disk did not confirm them", "128+N Stopped by signal N",
+      "129 when the terminal hung up",
       // the environment
       "TERM", "dumb", "LC_ALL, LC_CTYPE, LANG", "pemzo-keys",
       // Pemzo's own keys and their texts

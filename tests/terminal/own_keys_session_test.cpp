@@ -155,5 +155,43 @@ TEST(OwnKeysInTmux, TheCommandLineForms) {
   EXPECT_NE(help.find("pemzo --version"), std::string::npos) << help;
 }
 
+// A file name typed at Ctrl+O's prompt on the real terminal keeps its UTF-8 characters: the
+// file compared with is données.bin, not donnes.bin, and the prompt and the message show é.
+TEST(OwnKeysInTmux, CompareWithAFileNamedInUtf8) {
+  TempDir dir;
+  const std::string bytes(0x100, '.');
+  std::string wanted = bytes, decoy = bytes;
+  wanted[0x15] = 'w';
+  decoy[0x19] = 'd';
+  dir.write("ours.bin", bytes);
+  dir.write(
+      "donn\xC3\xA9"
+      "es.bin",
+      wanted);
+  dir.write("donnes.bin", decoy);
+  Session t("cd " + quote(dir.path()) + " && LC_ALL=C.UTF-8 " + pemzo("ours.bin"));
+  ASSERT_TRUE(t.wait_text("Changes:00"));
+  t.keys("C-o");
+  ASSERT_TRUE(t.wait_text("Compare with file:")) << t.screen();
+  t.type(
+      "donn\xC3\xA9"
+      "es.bin");
+  ASSERT_TRUE(
+      t.wait_text("Compare with file:donn\xC3\xA9"
+                  "es.bin"))
+      << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(
+      t.wait_text("Comparing with donn\xC3\xA9"
+                  "es.bin"))
+      << t.screen();
+  t.keys("C-d");
+  ASSERT_TRUE(t.wait_text("Offset:00000015")) << t.screen();
+  EXPECT_TRUE(t.wait_text("Other file: 77H")) << t.screen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+}
+
 }  // namespace
 }  // namespace pemzo::tmux

@@ -1,6 +1,6 @@
 // Pemzo's own keys on the real terminal in tmux: F11's window, Ctrl+K's colours and their
 // undoing, F12's window at 80x25 and its live panel once the terminal is 120 columns wide, and
-// the panel gone when the terminal is made narrower again.
+// the panel gone at once when the terminal is made narrower, and back when it is wide again.
 
 #include <gtest/gtest.h>
 
@@ -67,18 +67,18 @@ TEST(OwnKeysInTmux, KeysWindowByteClassesAndInspector) {
   ASSERT_TRUE(s.wait_text("Offset 00000001")) << s.screen();
   EXPECT_TRUE(has(s.screen(), "u16 2             512")) << s.screen();
 
-  // 100 columns: at the next key the panel is left out. tmux passes the new size on a moment
-  // after the resize, so Home (which does nothing here) is pressed until the editor has it.
+  // 100 columns: the panel is left out at once, without a key.
   s.tmux("resize-window -t t -x 100 -y 30");
-  ASSERT_TRUE(Session::wait([&] {
-    s.keys("Home");
-    return !has(s.screen(), "little-endian");
-  })) << s.screen();
+  ASSERT_TRUE(s.wait_gone("little-endian")) << s.screen();
   const std::vector<std::string> lines = s.lines();
   ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[0].find("Offset:00000000"), 59u) << lines[0];
+  EXPECT_EQ(lines[0].find("Offset:00000001"), 59u) << lines[0];
   EXPECT_EQ(lines[1].find("Page:0000 Changes:00"), 54u) << lines[1];
   EXPECT_TRUE(lines[4].starts_with("0000000001 02 00 00 80 3F FF 41")) << lines[4];
+
+  // 120 columns again: the panel comes back at once, still on, at the cursor.
+  s.tmux("resize-window -t t -x 120 -y 30");
+  ASSERT_TRUE(s.wait_text("u16 2             512")) << s.screen();
 
   s.keys("Escape");
   ASSERT_TRUE(s.wait_dead());

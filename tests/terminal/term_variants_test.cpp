@@ -392,5 +392,26 @@ INSTANTIATE_TEST_SUITE_P(Terminals, UnusableTerminal,
                                                    : std::string("unknown");
                          });
 
+// A TERM that holds control codes is named as a file name would be: quoted as a shell word,
+// so that it cannot act on the terminal, and the shell reads it back as the TERM it was.
+TEST(UnusableTerminalName, IsQuotedAsAShellWord) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  write_file(dir.file("data.bin"), fixture());
+  const std::string term = "x\033]0;t\a\ny";
+  Session s("cd " + quote(dir.path()) + " && TERM=\"$(printf 'x\\033]0;t\\a\\ny')\" " +
+            "LC_ALL=C.UTF-8 " + quote(PEMZO_BINARY) + " data.bin 2>stderr.txt");
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(s.exit_status(), 3);
+  const std::string err = read_file(dir.file("stderr.txt"));
+  const std::string head = "Pemzo: unknown terminal type ";
+  ASSERT_TRUE(err.starts_with(head)) << err;
+  ASSERT_TRUE(err.ends_with("\n")) << err;
+  const std::string word = err.substr(head.size(), err.size() - head.size() - 1);
+  for (char c : word) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << err;
+  EXPECT_EQ(word.front(), '\'') << word;
+  EXPECT_EQ(shell("bash -c " + quote("printf %s " + word + "; printf .")), term + ".") << word;
+}
+
 }  // namespace
 }  // namespace pemzo::tmux
