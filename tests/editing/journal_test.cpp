@@ -52,8 +52,8 @@ void PrintTo(const Live& l, std::ostream* os) {
 std::vector<Live> live_entries(const ChangeJournal& j) {
   std::vector<Live> live;
   std::map<file_offset, int> seen;
-  for (int k = 0; k < ChangeJournal::capacity; ++k) {
-    const JournalEntry& e = j.entries[k];
+  for (int k = 0; k < static_cast<int>(j.entries.size()); ++k) {
+    const JournalEntry& e = j.entries[static_cast<std::size_t>(k)];
     EXPECT_EQ(e.active == 1, k < j.change_count) << "slot " << k;
     if (e.active != 1) continue;
     EXPECT_EQ(++seen[e.offset], 1) << "offset " << e.offset << " live twice";
@@ -136,7 +136,8 @@ TEST(Journal, UndoOfNothingLeavesTheTableAlone) {
   const auto before = j.entries;
   apply(j, {undo(2), undo(77), undo(-2)});
   EXPECT_EQ(j.change_count, 1);
-  for (int k = 0; k < ChangeJournal::capacity; ++k) {
+  ASSERT_EQ(j.entries.size(), before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) {
     EXPECT_EQ(j.entries[k].offset, before[k].offset);
     EXPECT_EQ(j.entries[k].active, before[k].active);
   }
