@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/keystroke.h"
+#include "base/mouse_report.h"
 #include "screen/console.h"
 
 namespace pemzo {
@@ -21,6 +22,9 @@ class UserInterface {
   // Take the next keystroke word, waiting for one in the kernel (BIOS keyboard 10h).
   // nullopt when input has ended for good (the terminal hung up, a test script ran out).
   virtual std::optional<keystroke> take_key() = 0;
+  // The mouse report that came as the word keys::mouse_report last handed out by take_key(),
+  // once; nullopt when there is none (no mouse, or already taken).
+  virtual std::optional<MouseReport> take_mouse_report() { return std::nullopt; }
 };
 
 }  // namespace pemzo

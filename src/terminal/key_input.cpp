@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/keys.h"
+#include "terminal/mouse_report.h"
+
 namespace pemzo::terminal {
 
 void KeyInput::feed(std::string_view bytes, std::int64_t now_ms) {
@@ -39,6 +42,13 @@ std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
       }
       d = decode(false);  // a full buffer settles what it holds
     }
+    if (mouse_reports_ && d.kind == Decoded::ignored && d.inside == Decoded::Inside::nothing) {
+      if (const std::optional<MouseReport> r = parse_sgr_mouse(in.substr(0, d.used))) {
+        mouse_ = r;
+        d.kind = Decoded::key;
+        d.word = keys::mouse_report;
+      }
+    }
     std::memmove(bytes_.data(), bytes_.data() + d.used, len_ - d.used);
     len_ -= d.used;
     inside_ = d.inside;
@@ -65,6 +75,12 @@ void KeyInput::clear() {
   len_ = 0;
   peeked_.reset();
   inside_ = Decoded::Inside::nothing;
+}
+
+std::optional<MouseReport> KeyInput::take_mouse_report() {
+  std::optional<MouseReport> r = mouse_;
+  mouse_.reset();
+  return r;
 }
 
 bool KeyInput::take_suspend_request() {

@@ -49,11 +49,13 @@ class TerminalHost final : public Host, public UserInterface {
   bool stdin_cancelled() override { return stdin_cancelled_; }
   std::int64_t now_ms() override;
   int stop_signal() override;
+  void capture_mouse(bool on) override { mouse_ = on; }
 
   // UserInterface
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
+  std::optional<MouseReport> take_mouse_report() override { return input_.take_mouse_report(); }
 
  private:
   enum class Wait { input, timeout, woken, gone };
@@ -76,6 +78,7 @@ class TerminalHost final : public Host, public UserInterface {
   bool entered_ = false;  // the alternate screen and keypad mode were asked for
   std::string enter_;     // smcup and smkx: sent before the first frame, and after a suspension
   std::string leave_;     // sgr0, cnorm, rmkx, rmcup
+  bool mouse_ = false;    // the terminal's mouse reports are on while the screen is entered
   std::string bell_;
   std::unique_ptr<ScreenWriter> writer_;
   std::string out_;  // bytes for the terminal, written at once by flush()

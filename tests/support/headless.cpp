@@ -1,9 +1,11 @@
 #include "support/headless.h"
 
+#include "base/keys.h"
+
 namespace pemzo::test {
 
 void HeadlessUi::push_key(keystroke k, std::function<bool()> ready) {
-  script_.push_back({k, std::move(ready)});
+  script_.push_back({k, std::move(ready), std::nullopt});
 }
 
 void HeadlessUi::push_keys(std::initializer_list<keystroke> ks) {
@@ -12,6 +14,10 @@ void HeadlessUi::push_keys(std::initializer_list<keystroke> ks) {
 
 void HeadlessUi::type(const std::string& text) {
   for (unsigned char c : text) push_key(static_cast<keystroke>(c));
+}
+
+void HeadlessUi::push_mouse(const MouseReport& report) {
+  script_.push_back({keys::mouse_report, {}, report});
 }
 
 void HeadlessUi::present(Console& console) {
@@ -29,9 +35,16 @@ std::optional<keystroke> HeadlessUi::take_key() {
   if (script_.empty()) return std::nullopt;
   if (before_key) before_key(keys_taken);
   keystroke k = script_.front().key;
+  mouse_ = script_.front().mouse;
   script_.pop_front();
   ++keys_taken;
   return k;
+}
+
+std::optional<MouseReport> HeadlessUi::take_mouse_report() {
+  std::optional<MouseReport> r = mouse_;
+  mouse_.reset();
+  return r;
 }
 
 UserInterface* HeadlessHost::open_screen(int screen_rows, std::string* why) {

@@ -21,10 +21,13 @@ class HeadlessUi : public UserInterface {
   void push_key(keystroke k, std::function<bool()> ready = {});
   void push_keys(std::initializer_list<keystroke> ks);
   void type(const std::string& text);  // printable characters as keystroke words
+  // Queue a mouse report: the word keys::mouse_report, and the report for take_mouse_report().
+  void push_mouse(const MouseReport& report);
 
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
+  std::optional<MouseReport> take_mouse_report() override;
 
   // Called before each key is handed out, with the number of keys handed out so far.
   std::function<void(int)> before_key;
@@ -39,8 +42,10 @@ class HeadlessUi : public UserInterface {
   struct Scripted {
     keystroke key;
     std::function<bool()> ready;
+    std::optional<MouseReport> mouse;
   };
   std::deque<Scripted> script_;
+  std::optional<MouseReport> mouse_;  // the report of the last word taken
 };
 
 class HeadlessHost : public Host {
@@ -67,6 +72,7 @@ class HeadlessHost : public Host {
   bool stdin_cancelled() override { return stdin_was_cancelled; }
   std::int64_t now_ms() override;
   int stop_signal() override { return stop_sig; }
+  void capture_mouse(bool on) override { mouse_captured = on; }
 
   HeadlessUi ui;
   std::string out, err;
@@ -90,6 +96,7 @@ class HeadlessHost : public Host {
   std::int64_t clock = 0;
   std::int64_t clock_step = 0;  // added on every now_ms() call
   int stop_sig = 0;
+  bool mouse_captured = false;  // what the run asked of capture_mouse
 };
 
 }  // namespace pemzo::test
