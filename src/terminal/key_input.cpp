@@ -34,6 +34,11 @@ std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
     auto decode = [&](bool more) {
       return dropping ? KeyDecoder::resume(in, inside_, more) : decoder_.decode(in, more);
     };
+    // A mouse report is waited for whole rather than dropped as it streams in.
+    if (mouse_reports_ && !dropping && waited < sequence_delay_ms && starts_sgr_mouse(in)) {
+      *wait_ms = static_cast<int>(std::max<std::int64_t>(1, sequence_delay_ms - waited));
+      return std::nullopt;
+    }
     Decoded d = decode(waited < delay);
     if (d.kind == Decoded::need_more) {
       if (len_ < bytes_.size()) {

@@ -22,6 +22,24 @@ bool take(std::string_view* in, char c) {
 
 }  // namespace
 
+bool starts_sgr_mouse(std::string_view in) {
+  if (!in.starts_with("\x1b[<")) return false;
+  in.remove_prefix(3);
+  int separators = 0;
+  std::size_t digits = 0;
+  for (const char c : in) {
+    if (c == ';') {
+      if (digits == 0 || ++separators > 2) return false;
+      digits = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (++digits > 5) return false;
+    } else {
+      return false;  // an end, or a byte no report has
+    }
+  }
+  return true;
+}
+
 std::optional<MouseReport> parse_sgr_mouse(std::string_view in) {
   if (!in.starts_with("\x1b[<")) return std::nullopt;
   in.remove_prefix(3);

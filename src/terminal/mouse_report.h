@@ -11,6 +11,9 @@ namespace pemzo::terminal {
 
 // What the whole of `bytes` reports, or nullopt when they are not one SGR mouse report.
 std::optional<MouseReport> parse_sgr_mouse(std::string_view bytes);
+// Whether `bytes` are the start of an SGR mouse report without its end yet (Esc [ < and the
+// numbers so far), so that a report split over two reads can still be read whole.
+bool starts_sgr_mouse(std::string_view bytes);
 
 // What turns the reports on (clicks and the wheel, in the SGR form) and off again.
 inline constexpr std::string_view mouse_reports_on = "\x1b[?1000h\x1b[?1006h";
