@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> common_first(common_first_pattern.begin(),
                                                common_first_pattern.end());
   std::vector<pemzo::JournalEntry> full_journal;
-  for (int i = 0; i < pemzo::ChangeJournal::capacity; ++i) {
+  for (int i = 0; i < pemzo::ChangeJournal::default_capacity; ++i) {
     full_journal.push_back({size / 19 * i + 7, 'a', 'b', 1});
   }
   enum class Way { forward, backward, any_case };
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   auto scan = [&](const std::vector<std::uint8_t>& pattern,
                   const std::vector<pemzo::JournalEntry>& changes, Way way = Way::forward) {
     pemzo::ChangeJournal journal;
-    std::copy(changes.begin(), changes.end(), journal.entries.begin());
+    pemzo::journal_refill(journal, changes);
     const pemzo::block_reader reader = [fd, &journal](file_offset at, std::uint8_t* dest,
                                                       std::size_t n) {
       const ssize_t got = pread(fd, dest, n, at);

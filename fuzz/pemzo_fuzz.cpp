@@ -11,9 +11,10 @@
 //               k is 0), so that searches have something to find
 //   k bytes     the literal bytes
 //   byte        flags: 1 prompts typed on the terminal, 2 a clock that runs (long-search progress
-//               and its Esc), 4 the -b switch
+//               and its Esc), 4 the -b switch, 8 a journal of 40 changes (--changes=40)
 //   byte        m, then m bytes of standard input (the prompts' answers when they are not typed)
-//   the rest    keys, two bytes each (see key_from)
+//   the rest    keys, two bytes each (see key_from); 0xF8 and three bytes are a mouse report
+//               (see mouse_from)
 //
 // What is checked before every key is taken, and once more after the run:
 //   - the cursor stands on a byte of the file (at 0 in an empty file) and on the displayed page;
@@ -126,6 +127,15 @@ keystroke key_from(std::uint8_t a, std::uint8_t b) {
   if (a < 0xF0) return pemzo::keys::from_char(static_cast<unsigned char>(0x20 + b % 95));
   if (a < 0xF8) return static_cast<keystroke>(b << 8);
   return b;
+}
+
+// Three input bytes -> a mouse report on or around the editor's screen: presses of each
+// button, releases, the wheel both ways and other reports.
+pemzo::MouseReport mouse_from(std::uint8_t kind, std::uint8_t column, std::uint8_t row) {
+  using Kind = pemzo::MouseReport::Kind;
+  static constexpr Kind kinds[] = {Kind::press,    Kind::press,      Kind::release,
+                                   Kind::wheel_up, Kind::wheel_down, Kind::other};
+  return {kinds[kind % 6], kind / 6 % 3, 1 + column % 96, 1 + row % 30};
 }
 
 constexpr file_offset window = 4160;  // the bytes at each end of a sparse file that hold data
@@ -330,7 +340,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.prompts_terminal = (flags & 1) != 0;
   host.clock_step = (flags & 2) != 0 ? 40 : 0;
   host.stdin_text = stdin_text;
-  for (; at + 1 < size; at += 2) host.ui.push_key(key_from(data[at], data[at + 1]));
+  for (; at + 1 < size; at += 2) {
+    if (data[at] == 0xF8 && at + 3 < size) {
+      host.ui.push_mouse(mouse_from(data[at + 1], data[at + 2], data[at + 3]));
+      at += 2;
+      continue;
+    }
+    host.ui.push_key(key_from(data[at], data[at + 1]));
+  }
 
   Editor e(host);
   // Ctrl+C writes only into the working directory.
@@ -344,6 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file_is(fd, original, e, false)) fail("the file changed before Y other than by Ctrl+W", e);
   };
   std::vector<std::string> args{"pemzo", path};
+  if ((flags & 8) != 0) args.insert(args.begin() + 1, "--changes=40");
   if ((flags & 4) != 0) args.push_back("-b");
   const int status = pemzo::run_editor(e, args);
 

@@ -37,6 +37,10 @@ inline constexpr keystroke ctrl_b = 0x3002, ctrl_c = 0x2E03, ctrl_d = 0x2004, ct
 inline constexpr keystroke alt_e = 0x1200;
 inline constexpr keystroke ctrl_e = 0x1205;
 
+// Not a key: the word that tells the editor's main loop that a mouse report came (scan code
+// 0xFF, which no key of the PC keyboard has). The report itself comes from the user interface.
+inline constexpr keystroke mouse_report = 0xFF00;
+
 // The keystroke word of a printable ASCII character or control code (scan byte of its
 // US-keyboard key; 0 where there is none).
 keystroke from_char(unsigned char c);

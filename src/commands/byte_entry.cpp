@@ -24,10 +24,6 @@ bool printable(int c) {
   return c >= 0x20 && c <= 0x7E;
 }
 
-bool journal_full(const ChangeJournal& j) {
-  return j.change_count >= ChangeJournal::capacity;
-}
-
 // The byte under the cursor in page_buffer, or nullptr when the cursor is off the page.
 std::uint8_t* page_byte(Editor& e) {
   EditorState& s = e.st;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/mouse_report.h"
 #include "commands/host.h"
 #include "editing/change_journal.h"
 #include "editing/document.h"
@@ -30,6 +31,10 @@ struct KeyReader {
   bool key_is_ascii = false;
   keystroke last_word = 0;   // the whole keystroke word of the key read last
   bool input_ended = false;  // the keyboard reported the end of input
+  // Mouse reports are taken only while the main loop waits for a command; anywhere else they
+  // are dropped. `mouse` holds the one read with the word keys::mouse_report.
+  bool mouse_wanted = false;
+  std::optional<MouseReport> mouse;
 };
 
 enum class SearchKind { none, text, hex, any_case, utf16 };

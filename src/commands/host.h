@@ -55,6 +55,9 @@ class Host {
   // The signal that asked the run to stop (SIGTERM, SIGHUP, SIGINT, SIGQUIT and every other
   // one that would end the process), or 0.
   virtual int stop_signal() = 0;
+  // Whether open_screen turns the terminal's mouse reports on (they are off again whenever
+  // the terminal is given back). Off unless asked for; a host without a mouse ignores it.
+  virtual void capture_mouse(bool on) { (void)on; }
 };
 
 }  // namespace pemzo

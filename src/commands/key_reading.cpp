@@ -1,5 +1,6 @@
 #include "commands/key_reading.h"
 
+#include "base/keys.h"
 #include "commands/data_values.h"
 #include "commands/editor.h"
 
@@ -22,7 +23,18 @@ int read_key(Editor& e) {
   }
   // The only place the editor waits for a command key: show what was drawn, then block.
   present(e);
-  std::optional<keystroke> word = e.ui->take_key();
+  std::optional<keystroke> word;
+  for (;;) {
+    word = e.ui->take_key();
+    if (!word || *word != keys::mouse_report) break;
+    // A mouse report never types, answers or closes anything: outside the main loop's wait
+    // for a command it is dropped.
+    const std::optional<MouseReport> report = e.ui->take_mouse_report();
+    if (k.mouse_wanted && report) {
+      k.mouse = report;
+      break;
+    }
+  }
   if (!word) {
     k.input_ended = true;
     return -1;
@@ -42,6 +54,14 @@ int read_command_key(Editor& e) {
   if (code != 0) return code;
   code = read_key(e);
   e.keys.key_is_ascii = false;
+  return code;
+}
+
+int read_loop_key(Editor& e) {
+  e.keys.mouse.reset();
+  e.keys.mouse_wanted = true;
+  const int code = read_command_key(e);
+  e.keys.mouse_wanted = false;
   return code;
 }
 

@@ -11,5 +11,8 @@ int read_key(Editor& e);
 // One code per key press; sets key_is_ascii (code >= 0x31) and keeps the key's whole word in
 // last_word. Leaves nothing pending.
 int read_command_key(Editor& e);
+// read_command_key where the main loop waits for a command: a mouse report is taken too, as
+// the word keys::mouse_report with the report in e.keys.mouse.
+int read_loop_key(Editor& e);
 
 }  // namespace pemzo

@@ -1,7 +1,7 @@
 #include "commands/write_now.h"
 
-#include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "commands/editor.h"
@@ -12,11 +12,6 @@
 
 namespace pemzo {
 namespace {
-
-bool failed(const std::vector<WriteFailure>& failures, const JournalEntry& entry) {
-  return std::any_of(failures.begin(), failures.end(),
-                     [&](const WriteFailure& f) { return f.entry.offset == entry.offset; });
-}
 
 // "N changes written", what could not be written and why, or that the disk did not confirm
 // what was written, within the message line.
@@ -62,11 +57,13 @@ void write_now(Editor& e) {
 
   // The journal keeps what failed, packed from slot 0 in its order; the rest goes to the run's
   // record of what was written, in slot order as the report lists a save.
+  std::unordered_set<file_offset> failed;
+  for (const WriteFailure& f : failures) failed.insert(f.entry.offset);
   std::vector<JournalEntry> kept;
   int written = 0;
   for (const JournalEntry& entry : j.entries) {
     if (entry.active != 1) continue;
-    if (failed(failures, entry)) {
+    if (failed.count(entry.offset) != 0) {
       kept.push_back(entry);
     } else {
       e.written_earlier.push_back(entry);
@@ -74,9 +71,7 @@ void write_now(Editor& e) {
     }
   }
   if (!synced.ok && written > 0 && !e.sync_failure) e.sync_failure = synced;
-  journal_reset(j);
-  std::copy(kept.begin(), kept.end(), j.entries.begin());
-  j.change_count = static_cast<int>(kept.size());
+  journal_refill(j, kept);
   j.changes_pending = !kept.empty();
 
   show_notice(e, outcome_text(written, failures, synced));

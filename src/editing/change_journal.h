@@ -1,9 +1,10 @@
 #pragma once
-// The 19-entry table of pending byte changes. Nothing reaches the file before
-// journal_write_back, which runs only after the user has answered Y at exit.
+// The table of pending byte changes: 19 entries unless the run asks for more room (up to
+// 1048576). Nothing reaches the file before journal_write_back, which runs only after the user
+// has answered Y at exit.
 
-#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,27 @@ struct JournalEntry {
   std::uint8_t new_byte = 0;
   std::uint8_t active = 0;     // 1 = a live change
   std::uint64_t recorded = 0;  // stamp of the journal_record that last set it: higher is newer
+  // Rises with the slot among the live entries (set when the entry takes its slot), so that
+  // the slot of a live offset is found by a binary search however the slots below have moved.
+  std::uint64_t slot_key = 0;
 };
 
 struct ChangeJournal {
-  static constexpr int capacity = 19;
-  std::array<JournalEntry, capacity> entries{};
+  static constexpr int default_capacity = 19;
+  static constexpr int max_capacity = 1048576;
+  int capacity = default_capacity;  // how many live changes it takes (the run's --changes)
+  // The slots in use, in slot order; every slot past the end has never been used. The table
+  // grows with the changes, never with the capacity. Read it freely; change it only through
+  // the journal_ functions, which keep `live` in step.
+  std::vector<JournalEntry> entries;
   int change_count = 0;
   bool changes_pending = false;
   int saved_count = 0;
   std::uint64_t records = 0;  // journal_record calls that stored an entry, for the stamps
+  // Every live offset, in offset order, with its entry's slot_key: lookups and the changes of
+  // a range without a walk over the table.
+  std::map<file_offset, std::uint64_t> live;
+  std::uint64_t slot_keys = 0;  // the last slot_key handed out
 };
 
 // One change that journal_write_back could not write, and why.
@@ -36,9 +49,14 @@ struct WriteFailure {
   std::string reason;
 };
 
+// Empty every slot. The capacity and the counters stay as they are.
 void journal_reset(ChangeJournal& j);
+// Whether journal_record would refuse a change now.
+bool journal_full(const ChangeJournal& j);
 // The live new_byte for `offset` (0 to 255), or -1 when it has no live change.
 int journal_lookup(const ChangeJournal& j, file_offset offset);
+// The live entry of `offset`, or nullptr.
+const JournalEntry* journal_live_entry(const ChangeJournal& j, file_offset offset);
 // Add or replace the live change for `offset`. Refused (nothing changes) while the journal is
 // full, even for an offset that already has an entry. Keeps the live entries in slots
 // 0 .. change_count - 1.
@@ -48,7 +66,21 @@ void journal_record(ChangeJournal& j, file_offset offset, std::uint8_t new_byte,
 void journal_restore(const ChangeJournal& j, std::uint8_t* place, file_offset offset);
 // Drop the live change of `offset`, if any.
 void journal_undo(ChangeJournal& j, file_offset offset);
-// Write every live change into the file, slot 18 down to 0; saved_count = change_count first.
+// Empty the journal and put `kept` in slots 0, 1, ... in their order; change_count becomes the
+// number of live ones among them (which should come first). changes_pending is left alone.
+void journal_refill(ChangeJournal& j, const std::vector<JournalEntry>& kept);
+// The live entry whose slot_key is `key`, or nullptr.
+const JournalEntry* journal_entry_with_key(const ChangeJournal& j, std::uint64_t key);
+// Call `visit` with every live entry whose offset lies in [start, end), in offset order.
+template <typename Visit>
+void journal_for_each_in(const ChangeJournal& j, file_offset start, file_offset end,
+                         Visit&& visit) {
+  if (start >= end) return;
+  for (auto it = j.live.lower_bound(start); it != j.live.end() && it->first < end; ++it)
+    if (const JournalEntry* entry = journal_entry_with_key(j, it->second)) visit(*entry);
+}
+// Write every live change into the file, the highest slot down to slot 0; saved_count =
+// change_count first.
 // Nothing is written when the stream's path no longer leads to its file (deleted, or renamed
 // and replaced): every change comes back with that reason.
 // A change is written only where the file still holds its old_byte: one at or past the file's

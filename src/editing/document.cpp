@@ -1,15 +1,18 @@
 #include "editing/document.h"
 
-#include <algorithm>
+#include <limits>
 
 namespace pemzo {
 
 void lay_changes_over(const ChangeJournal& journal, std::uint8_t* bytes, std::size_t count,
                       file_offset at) {
-  for (const JournalEntry& c : journal.entries) {
-    if (c.active == 1 && c.offset >= at && c.offset - at < static_cast<file_offset>(count))
-      bytes[c.offset - at] = c.new_byte;
-  }
+  if (count == 0) return;
+  // The range's end, held at the largest offset rather than passing it.
+  constexpr file_offset largest = std::numeric_limits<file_offset>::max();
+  const auto n = static_cast<file_offset>(count);
+  const file_offset end = at > largest - n ? largest : at + n;
+  journal_for_each_in(journal, at, end,
+                      [&](const JournalEntry& c) { bytes[c.offset - at] = c.new_byte; });
 }
 
 std::size_t Document::read(file_offset at, std::uint8_t* dest, std::size_t count) const {
@@ -32,10 +35,7 @@ std::optional<std::uint8_t> Document::file_byte_at(file_offset offset) const {
 
 std::vector<JournalEntry> Document::changes_in(file_offset start, file_offset end) const {
   std::vector<JournalEntry> found;
-  for (const JournalEntry& c : journal_.entries)
-    if (c.active == 1 && c.offset >= start && c.offset < end) found.push_back(c);
-  std::sort(found.begin(), found.end(),
-            [](const JournalEntry& a, const JournalEntry& b) { return a.offset < b.offset; });
+  journal_for_each_in(journal_, start, end, [&](const JournalEntry& c) { found.push_back(c); });
   return found;
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace pemzo {
 
@@ -248,7 +249,101 @@ Swap swap_mapped(int fd, file_offset offset, std::uint8_t expected, std::uint8_t
   return outcome;
 }
 
+// swap_mapped for several bytes of the page at `base`, through one mapping: outcomes[k] and
+// found[k] for bytes[k]. A byte that faults gets `fault` and the others are still tried.
+bool swap_mapped_page(int fd, file_offset base, file_offset page, std::span<PlannedByte> bytes,
+                      std::vector<Swap>& outcomes, std::vector<std::uint8_t>& found) {
+  void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED,
+                     fd, static_cast<off_t>(base));
+  if (map == MAP_FAILED) return false;
+  auto* const first = static_cast<std::uint8_t*>(map);
+  outcomes.assign(bytes.size(), Swap::fault);
+  found.assign(bytes.size(), 0);
+
+  struct sigaction guard {
+  }, before{};
+  guard.sa_handler = on_mapped_fault;
+  sigemptyset(&guard.sa_mask);
+  sigjmp_buf jump;
+  volatile std::size_t next = 0;  // the byte being swapped, also across a fault's jump
+  fault_return = &jump;
+  ::sigaction(SIGBUS, &guard, &before);
+  if (sigsetjmp(jump, 1) != 0) next = next + 1;  // bytes[next] faulted: it stays `fault`
+  while (next < bytes.size()) {
+    const std::size_t k = next;
+    std::uint8_t seen = bytes[k].expected;
+    if (__atomic_compare_exchange_n(first + (bytes[k].offset - base), &seen, bytes[k].value, false,
+                                    __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+      outcomes[k] = Swap::swapped;
+    } else {
+      outcomes[k] = Swap::differs;
+      found[k] = seen;
+    }
+    next = k + 1;
+  }
+  ::sigaction(SIGBUS, &before, nullptr);
+  fault_return = nullptr;
+  ::munmap(map, static_cast<std::size_t>(page));
+  return true;
+}
+
 }  // namespace
+
+void FileStream::replace_bytes(std::span<PlannedByte> bytes) {
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  const file_offset page = page_size > 0 ? page_size : 4096;
+  std::vector<Swap> outcomes;
+  std::vector<std::uint8_t> found;
+  std::vector<PlannedByte*> inside;  // the bytes of one page that lie inside the file
+  for (std::size_t k = 0; k < bytes.size();) {
+    const file_offset base = bytes[k].offset - bytes[k].offset % page;
+    std::size_t end = k + 1;
+    while (end < bytes.size() && bytes[end].offset >= base && bytes[end].offset - base < page)
+      ++end;
+    const std::span<PlannedByte> group = bytes.subspan(k, end - k);
+    k = end;
+    // One byte, or a file that cannot take the mapped writes: byte by byte as ever.
+    if (group.size() == 1 || plain_writes || fd_ < 0 || !writable_ || base < 0) {
+      for (PlannedByte& b : group) b.result = replace_byte(b.offset, b.expected, b.value);
+      continue;
+    }
+    const file_offset length_before = length();
+    std::vector<PlannedByte> within;
+    inside.clear();
+    for (PlannedByte& b : group) {
+      if (b.offset >= length_before) {
+        b.result = {ByteWrite::past_end};
+      } else {
+        inside.push_back(&b);
+        within.push_back(b);
+      }
+    }
+    if (inside.empty()) continue;
+    if (between_check_and_write) between_check_and_write();
+    if (!swap_mapped_page(fd_, base, page, within, outcomes, found)) {
+      for (PlannedByte* b : inside)
+        b->result = replace_plain(b->offset, b->expected, b->value, false);
+      continue;
+    }
+    // As for one byte: a byte past the end of the last page is no byte of the file, and a
+    // fault inside the file is told by the plain write.
+    const file_offset length_after = length();
+    for (std::size_t m = 0; m < inside.size(); ++m) {
+      PlannedByte& b = *inside[m];
+      std::uint8_t ignored = 0;
+      if (b.offset >= length_after) {
+        if (outcomes[m] == Swap::swapped) swap_mapped(fd_, b.offset, b.value, b.expected, &ignored);
+        b.result = {ByteWrite::past_end};
+      } else if (outcomes[m] == Swap::swapped) {
+        b.result = {};
+      } else if (outcomes[m] == Swap::differs) {
+        b.result = {ByteWrite::changed, found[m]};
+      } else {
+        b.result = replace_plain(b.offset, b.expected, b.value, false);
+      }
+    }
+  }
+}
 
 ByteWrite FileStream::replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value) {
   if (fd_ < 0 || !writable_) return {ByteWrite::failed, 0, EBADF};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/file_offset.h"
@@ -24,6 +25,15 @@ struct ByteWrite {
   Outcome outcome = written;
   std::uint8_t found = 0;  // the byte the file holds, when `changed`
   int error = 0;           // errno, when `failed`
+};
+
+// One byte for FileStream::replace_bytes: where, what the file must still hold there, what to
+// put there, and (filled in) what the write did.
+struct PlannedByte {
+  file_offset offset = 0;
+  std::uint8_t expected = 0;
+  std::uint8_t value = 0;
+  ByteWrite result;
 };
 
 class FileStream {
@@ -62,6 +72,10 @@ class FileStream {
   // file cut short. The write never extends the file, also when the file is cut while it
   // runs: the byte is compared and swapped in one step through a mapping of its page.
   ByteWrite replace_byte(file_offset offset, std::uint8_t expected, std::uint8_t value);
+  // replace_byte for each of `bytes`, which are in ascending offset order, each with the
+  // outcome replace_byte would give it; the bytes that share a page of the file are compared
+  // and swapped through one mapping of it (between_check_and_write runs once for them).
+  void replace_bytes(std::span<PlannedByte> bytes);
   // Test hooks of replace_byte: a call between its length check and its write (to cut the
   // file there), and the plain pread/pwrite path used where the file cannot be mapped.
   std::function<void()> between_check_and_write;

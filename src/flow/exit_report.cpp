@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 #include "base/quoting.h"
 #include "commands/editor.h"
@@ -22,19 +23,29 @@ std::string offset_line(const JournalEntry& entry) {
   return line;
 }
 
-// Why `entry` did not reach the file, or "" when it did.
-std::string failure_reason(const Editor& e, const JournalEntry& entry) {
-  for (const WriteFailure& f : e.write_failures)
-    if (f.entry.offset == entry.offset) return f.reason;
-  return {};
-}
+// Why each change that did not reach the file failed, by offset, looked up once per change.
+class FailureReasons {
+ public:
+  explicit FailureReasons(const Editor& e) {
+    for (const WriteFailure& f : e.write_failures) by_offset_.emplace(f.entry.offset, &f.reason);
+  }
+  // Why `entry` did not reach the file, or "" when it did.
+  std::string of(const JournalEntry& entry) const {
+    if (const auto it = by_offset_.find(entry.offset); it != by_offset_.end()) return *it->second;
+    return {};
+  }
+
+ private:
+  std::unordered_map<file_offset, const std::string*> by_offset_;  // the first failure of each
+};
 
 // The offset lines, in slot order, of the live changes that reached the file; returns how
 // many there are.
 int written_lines(const Editor& e, std::string* lines) {
   int count = 0;
+  const FailureReasons failure_reason(e);
   for (const JournalEntry& entry : e.journal.entries) {
-    if (entry.active == 1 && failure_reason(e, entry).empty()) {
+    if (entry.active == 1 && failure_reason.of(entry).empty()) {
       ++count;
       *lines += offset_line(entry);
     }
@@ -63,9 +74,10 @@ std::string written_report(const Editor& e, int count, const std::string& lines)
 void report_failures(Editor& e) {
   std::string lines;
   int count = 0;
+  const FailureReasons failure_reason(e);
   for (const JournalEntry& entry : e.journal.entries) {
     if (entry.active != 1) continue;
-    const std::string why = failure_reason(e, entry);
+    const std::string why = failure_reason.of(entry);
     if (why.empty()) continue;
     ++count;
     std::string line = offset_line(entry);

@@ -14,6 +14,7 @@
 #include "commands/go_to_page.h"
 #include "commands/help_window.h"
 #include "commands/key_reading.h"
+#include "commands/mouse.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
 #include "commands/search.h"
@@ -78,6 +79,7 @@ constexpr KeyBinding own_bindings[] = {
     {keys::f11, show_keys_window},       {keys::f12, data_inspector},
     {keys::ctrl_t, toggle_mark},         {keys::ctrl_c, copy_bytes},
     {keys::ctrl_e, search_utf16},        {keys::ctrl_r, replace_matches},
+    {keys::mouse_report, act_on_mouse},
 };
 
 key_handler own_command_for(keystroke word) {
@@ -136,7 +138,7 @@ void run_main_loop(Editor& e) {
     update_compare_notice(e);
     show_selection(e);
     place_cursor(e);
-    const int code = read_command_key(e);
+    const int code = read_loop_key(e);
     if (e.keys.input_ended) break;
     dispatch_key(e, code);
     if (e.keys.input_ended) break;

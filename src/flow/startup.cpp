@@ -69,7 +69,64 @@ constexpr const char* command_line_help =
     "       pemzo -- filename.ext [-b]   a file name that looks like a switch\n"
     "       pemzo --help                 this text\n"
     "       pemzo --version              the version\n"
+    "       pemzo [options] filename.ext [-b]\n"
+    "Options, ahead of the file's name:\n"
+    "  --changes=N   room for N unsaved changes, 1 to 1048576 (19 without it)\n"
+    "  --view-only   open the file for viewing only: nothing is ever written\n"
+    "  --mouse       a click puts the cursor on a byte, the wheel moves three rows\n"
+    "                (the terminal's own mouse selection then needs Shift)\n"
     "Every key is described in the manual: man pemzo\n";
+
+constexpr int exit_bad_option = 1;
+
+// What the options ahead of the file's name ask for.
+struct RunOptions {
+  int changes = ChangeJournal::default_capacity;
+  bool view_only = false;
+  bool mouse = false;
+};
+
+// A count of changes: decimal digits only, 1 to the journal's largest capacity.
+bool parse_changes(const std::string& text, int* out) {
+  if (text.empty() || text.size() > 16) return false;
+  long long n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > ChangeJournal::max_capacity) return false;
+  *out = static_cast<int>(n);
+  return true;
+}
+
+// Take the run's options from the start of `line` (after the program's name); each is a word
+// that would otherwise name a file nobody has, and a file of such a name is opened after "--".
+// Any other word ends them. False, with the reason in *why, for an option with a bad value.
+bool take_options(std::vector<std::string>* line, RunOptions* options, std::string* why) {
+  constexpr std::string_view changes = "--changes";
+  std::size_t k = 1;
+  for (; k < line->size(); ++k) {
+    const std::string& arg = (*line)[k];
+    if (arg == "--view-only") {
+      options->view_only = true;
+    } else if (arg == "--mouse") {
+      options->mouse = true;
+    } else if (arg.starts_with(changes) &&
+               (arg.size() == changes.size() || arg[changes.size()] == '=')) {
+      const std::string value = arg.size() > changes.size() ? arg.substr(changes.size() + 1) : "";
+      if (!parse_changes(value, &options->changes)) {
+        *why = "--changes takes a whole number from 1 to " +
+               std::to_string(ChangeJournal::max_capacity) + " (--changes=N), not \"" + value +
+               "\"";
+        return false;
+      }
+    } else {
+      break;
+    }
+  }
+  line->erase(line->begin() + 1, line->begin() + static_cast<std::ptrdiff_t>(k));
+  return true;
+}
 
 std::string reason_line(int error) {
   return "Reason: " + FileStream::open_failure(error) + "\n";
@@ -77,7 +134,7 @@ std::string reason_line(int error) {
 
 }  // namespace
 
-int run_editor(Editor& e, const std::vector<std::string>& args) {
+int run_editor(Editor& e, const std::vector<std::string>& given) {
   Host& host = e.host;
   EditorState& s = e.st;
 
@@ -88,6 +145,13 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   e.console.gettextinfo(&e.saved_screen);
   e.console.directvideo = true;
 
+  // The options go first; the rest of the line counts as it would without them.
+  std::vector<std::string> args = given;
+  RunOptions options;
+  if (std::string why; !take_options(&args, &options, &why)) {
+    host.write_stderr("Pemzo: " + why + "\n");
+    return stopped_or(host, exit_bad_option);
+  }
   if (args.size() <= 1) return stopped_or(host, show_usage(e, help_kind::usage));
   if (args[1] == "--version") {
     return print_or(host, std::string("pemzo ") + pemzo_version + "\n" + pemzo_credit + "\n", 0);
@@ -107,9 +171,11 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   }
   s.file_name = line[1];
   if (line.size() == 3 && is_bios_switch(line[2])) e.console.directvideo = false;
+  e.journal.capacity = options.changes;
 
   int error = 0;
-  if (auto rw = FileStream::open(s.file_name, true, &error)) {
+  // Asked to view only, the file is not even opened for writing.
+  if (auto rw = options.view_only ? std::nullopt : FileStream::open(s.file_name, true, &error)) {
     e.file = std::move(*rw);
   } else {
     int ro_error = 0;
@@ -151,6 +217,7 @@ int run_editor(Editor& e, const std::vector<std::string>& args) {
   s.bytes_in_page = static_cast<int>(
       e.file.read_at(0, s.page_buffer.data(), static_cast<std::size_t>(s.page_size)));
 
+  host.capture_mouse(options.mouse);
   std::string why;
   e.ui = host.open_screen(e.scr_lines, &why);
   if (e.ui == nullptr) {

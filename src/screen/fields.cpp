@@ -168,22 +168,38 @@ void PageField::update(Console& c, file_offset page_number) {
   if (page_number != last_shown) draw(c, page_number);
 }
 
-void ChangesField::draw(Console& c, int change_count) {
+int ChangesField::draw(Console& c, int change_count) {
   char text[32];
-  std::snprintf(text, sizeof text, "Changes:%02d", change_count);
+  const int n = std::snprintf(text, sizeof text, "Changes:%02d", change_count);
   write_at(c, layout::changes_column, layout::changes_row, attr::changes_field, text);
+  return n;
 }
+
+namespace {
+
+// The field, and blanks over what a longer earlier text covered (100 changes, then 99).
+void draw_changes(Console& c, int change_count, int* width) {
+  const int n = ChangesField::draw(c, change_count);
+  if (n < *width) {
+    char blanks[32];
+    std::snprintf(blanks, sizeof blanks, "%*s", *width - n, "");
+    c.cputs(blanks);
+  }
+  *width = n;
+}
+
+}  // namespace
 
 void ChangesField::update_with_page(Console& c, int change_count) {
   if (change_count == last_drawn_with_page) return;
   last_drawn_with_page = change_count;
-  draw(c, change_count);
+  draw_changes(c, change_count, &width);
 }
 
 void ChangesField::update_in_loop(Console& c, int change_count) {
   if (change_count == last_shown_by_loop) return;
   last_shown_by_loop = change_count;
-  draw(c, change_count);
+  draw_changes(c, change_count, &width);
 }
 
 void HeaderRows::draw(Console& c, const layout::DataColumns& columns) {

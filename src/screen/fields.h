@@ -67,12 +67,15 @@ struct PageField {
   void update(Console& c, file_offset page_number);
 };
 
-// Row 2 from column 65: "Changes:" the number of live changes. The page view and the main
-// loop each redraw it when the count differs from what they last wrote.
+// Row 2 from column 65: "Changes:" the number of live changes, with as many digits as it has
+// (up to seven, which end at column 79). The page view and the main loop each redraw it when
+// the count differs from what they last wrote; what a longer text covered is blanked.
 struct ChangesField {
   int last_drawn_with_page = -1;
   int last_shown_by_loop = -1;
-  static void draw(Console& c, int change_count);
+  int width = 0;  // characters either writer last put there
+  // The text alone; returns its length.
+  static int draw(Console& c, int change_count);
   void update_with_page(Console& c, int change_count);
   void update_in_loop(Console& c, int change_count);
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/keystroke.h"
+#include "base/mouse_report.h"
 #include "screen/console.h"
 
 namespace pemzo {
@@ -30,6 +31,9 @@ class UserInterface {
   // display asks it for the screen as it is now (which may be laid out for the new size) and
   // paints that at once. Without one, the frame presented last is painted again.
   virtual void set_frame_source(std::function<Console&()> source) { (void)source; }
+  // The mouse report that came as the word keys::mouse_report last handed out by take_key(),
+  // once; nullopt when there is none (no mouse, or already taken).
+  virtual std::optional<MouseReport> take_mouse_report() { return std::nullopt; }
 };
 
 }  // namespace pemzo

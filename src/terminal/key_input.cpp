@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/keys.h"
+#include "terminal/mouse_report.h"
+
 namespace pemzo::terminal {
 
 void KeyInput::feed(std::string_view bytes, std::int64_t now_ms) {
@@ -31,6 +34,11 @@ std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
     auto decode = [&](bool more) {
       return dropping ? KeyDecoder::resume(in, inside_, more) : decoder_.decode(in, more);
     };
+    // A mouse report is waited for whole rather than dropped as it streams in.
+    if (mouse_reports_ && !dropping && waited < sequence_delay_ms && starts_sgr_mouse(in)) {
+      *wait_ms = static_cast<int>(std::max<std::int64_t>(1, sequence_delay_ms - waited));
+      return std::nullopt;
+    }
     Decoded d = decode(waited < delay);
     if (d.kind == Decoded::need_more) {
       if (len_ < bytes_.size()) {
@@ -40,6 +48,13 @@ std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
       d = decode(false);  // a full buffer settles what it holds
     }
     if (d.kind == Decoded::key) text_.assign(bytes_.data(), d.used);
+    if (mouse_reports_ && d.kind == Decoded::ignored && d.inside == Decoded::Inside::nothing) {
+      if (const std::optional<MouseReport> r = parse_sgr_mouse(in.substr(0, d.used))) {
+        mouse_ = r;
+        d.kind = Decoded::key;
+        d.word = keys::mouse_report;
+      }
+    }
     std::memmove(bytes_.data(), bytes_.data() + d.used, len_ - d.used);
     len_ -= d.used;
     inside_ = d.inside;
@@ -66,6 +81,12 @@ void KeyInput::clear() {
   len_ = 0;
   peeked_.reset();
   inside_ = Decoded::Inside::nothing;
+}
+
+std::optional<MouseReport> KeyInput::take_mouse_report() {
+  std::optional<MouseReport> r = mouse_;
+  mouse_.reset();
+  return r;
 }
 
 bool KeyInput::take_suspend_request() {

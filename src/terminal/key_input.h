@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/keystroke.h"
+#include "base/mouse_report.h"
 #include "terminal/key_decoder.h"
 
 namespace pemzo::terminal {
@@ -48,6 +49,12 @@ class KeyInput {
   void set_suspend_key(std::optional<keystroke> key) { suspend_key_ = key; }
   bool take_suspend_request();
 
+  // With mouse reports on, a whole SGR mouse report comes out of next() as the word
+  // keys::mouse_report, its content kept for take_mouse_report(); off (at first), it is
+  // dropped as any other unknown sequence.
+  void set_mouse_reports(bool on) { mouse_reports_ = on; }
+  std::optional<MouseReport> take_mouse_report();
+
  private:
   KeyDecoder decoder_;
   std::array<char, 64> bytes_{};
@@ -58,6 +65,8 @@ class KeyInput {
   std::optional<keystroke> suspend_key_;
   bool suspend_requested_ = false;
   std::string text_;
+  bool mouse_reports_ = false;
+  std::optional<MouseReport> mouse_;  // the report of the last keys::mouse_report handed out
 };
 
 }  // namespace pemzo::terminal

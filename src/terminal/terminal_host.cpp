@@ -14,6 +14,7 @@
 
 #include "base/keys.h"
 #include "base/quoting.h"
+#include "terminal/mouse_report.h"
 #include "terminal/signal_relay.h"
 #include "terminal/terminfo.h"
 
@@ -196,6 +197,13 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
   writer_ = std::make_unique<ScreenWriter>(terminfo::painter_strings());
   input_.set_decoder(KeyDecoder(terminfo::key_table()));
   leave_.clear();
+  // The mouse reports go on with the editor's screen and off whenever the terminal is given
+  // back: at the end, at a suspension and in the crash restore, which all send leave_.
+  if (mouse_) {
+    enter_ += mouse_reports_on;
+    leave_ += mouse_reports_off;
+  }
+  input_.set_mouse_reports(mouse_);
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"})
     leave_ += terminfo::capability_or_empty(cap);
   arm_crash_restore(tty_fd_, saved_, leave_ + "\r\n");
@@ -254,6 +262,7 @@ void TerminalHost::close_screen() {
   open_ = false;
   writer_.reset();
   input_.set_suspend_key(std::nullopt);
+  input_.set_mouse_reports(false);
   terminfo::unload();
   if (tty_fd_ >= 0) tcsetattr(tty_fd_, TCSADRAIN, &saved_);
 }

@@ -51,6 +51,7 @@ class TerminalHost final : public Host, public UserInterface {
   bool stdin_cancelled() override { return stdin_cancelled_; }
   std::int64_t now_ms() override;
   int stop_signal() override;
+  void capture_mouse(bool on) override { mouse_ = on; }
 
   // UserInterface
   void present(Console& console) override;
@@ -60,6 +61,7 @@ class TerminalHost final : public Host, public UserInterface {
   void set_frame_source(std::function<Console&()> source) override {
     frame_source_ = std::move(source);
   }
+  std::optional<MouseReport> take_mouse_report() override { return input_.take_mouse_report(); }
 
  private:
   enum class Wait { input, timeout, woken, gone };
@@ -83,6 +85,7 @@ class TerminalHost final : public Host, public UserInterface {
   bool entered_ = false;  // the alternate screen and keypad mode were asked for
   std::string enter_;     // smcup and smkx: sent before the first frame, and after a suspension
   std::string leave_;     // sgr0, cnorm, rmkx, rmcup
+  bool mouse_ = false;    // the terminal's mouse reports are on while the screen is entered
   std::string bell_;
   std::unique_ptr<ScreenWriter> writer_;
   std::string out_;  // bytes for the terminal, written at once by flush()

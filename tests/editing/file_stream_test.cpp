@@ -236,3 +236,69 @@ TEST(FileStream, BlockDeviceIsSizedAndEdited) {
 
 }  // namespace
 }  // namespace pemzo
+
+namespace pemzo {
+namespace {
+
+// Many bytes at once, pages shared: each gets what replace_byte alone would give it, the
+// bytes of a page written through one mapping.
+TEST(FileStreamMany, EachByteAsReplaceByteWouldHaveIt) {
+  struct Case {
+    const char* what;
+    off_t cut_to;  // by the hook between the length check and the writes; -1: no cut
+    bool plain;
+  } cases[] = {
+      {"no cut", -1, false},
+      {"cut inside the second page", 4100, false},
+      {"cut to the first page", 4000, false},
+      {"emptied", 0, false},
+      {"cut on a page boundary", 4096, false},
+      {"plain writes, cut", 4100, true},
+  };
+  // Offsets over three pages of a 10000-byte file, one past its end; 5 and 4097 hold other
+  // values than the change expects.
+  const std::vector<file_offset> offsets = {0, 5, 7, 4095, 4096, 4097, 4099, 4100, 9999, 10000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool together : {true, false}) {
+      test::TempFile file(test::counting_bytes(10000));
+      auto s = FileStream::open(file.path(), true, nullptr);
+      ASSERT_TRUE(s);
+      s->plain_writes = c.plain;
+      if (c.cut_to >= 0)
+        s->between_check_and_write = [&] {
+          ASSERT_EQ(::truncate(file.path().c_str(), c.cut_to), 0);
+          s->between_check_and_write = nullptr;  // one cut
+        };
+      std::vector<PlannedByte> planned;
+      for (const file_offset o : offsets) {
+        const auto expected = static_cast<std::uint8_t>(o == 5 || o == 4097 ? 0xEE : o % 256);
+        planned.push_back({o, expected, 'x', {}});
+      }
+      if (together) {
+        s->replace_bytes(planned);
+      } else {
+        for (PlannedByte& b : planned) b.result = s->replace_byte(b.offset, b.expected, b.value);
+      }
+      EXPECT_TRUE(s->sync_and_close().ok);
+      std::string expected = test::counting_bytes(10000);
+      if (c.cut_to >= 0) expected.resize(static_cast<std::size_t>(c.cut_to));
+      for (const PlannedByte& b : planned) {
+        const bool inside = b.offset < static_cast<file_offset>(expected.size());
+        const bool differs = b.offset == 5 || b.offset == 4097;
+        const ByteWrite::Outcome want = !inside   ? ByteWrite::past_end
+                                        : differs ? ByteWrite::changed
+                                                  : ByteWrite::written;
+        EXPECT_EQ(b.result.outcome, want) << (together ? "together " : "alone ") << b.offset;
+        if (want == ByteWrite::changed) {
+          EXPECT_EQ(b.result.found, b.offset % 256);
+        }
+        if (want == ByteWrite::written) expected[static_cast<std::size_t>(b.offset)] = 'x';
+      }
+      EXPECT_EQ(file.contents(), expected) << (together ? "together" : "alone");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pemzo

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <map>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editing/change_journal.h"
@@ -52,8 +54,8 @@ void PrintTo(const Live& l, std::ostream* os) {
 std::vector<Live> live_entries(const ChangeJournal& j) {
   std::vector<Live> live;
   std::map<file_offset, int> seen;
-  for (int k = 0; k < ChangeJournal::capacity; ++k) {
-    const JournalEntry& e = j.entries[k];
+  for (int k = 0; k < static_cast<int>(j.entries.size()); ++k) {
+    const JournalEntry& e = j.entries[static_cast<std::size_t>(k)];
     EXPECT_EQ(e.active == 1, k < j.change_count) << "slot " << k;
     if (e.active != 1) continue;
     EXPECT_EQ(++seen[e.offset], 1) << "offset " << e.offset << " live twice";
@@ -136,7 +138,8 @@ TEST(Journal, UndoOfNothingLeavesTheTableAlone) {
   const auto before = j.entries;
   apply(j, {undo(2), undo(77), undo(-2)});
   EXPECT_EQ(j.change_count, 1);
-  for (int k = 0; k < ChangeJournal::capacity; ++k) {
+  ASSERT_EQ(j.entries.size(), before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) {
     EXPECT_EQ(j.entries[k].offset, before[k].offset);
     EXPECT_EQ(j.entries[k].active, before[k].active);
   }
@@ -256,6 +259,151 @@ TEST(Journal, WriteBackNeverExtendsTheFile) {
   std::string expected = test::counting_bytes(16);
   expected[5] = '\x55';
   EXPECT_EQ(file.contents(), expected);
+}
+
+}  // namespace
+}  // namespace pemzo
+
+namespace pemzo {
+namespace {
+
+// The journal as a fixed table of `slots` entries, each operation a walk over the slots in
+// order: what the indexed journal must match slot for slot.
+struct FixedTable {
+  explicit FixedTable(int slots) : entries(static_cast<std::size_t>(slots)) {}
+  std::vector<JournalEntry> entries;
+  int change_count = 0;
+
+  int first_slot_of(file_offset offset) const {
+    for (std::size_t k = 0; k < entries.size(); ++k)
+      if (entries[k].offset == offset) return static_cast<int>(k);
+    return -1;
+  }
+  int lookup(file_offset offset) const {
+    const int k = first_slot_of(offset);
+    return k < 0 || entries[k].active != 1 ? -1 : entries[k].new_byte;
+  }
+  int restore(file_offset offset) const {
+    const int k = first_slot_of(offset);
+    return k < 0 ? -1 : entries[k].old_byte;
+  }
+  void record(file_offset offset, std::uint8_t new_byte, std::uint8_t old_byte) {
+    if (change_count >= static_cast<int>(entries.size())) return;
+    int slot = change_count;
+    for (int k = 0; k < change_count; ++k) {
+      if (entries[k].offset == offset) {
+        slot = k;
+        --change_count;
+        break;
+      }
+    }
+    entries[slot].offset = offset;
+    entries[slot].old_byte = old_byte;
+    entries[slot].new_byte = new_byte;
+    entries[slot].active = 1;
+    ++change_count;
+  }
+  void undo(file_offset offset) {
+    const int k = first_slot_of(offset);
+    if (k < 0 || entries[k].active != 1) return;
+    JournalEntry undone = entries[k];
+    undone.active = 0;
+    for (int m = k; m < change_count - 1; ++m) entries[m] = entries[m + 1];
+    entries[change_count - 1] = undone;
+    --change_count;
+  }
+};
+
+// Random records and undos over a few offsets, so that replacements, undos in every slot, a
+// full table and stale slots all come up: after each step the journal's slots, lookups and
+// restores are the fixed table's. One capacity of 1 and the default 19 among them.
+TEST(JournalRoom, MatchesTheFixedTableSlotForSlot) {
+  for (const int capacity : {1, 19, 40}) {
+    SCOPED_TRACE(capacity);
+    std::mt19937 random(capacity);
+    FixedTable table(capacity);
+    ChangeJournal j;
+    j.capacity = capacity;
+    journal_reset(j);
+    for (int step = 0; step < 4000; ++step) {
+      const file_offset offset = static_cast<file_offset>(random() % 48);
+      const auto value = static_cast<std::uint8_t>(random());
+      if (random() % 3 == 0) {
+        table.undo(offset);
+        journal_undo(j, offset);
+      } else {
+        table.record(offset, value, static_cast<std::uint8_t>(offset));
+        journal_record(j, offset, value, static_cast<std::uint8_t>(offset));
+      }
+      ASSERT_EQ(j.change_count, table.change_count) << "step " << step;
+      ASSERT_LE(j.entries.size(), table.entries.size());
+      for (std::size_t k = 0; k < table.entries.size(); ++k) {
+        const JournalEntry& want = table.entries[k];
+        const JournalEntry got = k < j.entries.size() ? j.entries[k] : JournalEntry{};
+        ASSERT_EQ(std::tuple(got.offset, got.active, got.old_byte, got.new_byte),
+                  std::tuple(want.offset, want.active, want.old_byte, want.new_byte))
+            << "step " << step << " slot " << k;
+      }
+      for (file_offset o = -2; o < 50; ++o) {
+        ASSERT_EQ(journal_lookup(j, o), table.lookup(o)) << "step " << step << " offset " << o;
+        if (o < 0) continue;  // no byte: the never-used slots' -2 is no offset to restore
+        std::uint8_t place = 0xEE;
+        journal_restore(j, &place, o);
+        const int restored = table.restore(o);
+        ASSERT_EQ(place, restored < 0 ? 0xEE : restored) << "step " << step << " offset " << o;
+      }
+    }
+  }
+}
+
+// The room is the run's; the table holds the slots used, not the room.
+TEST(JournalRoom, TakesExactlyItsCapacityAndGrowsWithTheChanges) {
+  for (const int capacity : {1, 100, ChangeJournal::max_capacity}) {
+    SCOPED_TRACE(capacity);
+    ChangeJournal j;
+    j.capacity = capacity;
+    journal_reset(j);
+    journal_record(j, 5, 0x55, 5);
+    EXPECT_EQ(j.entries.size(), 1u);
+    if (capacity > 100) continue;
+    for (int k = 1; k < capacity; ++k) journal_record(j, 1000 + k, 1, 0);
+    EXPECT_EQ(j.change_count, capacity);
+    journal_record(j, 7, 0x77, 7);  // a new offset
+    journal_record(j, 5, 0x56, 5);  // a further change to a live one
+    EXPECT_EQ(j.change_count, capacity);
+    EXPECT_EQ(journal_lookup(j, 7), -1);
+    EXPECT_EQ(journal_lookup(j, 5), 0x55);
+  }
+}
+
+// The largest journal: every change is found by its offset, an undo in a low slot moves the
+// slots above it and they are still found, and a range's overlay is the live changes in it.
+TEST(JournalRoom, AFullMillionIsFoundByOffset) {
+  constexpr int n = ChangeJournal::max_capacity;
+  ChangeJournal j;
+  j.capacity = n;
+  journal_reset(j);
+  for (int k = 0; k < n; ++k)
+    journal_record(j, 3 * static_cast<file_offset>(k), static_cast<std::uint8_t>(k), 0);
+  ASSERT_EQ(j.change_count, n);
+  journal_record(j, 1, 1, 0);
+  EXPECT_EQ(journal_lookup(j, 1), -1);
+
+  journal_undo(j, 3);                                    // slot 1
+  journal_undo(j, 3 * static_cast<file_offset>(n - 1));  // the top slot
+  EXPECT_EQ(j.change_count, n - 2);
+  EXPECT_EQ(j.entries[1].offset, 6);
+  for (const int k : {0, 2, 3, 4096, n / 2, n - 2})
+    EXPECT_EQ(journal_lookup(j, 3 * static_cast<file_offset>(k)), k & 0xFF) << k;
+  EXPECT_EQ(journal_lookup(j, 3), -1);
+  journal_record(j, 1, 0x11, 0);  // room again: the new offset goes to the first free slot
+  EXPECT_EQ(j.entries[static_cast<std::size_t>(n - 2)].offset, 1);
+  EXPECT_EQ(journal_lookup(j, 1), 0x11);
+
+  std::vector<std::uint8_t> bytes(12, 0xEE);
+  lay_changes_over(j, bytes.data(), bytes.size(), 0);
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 0x11, 0xEE, 0xEE, 0xEE, 0xEE, 2, 0xEE, 0xEE, 3,
+                                              0xEE, 0xEE}));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ ScanResult scan(const std::string& file, const std::string& pattern, file_offset
   const std::vector<std::uint8_t> p = bytes_of(pattern);
   // The changes are laid over the bytes read, as the document's read does.
   ChangeJournal journal;
-  std::copy(changes.begin(), changes.end(), journal.entries.begin());
+  journal_refill(journal, changes);
   const ScanRequest r = request(p, start, f.limit, block);
   return scan_for(r, [&](file_offset at, std::uint8_t* dest, std::size_t count) {
     const std::size_t got = f(at, dest, count);

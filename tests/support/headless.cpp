@@ -1,9 +1,11 @@
 #include "support/headless.h"
 
+#include "base/keys.h"
+
 namespace pemzo::test {
 
 void HeadlessUi::push_key(keystroke k, std::function<bool()> ready) {
-  script_.push_back({k, std::move(ready), {}});
+  script_.push_back({k, std::move(ready), {}, std::nullopt});
 }
 
 void HeadlessUi::push_keys(std::initializer_list<keystroke> ks) {
@@ -27,9 +29,13 @@ void HeadlessUi::type_characters(const std::string& text) {
     while (have < n && i + have < text.size() &&
            (static_cast<unsigned char>(text[i + have]) & 0xC0) == 0x80)
       ++have;
-    script_.push_back({0, {}, text.substr(i, have)});
+    script_.push_back({0, {}, text.substr(i, have), std::nullopt});
     i += have;
   }
+}
+
+void HeadlessUi::push_mouse(const MouseReport& report) {
+  script_.push_back({keys::mouse_report, {}, {}, report});
 }
 
 void HeadlessUi::present(Console& console) {
@@ -51,9 +57,16 @@ std::optional<keystroke> HeadlessUi::take_key() {
   text_ = script_.front().text.empty() && (k & 0xFF) != 0
               ? std::string(1, static_cast<char>(k & 0xFF))
               : script_.front().text;
+  mouse_ = script_.front().mouse;
   script_.pop_front();
   ++keys_taken;
   return k;
+}
+
+std::optional<MouseReport> HeadlessUi::take_mouse_report() {
+  std::optional<MouseReport> r = mouse_;
+  mouse_.reset();
+  return r;
 }
 
 UserInterface* HeadlessHost::open_screen(int screen_rows, std::string* why) {

@@ -24,11 +24,14 @@ class HeadlessUi : public UserInterface {
   // Characters as the terminal gives them: ASCII as their words, each UTF-8 character (or
   // stray byte) outside ASCII as the word 0x0000 with its bytes as key_text().
   void type_characters(const std::string& text);
+  // Queue a mouse report: the word keys::mouse_report, and the report for take_mouse_report().
+  void push_mouse(const MouseReport& report);
 
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
   std::string key_text() override { return text_; }
+  std::optional<MouseReport> take_mouse_report() override;
 
   // Called before each key is handed out, with the number of keys handed out so far.
   std::function<void(int)> before_key;
@@ -47,9 +50,11 @@ class HeadlessUi : public UserInterface {
     keystroke key;
     std::function<bool()> ready;
     std::string text;
+    std::optional<MouseReport> mouse;
   };
   std::deque<Scripted> script_;
-  std::string text_;  // the bytes of the key taken last
+  std::string text_;                  // the bytes of the key taken last
+  std::optional<MouseReport> mouse_;  // the report of the last word taken
 };
 
 class HeadlessHost : public Host {
@@ -79,6 +84,7 @@ class HeadlessHost : public Host {
   bool stdin_cancelled() override { return stdin_was_cancelled; }
   std::int64_t now_ms() override;
   int stop_signal() override { return stop_sig; }
+  void capture_mouse(bool on) override { mouse_captured = on; }
 
   HeadlessUi ui;
   std::string out, err;
@@ -103,6 +109,7 @@ class HeadlessHost : public Host {
   std::int64_t clock = 0;
   std::int64_t clock_step = 0;  // added on every now_ms() call
   int stop_sig = 0;
+  bool mouse_captured = false;  // what the run asked of capture_mouse
 };
 
 }  // namespace pemzo::test

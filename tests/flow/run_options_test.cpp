@@ -1,0 +1,197 @@
+// The options ahead of the file's name: --changes=N, --view-only and --mouse, what each makes
+// of the run, and the words around them that keep their old meaning.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "support/harness.h"
+
+namespace pemzo::test {
+namespace {
+
+using namespace keys;
+
+// Runs in a private directory holding a file named "file".
+class InDirectory {
+ public:
+  InDirectory() : file_("0123456789", "file") {
+    if (getcwd(old_, sizeof old_) == nullptr) old_[0] = '\0';
+    if (chdir(file_.dir().c_str()) != 0) ADD_FAILURE() << "chdir";
+  }
+  ~InDirectory() {
+    if (old_[0] != '\0' && chdir(old_) != 0) ADD_FAILURE() << "chdir back";
+  }
+
+ private:
+  TempFile file_;
+  char old_[PATH_MAX];
+};
+
+const std::string bad_changes =
+    "Pemzo: --changes takes a whole number from 1 to 1048576 "
+    "(--changes=N), not ";
+
+TEST(RunOptions, WhatEachOptionMakesOfTheRun) {
+  InDirectory dir;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // all of standard error, when the run is refused or the file is missing
+    int capacity = 19;
+    bool view_only = false;
+    bool mouse = false;
+    bool bios = false;
+  } cases[] = {
+      {{"file"}, 0, ""},
+      {{"--changes=100", "file"}, 0, "", 100},
+      {{"--changes=1", "file"}, 0, "", 1},
+      {{"--changes=1048576", "file"}, 0, "", 1048576},
+      {{"--changes=007", "file"}, 0, "", 7},
+      {{"--changes=30", "--changes=40", "file"}, 0, "", 40},
+      {{"--view-only", "file"}, 0, "", 19, true},
+      {{"--mouse", "file"}, 0, "", 19, false, true},
+      {{"--mouse", "--view-only", "--changes=50", "file", "-b"}, 0, "", 50, true, true, true},
+      // After the name an option is the second argument, looked at only for -b, as before.
+      {{"file", "--mouse"}, 0, ""},
+      {{"file", "--changes=0"}, 0, ""},
+      {{"--changes=0", "file"}, 1, bad_changes + "\"0\"\n"},
+      {{"--changes=1048577", "file"}, 1, bad_changes + "\"1048577\"\n"},
+      {{"--changes=99999999999999999999", "file"}, 1, bad_changes + "\"99999999999999999999\"\n"},
+      {{"--changes=-5", "file"}, 1, bad_changes + "\"-5\"\n"},
+      {{"--changes=+5", "file"}, 1, bad_changes + "\"+5\"\n"},
+      {{"--changes=12a", "file"}, 1, bad_changes + "\"12a\"\n"},
+      {{"--changes= 5", "file"}, 1, bad_changes + "\" 5\"\n"},
+      {{"--changes=", "file"}, 1, bad_changes + "\"\"\n"},
+      {{"--changes", "file"}, 1, bad_changes + "\"\"\n"},
+      {{"--mouse", "--changes=x"}, 1, bad_changes + "\"x\"\n"},
+      // Words that are no option name files, as they always did.
+      {{"--changesx"}, 2, "File: --changesx not found\n"},
+      {{"--Mouse"}, 2, "File: --Mouse not found\n"},
+      {{"--", "--mouse"}, 2, "File: --mouse not found\n"},
+      {{"--mouse", "--", "--view-only"}, 2, "File: --view-only not found\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    Session s;
+    s.keys({esc});
+    EXPECT_EQ(s.run(c.args), c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(s.editor.journal.capacity, c.capacity);
+      EXPECT_EQ(s.editor.st.view_only, c.view_only);
+      EXPECT_EQ(s.host.mouse_captured, c.mouse);
+      EXPECT_EQ(s.editor.console.directvideo, !c.bios);
+      EXPECT_EQ(s.host.out, "\nfile was not changed.\n");
+    } else {
+      EXPECT_EQ(s.host.err.substr(0, c.err.size()), c.err);
+      if (c.status == 1) {
+        EXPECT_EQ(s.host.err, c.err);
+      }
+      EXPECT_EQ(s.host.screens_opened, 0);
+    }
+  }
+}
+
+// The options come off the line first; what is left counts as the whole line did.
+TEST(RunOptions, TheRestOfTheLineKeepsItsMeaning) {
+  Session alone;
+  EXPECT_EQ(alone.run({"--mouse"}), 1);
+  EXPECT_NE(alone.host.out.find("Usage: Pemzo [-hH?] filename.ext [-b]"), std::string::npos);
+
+  Session help_switch;
+  EXPECT_EQ(help_switch.run({"--view-only", "-h"}), 1);
+  EXPECT_NE(help_switch.host.out.find("Extended usage:"), std::string::npos);
+
+  Session help;
+  EXPECT_EQ(help.run({"--help"}), 0);
+  for (const char* line : {"--changes=N", "--view-only", "--mouse", "1 to 1048576"})
+    EXPECT_NE(help.host.out.find(line), std::string::npos) << line;
+}
+
+// A writable file opened with --view-only: the view-only notice and its key wait, typed bytes
+// shown and counted, Ctrl+W refused, Esc leaves at once, and the file is not even opened for
+// writing.
+TEST(RunOptions, ViewOnlyOnAWritableFile) {
+  TempFile f("0123456789abcdef");
+  Session s;
+  Console at_esc;
+  s.host.ui.before_key = [&](int k) {
+    if (k == 4) at_esc = s.host.ui.screen;
+  };
+  s.keys({from_char('4'), from_char('1'), f4, ctrl_w, esc});
+  EXPECT_EQ(s.run({"--view-only", f.path()}), 0);
+  EXPECT_EQ(s.host.err, "The file cannot be edited only viewed.\nPress any key to continue.");
+  EXPECT_EQ(s.host.any_key_waits, 1);
+  EXPECT_FALSE(s.editor.file.writable());
+  EXPECT_EQ(row_text(at_esc, 5, 9, 10), "41");
+  EXPECT_EQ(row_text(at_esc, 2, 65, 74), "Changes:01");
+  EXPECT_EQ(message_line(at_esc), "View-only: nothing is written");
+  EXPECT_EQ(s.host.ui.keys_taken, 5) << "no question at the exit";
+  EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+  EXPECT_EQ(f.contents(), "0123456789abcdef");
+}
+
+std::string offset_line(file_offset at, int from, int to) {
+  char line[80];
+  std::snprintf(line, sizeof line, " Offset:%08" PRIX64 " changed from %02XH to %02XH.\n",
+                static_cast<std::uint64_t>(at), from, to);
+  return line;
+}
+
+// With room for 100 changes, 64 typed bytes (four rows of the character area) are all kept,
+// shown, written on Y and reported.
+TEST(RunOptions, AHundredChangesTakeSixtyFourBytesAndWriteThem) {
+  TempFile f(std::string(256, '.'));
+  Session s;
+  Console before_exit;
+  const std::string typed = "The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHI";
+  s.keys({f4});
+  for (int row = 0; row < 4; ++row) {
+    s.type(typed.substr(static_cast<std::size_t>(row) * 16, 16));
+    s.keys({down, home});
+  }
+  s.host.ui.before_key = [&](int) { before_exit = s.host.ui.screen; };
+  s.keys({esc, from_char('Y')});
+  EXPECT_EQ(s.run({"--changes=100", f.path()}), 0);
+  EXPECT_EQ(s.editor.journal.saved_count, 64);
+  std::string expected(256, '.');
+  expected.replace(0, 64, typed.substr(0, 64));
+  EXPECT_EQ(f.contents(), expected);
+  std::string report = "\n64 changes written to " + f.path() + ":\n";
+  for (int k = 0; k < 64; ++k) report += offset_line(k, '.', typed[static_cast<std::size_t>(k)]);
+  EXPECT_EQ(s.host.out, report);
+}
+
+// A count of three digits, then fewer: the Changes field shows every digit and blanks what the
+// longer count covered; the journal full at 100 refuses the next byte with the bell.
+TEST(RunOptions, TheChangesFieldGrowsAndShrinksWithTheCount) {
+  TempFile f(std::string(256, '.'));
+  Session s;
+  Screens screens(s);
+  s.keys({f4});
+  for (int row = 0; row < 7; ++row) {
+    s.type(std::string(16, 'x'));
+    s.keys({down, home});
+  }
+  s.type("xxxx");  // 112 + 4 keys: the last 16 are refused
+  s.keys({ctrl_u});
+  s.keys({esc, from_char('N')});
+  EXPECT_EQ(s.run({"--changes=100", f.path()}), 0);
+  const std::size_t at_undo = screens.at_key.size() - 3, after_undo = at_undo + 1;
+  EXPECT_EQ(row_text(screens.at_key[at_undo], 2, 55, 80), "Page:0000 Changes:100     ");
+  EXPECT_EQ(row_text(screens.at_key[after_undo], 2, 55, 80), "Page:0000 Changes:99      ");
+  EXPECT_EQ(s.host.ui.beeps, 16);
+  EXPECT_EQ(row_text(screens.at_key[at_undo], 11, 59, 74), "xxxx............");
+  EXPECT_EQ(row_text(screens.at_key[at_undo], 12, 59, 74), "................");
+}
+
+}  // namespace
+}  // namespace pemzo::test
