@@ -54,6 +54,7 @@ class TerminalHost final : public Host, public UserInterface {
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
+  std::optional<InputEvent> take_input() override;
 
  private:
   enum class Wait { input, timeout, woken, gone };
