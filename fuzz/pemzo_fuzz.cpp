@@ -107,6 +107,8 @@ constexpr keystroke named_keys[] = {
     pemzo::keys::right,
     pemzo::keys::down,
     pemzo::keys::page_down,
+    pemzo::keys::alt_p,
+    pemzo::keys::ctrl_l,
 };
 constexpr char hex_chars[] = "0123456789abcdefABCDEF";
 

@@ -34,6 +34,7 @@ inline constexpr keystroke ctrl_b = 0x3002, ctrl_d = 0x2004, ctrl_f = 0x2106, ct
                            ctrl_k = 0x250B, ctrl_n = 0x310E, ctrl_o = 0x180F, ctrl_p = 0x1910,
                            ctrl_r = 0x1312, ctrl_u = 0x1615, ctrl_w = 0x1117, ctrl_z = 0x2C1A;
 inline constexpr keystroke alt_e = 0x1200;
+inline constexpr keystroke ctrl_l = 0x260C, alt_p = 0x1900;
 
 // The keystroke word of a printable ASCII character or control code (scan byte of its
 // US-keyboard key; 0 where there is none).

@@ -25,10 +25,12 @@ namespace pemzo {
 
 struct KeyReader {
   static constexpr int nothing_pending = 0xFF01;
+  static constexpr int paste_code = -2;  // read_command_input took a paste, now in `paste`
   int pending_scan_code = nothing_pending;
   bool key_is_ascii = false;
   keystroke last_word = 0;   // the whole keystroke word of the key read last
   bool input_ended = false;  // the keyboard reported the end of input
+  InputEvent paste;          // the paste read_command_input took last
 };
 
 enum class SearchKind { none, text, hex, any_case };

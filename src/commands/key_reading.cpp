@@ -9,7 +9,10 @@ void present(Editor& e) {
   if (e.ui != nullptr) e.ui->present(screen_to_present(e));
 }
 
-int read_key(Editor& e) {
+namespace {
+
+// read_key; with `take_paste`, a paste that comes first gives KeyReader::paste_code.
+int read_key_or_paste(Editor& e, bool take_paste) {
   KeyReader& k = e.keys;
   if (k.pending_scan_code != KeyReader::nothing_pending) {
     int code = k.pending_scan_code;
@@ -22,7 +25,17 @@ int read_key(Editor& e) {
   }
   // The only place the editor waits for a command key: show what was drawn, then block.
   present(e);
-  std::optional<keystroke> word = e.ui->take_key();
+  std::optional<keystroke> word;
+  while (take_paste && !word) {
+    std::optional<InputEvent> in = e.ui->take_input();
+    if (!in) break;
+    if (in->kind == InputEvent::Kind::paste) {
+      k.paste = std::move(*in);
+      return KeyReader::paste_code;
+    }
+    if (in->kind == InputEvent::Kind::key) word = in->key;
+  }
+  if (!take_paste) word = e.ui->take_key();
   if (!word) {
     k.input_ended = true;
     return -1;
@@ -36,13 +49,31 @@ int read_key(Editor& e) {
   return character;
 }
 
-int read_command_key(Editor& e) {
-  int code = read_key(e);
+int read_command_code(Editor& e, bool take_paste) {
+  int code = read_key_or_paste(e, take_paste);
+  if (code == KeyReader::paste_code) {
+    e.keys.key_is_ascii = false;
+    return code;
+  }
   e.keys.key_is_ascii = code >= 0x31;
   if (code != 0) return code;
   code = read_key(e);
   e.keys.key_is_ascii = false;
   return code;
+}
+
+}  // namespace
+
+int read_key(Editor& e) {
+  return read_key_or_paste(e, false);
+}
+
+int read_command_key(Editor& e) {
+  return read_command_code(e, false);
+}
+
+int read_command_input(Editor& e) {
+  return read_command_code(e, true);
 }
 
 }  // namespace pemzo

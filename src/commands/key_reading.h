@@ -11,5 +11,9 @@ int read_key(Editor& e);
 // One code per key press; sets key_is_ascii (code >= 0x31) and keeps the key's whole word in
 // last_word. Leaves nothing pending.
 int read_command_key(Editor& e);
+// read_command_key for the main loop, which takes pastes too: a paste gives
+// KeyReader::paste_code, with the paste in e.keys.paste. (Every other wait for a key drops
+// pastes: a paste never answers a question or closes a window.)
+int read_command_input(Editor& e);
 
 }  // namespace pemzo

@@ -21,9 +21,30 @@ bool printable(int c) {
 void read_line_from_keys(Editor& e, std::string& buffer) {
   std::size_t echoed = 0;  // the first `echoed` characters of the line stand on the screen
   present(e);
+  // One character more, echoed while the screen has room for it.
+  auto add = [&](int c) {
+    if (!printable(c) || buffer.size() >= max_line) return;
+    buffer.push_back(static_cast<char>(c));
+    if (echoed + 1 == buffer.size() && e.console.wherex() < e.console.columns()) {
+      e.console.putch(c);
+      ++echoed;
+    }
+  };
   for (;;) {
-    const std::optional<keystroke> key = e.ui->take_key();
-    if (!key) return;
+    std::optional<InputEvent> input = e.ui->take_input();
+    if (!input) return;
+    if (input->kind == InputEvent::Kind::paste) {
+      // The pasted text up to its first line break, as far as the line has room; it never
+      // ends the line.
+      for (const char c : input->text) {
+        if (c == '\r' || c == '\n') break;
+        add(static_cast<unsigned char>(c));
+      }
+      present(e);
+      continue;
+    }
+    if (input->kind != InputEvent::Kind::key) continue;
+    const std::optional<keystroke> key = input->key;
     const int c = *key & 0xFF;
     if (c == '\r' || c == '\n') return;
     if (c == 0x1B) {
@@ -44,13 +65,9 @@ void read_line_from_keys(Editor& e, std::string& buffer) {
       continue;
     }
     // A character key carries its character in the low byte; Up (0x48E0) and the like do not.
-    if (!printable(c) || buffer.size() >= max_line) continue;
-    buffer.push_back(static_cast<char>(c));
-    if (echoed + 1 == buffer.size() && e.console.wherex() < e.console.columns()) {
-      e.console.putch(c);
-      ++echoed;
-      present(e);
-    }
+    const std::size_t shown = echoed;
+    add(c);
+    if (echoed != shown) present(e);
   }
 }
 

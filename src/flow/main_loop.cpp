@@ -15,6 +15,7 @@
 #include "commands/key_reading.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
+#include "commands/paste.h"
 #include "commands/search.h"
 #include "commands/write_now.h"
 #include "editing/change_journal.h"
@@ -74,6 +75,7 @@ constexpr KeyBinding own_bindings[] = {
     {keys::ctrl_o, compare_with_file},   {keys::ctrl_d, next_difference},
     {keys::ctrl_b, previous_difference}, {keys::ctrl_k, toggle_byte_classes},
     {keys::f11, show_keys_window},       {keys::f12, data_inspector},
+    {keys::alt_p, previous_difference},  {keys::ctrl_l, repaint_screen},
 };
 
 key_handler own_command_for(keystroke word) {
@@ -131,9 +133,12 @@ void run_main_loop(Editor& e) {
     e.fields.changes.update_in_loop(e.console, e.journal.change_count);
     update_compare_notice(e);
     place_cursor(e);
-    const int code = read_command_key(e);
+    const int code = read_command_input(e);
     if (e.keys.input_ended) break;
-    dispatch_key(e, code);
+    if (code == KeyReader::paste_code)
+      enter_paste(e, e.keys.paste);
+    else
+      dispatch_key(e, code);
     if (e.keys.input_ended) break;
   }
 }

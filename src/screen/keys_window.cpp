@@ -14,9 +14,9 @@ constexpr OwnKey own_key_table[] = {
     {"Ctrl+U", "Undo the newest change"},
     {"Ctrl+K", "Byte classes in colour, on or off"},
     {"Ctrl+O", "Compare with a second file (an empty answer ends the comparison)"},
-    {"Ctrl+D", "Next byte that differs from the second file"},
-    {"Ctrl+B", "Previous byte that differs from the second file"},
+    {"Ctrl+D", "Next byte that differs from the other file; Alt+P, Ctrl+B previous"},
     {"Ctrl+Z", "Suspend Pemzo; fg in the shell brings it back"},
+    {"Ctrl+L", "Paint the whole screen anew"},
     {"F11", "This window"},
     {"F12", "Data inspector: the bytes at the cursor as numbers"},
 };

@@ -29,6 +29,9 @@ class UserInterface {
   // Make the terminal show the console's cells and hardware cursor (only what changed is
   // sent), and ring the bell for each pending beep.
   virtual void present(Console& console) = 0;
+  // Paint every cell at the next present(), whatever the terminal is thought to show (other
+  // output may have written over it).
+  virtual void paint_anew() {}
   // Whether a keystroke waits, without taking it (BIOS keyboard 11h). Never blocks.
   virtual bool key_waiting() = 0;
   // Take the next keystroke word, waiting for one in the kernel (BIOS keyboard 10h).

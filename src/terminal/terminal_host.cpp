@@ -315,6 +315,10 @@ void TerminalHost::present(Console& console) {
   flush();
 }
 
+void TerminalHost::paint_anew() {
+  if (writer_) writer_->invalidate();  // the next frame clears the screen and sends every cell
+}
+
 void TerminalHost::check_size() {
   int rows = 0, columns = 0;
   if (!window_size(tty_fd_, &rows, &columns)) return;

@@ -52,6 +52,7 @@ class TerminalHost final : public Host, public UserInterface {
 
   // UserInterface
   void present(Console& console) override;
+  void paint_anew() override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
   std::optional<InputEvent> take_input() override;

@@ -25,13 +25,26 @@ bool HeadlessUi::key_waiting() {
   return !script_.empty() && (!script_.front().ready || script_.front().ready());
 }
 
+void HeadlessUi::push_paste(const std::string& text, bool cut) {
+  script_.push_back({0, {}, InputEvent{InputEvent::Kind::paste, 0, text, cut}});
+}
+
 std::optional<keystroke> HeadlessUi::take_key() {
+  for (;;) {
+    std::optional<InputEvent> in = take_input();
+    if (!in) return std::nullopt;
+    if (in->kind == InputEvent::Kind::key) return in->key;
+  }
+}
+
+std::optional<InputEvent> HeadlessUi::take_input() {
   if (script_.empty()) return std::nullopt;
   if (before_key) before_key(keys_taken);
-  keystroke k = script_.front().key;
+  Scripted next = std::move(script_.front());
   script_.pop_front();
   ++keys_taken;
-  return k;
+  if (next.paste) return std::move(next.paste);
+  return InputEvent{InputEvent::Kind::key, next.key, {}, false};
 }
 
 UserInterface* HeadlessHost::open_screen(int screen_rows, std::string* why) {

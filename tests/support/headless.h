@@ -21,10 +21,14 @@ class HeadlessUi : public UserInterface {
   void push_key(keystroke k, std::function<bool()> ready = {});
   void push_keys(std::initializer_list<keystroke> ks);
   void type(const std::string& text);  // printable characters as keystroke words
+  // Queue text as the terminal's bracketed paste delivers it: one input, never keys.
+  void push_paste(const std::string& text, bool cut = false);
 
   void present(Console& console) override;
   bool key_waiting() override;
-  std::optional<keystroke> take_key() override;
+  std::optional<keystroke> take_key() override;  // drops the pastes before the next key
+  std::optional<InputEvent> take_input() override;
+  void paint_anew() override { ++full_repaints; }
 
   // Called before each key is handed out, with the number of keys handed out so far.
   std::function<void(int)> before_key;
@@ -33,12 +37,14 @@ class HeadlessUi : public UserInterface {
   int presents = 0;
   int beeps = 0;
   int keys_taken = 0;
+  int full_repaints = 0;
   bool waited_with_keys_left = false;
 
  private:
   struct Scripted {
     keystroke key;
     std::function<bool()> ready;
+    std::optional<InputEvent> paste = {};
   };
   std::deque<Scripted> script_;
 };
