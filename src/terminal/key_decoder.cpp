@@ -323,10 +323,7 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
       }
     }
     if (longer_possible && more_may_come) return {};
-    if (best != nullptr) {
-      if (best->key == pc_keys::no_key) return {Decoded::ignored, 0, best->bytes.size()};
-      return {Decoded::key, best->key, best->bytes.size()};
-    }
+    if (best != nullptr) return {Decoded::key, best->key, best->bytes.size()};
 
     if (in.size() == 1) {
       if (more_may_come) return {};

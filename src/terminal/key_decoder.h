@@ -30,9 +30,10 @@ inline constexpr keystroke alt_home = 0x9700, alt_up = 0x9800, alt_page_up = 0x9
                            alt_left = 0x9B00, alt_right = 0x9D00, alt_end = 0x9F00,
                            alt_down = 0xA000, alt_page_down = 0xA100, alt_insert = 0xA200,
                            alt_del = 0xA300;
-// In a table entry: the sequence is a key of the terminal's that is no key of the PC's (xterm's
-// Menu key); it is consumed and gives nothing.
-inline constexpr keystroke no_key = 0xFFFF;
+// A key of the terminal's that the PC keyboard has not (xterm's Menu key): a word whose scan
+// code no command, byte or answer takes, so that it does nothing, and at a question it is a
+// key other than the answers.
+inline constexpr keystroke inert_key = 0xFF00;
 
 // Function key n (1 to 12) plain and with Shift, Ctrl or Alt: F1 to F10 are consecutive scan
 // codes from 0x3B, 0x54, 0x5E and 0x68; F11 and F12 lie apart.

@@ -151,10 +151,11 @@ std::vector<KeySequence> key_sequences() {
 // of everything else, so that it wins.
 std::vector<KeySequence> family_sequences() {
   std::vector<KeySequence> table;
-  // xterm's numbering (Shift+F1 as F13 = Esc [ 1 ; 2 P): Esc [ 2 9 ~ is its Menu key, no PC key.
+  // xterm's numbering (Shift+F1 as F13 = Esc [ 1 ; 2 P): Esc [ 2 9 ~ is its Menu key, a key
+  // that does nothing.
   // With the VT220 numbering (rxvt, the Linux console) the same bytes are Shift+F6.
   if (capability_or_empty("kf13") == "\x1b[1;2P")
-    table.push_back({"\x1b[29~", pc_keys::no_key, "xterm"});
+    table.push_back({"\x1b[29~", pc_keys::inert_key, "xterm"});
   // rxvt and rxvt-unicode (Home as Esc [ 7 ~): with NumLock off the keypad in application mode
   // sends Esc O and the digit's letter for its cursor and editing keys.
   if (capability_or_empty("khome") == "\x1b[7~") {

@@ -124,15 +124,18 @@ TEST(TerminfoKeys, EachFamilyDecodesToThePcWords) {
 
 TEST(TerminfoKeys, EscBracket29TildeIsShiftF6OnlyWithTheVt220Numbering) {
   // xterm sends it for its Menu key, which is no PC key: taken as Shift+F6 (scan code 0x59)
-  // it would answer Y at the save question.
+  // it would answer Y at the save question. There it is a key that does nothing.
   const struct {
     const char* term;
     Decoded::Kind kind;
     keystroke word;
   } cases[] = {
-      {"xterm", Decoded::ignored, 0},         {"xterm-256color", Decoded::ignored, 0},
-      {"tmux-256color", Decoded::ignored, 0}, {"rxvt-unicode-256color", Decoded::key, k::shift_f6},
-      {"rxvt", Decoded::key, k::shift_f6},    {"linux", Decoded::key, k::shift_f6},
+      {"xterm", Decoded::key, pc::inert_key},
+      {"xterm-256color", Decoded::key, pc::inert_key},
+      {"tmux-256color", Decoded::key, pc::inert_key},
+      {"rxvt-unicode-256color", Decoded::key, k::shift_f6},
+      {"rxvt", Decoded::key, k::shift_f6},
+      {"linux", Decoded::key, k::shift_f6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
