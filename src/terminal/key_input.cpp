@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pemzo::terminal {
 
@@ -43,10 +44,11 @@ std::optional<InputEvent> KeyInput::gather_paste(std::int64_t now_ms, int* wait_
     paste_.text.append(text.substr(0, n));
     if (n < text.size()) paste_.cut = true;
   };
-  auto finish = [&] {
+  auto finish = [&]() -> std::optional<InputEvent> {
     in_paste_ = false;
     InputEvent done = std::move(paste_);
     paste_ = InputEvent{};
+    if (std::exchange(discard_paste_, false)) return std::nullopt;
     return done;
   };
   if (const std::size_t end = in.find(paste_end); end != std::string_view::npos) {
@@ -78,7 +80,8 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
   for (;;) {
     if (in_paste_) {
       if (std::optional<InputEvent> e = gather_paste(now_ms, wait_ms)) return e;
-      return std::nullopt;
+      if (in_paste_) return std::nullopt;
+      continue;  // a cleared paste ended: what follows it
     }
     if (len_ == 0) {
       // A sequence being dropped is over once the terminal has been quiet for a while.
@@ -144,8 +147,10 @@ void KeyInput::clear() {
   len_ = 0;
   peeked_.reset();
   inside_ = Decoded::Inside::nothing;
-  in_paste_ = false;
-  paste_ = InputEvent{};
+  if (in_paste_) {
+    discard_paste_ = true;
+    paste_.text.clear();
+  }
 }
 
 bool KeyInput::take_suspend_request() {

@@ -51,7 +51,8 @@ class KeyInput {
   bool peek(std::int64_t now_ms);
   // Whether bytes wait that make no key yet.
   bool pending() const { return len_ > 0 || in_paste_; }
-  // Drop everything not taken yet.
+  // Drop everything not taken yet. A paste that has started is still dropped to its end, so
+  // that no tail of it is taken for keys.
   void clear();
 
   // The key that asks for a suspension (the terminal's suspend character, Ctrl+Z): next() and
@@ -75,7 +76,8 @@ class KeyInput {
   std::optional<InputEvent> peeked_;
   Decoded::Inside inside_ = Decoded::Inside::nothing;  // what is being dropped
   bool in_paste_ = false;
-  InputEvent paste_;  // the paste being gathered
+  bool discard_paste_ = false;  // the paste being gathered was cleared: dropped at its end
+  InputEvent paste_;            // the paste being gathered
   std::optional<keystroke> suspend_key_;
   bool suspend_requested_ = false;
 };

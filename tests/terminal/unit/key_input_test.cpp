@@ -228,6 +228,15 @@ TEST(KeyInput, APasteIsOneInputAndNeverKeys) {
   EXPECT_EQ(cut.pastes, std::vector<std::string>{"12\x1b[2"});
   EXPECT_TRUE(cut.keys.empty());
 
+  // Input cleared in the middle of a paste (keys typed at a screen too small to show): the
+  // rest of the paste is dropped too, not typed.
+  Terminal cleared;
+  cleared.send("\x1b[200~41");
+  cleared.input().clear();
+  cleared.send("42\x1b[201~z");
+  EXPECT_TRUE(cleared.pastes.empty());
+  EXPECT_EQ(cleared.keys, std::vector<keystroke>{0x2C7A});
+
   // next() and peek() hand out keys only: the paste before a key is dropped.
   Terminal keys_only;
   keys_only.input().feed("\x1b[200~ab\x1b[201~c");
