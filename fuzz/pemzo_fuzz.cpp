@@ -13,7 +13,8 @@
 //   byte        flags: 1 prompts typed on the terminal, 2 a clock that runs (long-search progress
 //               and its Esc), 4 the -b switch
 //   byte        m, then m bytes of standard input (the prompts' answers when they are not typed)
-//   the rest    keys, two bytes each (see key_from)
+//   the rest    keys, two bytes each (see key_from); a pair F7 n is a paste of the n % 65
+//               bytes after it instead
 //
 // What is checked before every key is taken, and once more after the run:
 //   - the cursor stands on a byte of the file (at 0 in an empty file) and on the displayed page;
@@ -312,7 +313,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.prompts_terminal = (flags & 1) != 0;
   host.clock_step = (flags & 2) != 0 ? 40 : 0;
   host.stdin_text = stdin_text;
-  for (; at + 1 < size; at += 2) host.ui.push_key(key_from(data[at], data[at + 1]));
+  while (at + 1 < size) {
+    if (data[at] == 0xF7) {
+      const std::size_t n = std::min<std::size_t>(data[at + 1] % 65, size - at - 2);
+      host.ui.push_paste(std::string(reinterpret_cast<const char*>(data + at + 2), n));
+      at += 2 + n;
+      continue;
+    }
+    host.ui.push_key(key_from(data[at], data[at + 1]));
+    at += 2;
+  }
 
   Editor e(host);
   host.ui.before_key = [&](int) {
