@@ -22,6 +22,11 @@ void HeadlessUi::present(Console& console) {
 }
 
 bool HeadlessUi::key_waiting() {
+  // As on a terminal, pastes met on the way to a key are dropped: they are no keys.
+  while (!script_.empty() && script_.front().paste) {
+    script_.pop_front();
+    ++keys_taken;
+  }
   return !script_.empty() && (!script_.front().ready || script_.front().ready());
 }
 

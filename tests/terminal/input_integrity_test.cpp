@@ -114,6 +114,26 @@ TEST(BracketedPaste, HexAtTheCursorALineIntoAPromptAndTooManyForTheJournal) {
   EXPECT_EQ(read_file(path), expected);
 }
 
+// Bracketed paste goes off with the editor's screen, whether the run ends by a key or by a
+// signal: a paste into the program after it is plain text again.
+TEST(BracketedPaste, OffOnceTheTerminalIsGivenBack) {
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "Esc");
+    TempDir dir;
+    const std::string path = dir.write("data.bin", std::string(0x40, '.'));
+    Session s(pemzo + " " + quote(path) + "; exec cat -v");
+    ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+    if (by_signal)
+      shell("kill -TERM " + std::to_string(s.pid()));
+    else
+      s.keys("Escape");
+    ASSERT_TRUE(Session::wait([&] { return !s.alternate_screen(); })) << s.screen();
+    Pasted(s).paste("after-the-run");
+    ASSERT_TRUE(s.wait_text("after-the-run")) << s.screen();
+    EXPECT_FALSE(has(s.screen(), "200~")) << s.screen();
+  }
+}
+
 TEST(FamilyBytes, XtermMenuKeyAtTheSaveQuestionNeitherSavesNorQuits) {
   TempDir dir;
   const std::string bytes(0x40, '.');
