@@ -14,7 +14,7 @@
 //               and its Esc), 4 the -b switch, 8 a journal of 40 changes (--changes=40)
 //   byte        m, then m bytes of standard input (the prompts' answers when they are not typed)
 //   the rest    keys, two bytes each (see key_from); 0xF8 and three bytes are a mouse report
-//               (see mouse_from)
+//               (see mouse_from); a pair F7 n is a paste of the n % 65 bytes after it
 //
 // What is checked before every key is taken, and once more after the run:
 //   - the cursor stands on a byte of the file (at 0 in an empty file) and on the displayed page;
@@ -116,6 +116,8 @@ constexpr keystroke named_keys[] = {
     pemzo::keys::right,
     pemzo::keys::down,
     pemzo::keys::page_down,
+    pemzo::keys::alt_p,
+    pemzo::keys::ctrl_l,
 };
 constexpr char hex_chars[] = "0123456789abcdefABCDEF";
 
@@ -340,13 +342,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.prompts_terminal = (flags & 1) != 0;
   host.clock_step = (flags & 2) != 0 ? 40 : 0;
   host.stdin_text = stdin_text;
-  for (; at + 1 < size; at += 2) {
+  while (at + 1 < size) {
     if (data[at] == 0xF8 && at + 3 < size) {
       host.ui.push_mouse(mouse_from(data[at + 1], data[at + 2], data[at + 3]));
-      at += 2;
+      at += 4;
+      continue;
+    }
+    if (data[at] == 0xF7) {
+      const std::size_t n = std::min<std::size_t>(data[at + 1] % 65, size - at - 2);
+      host.ui.push_paste(std::string(reinterpret_cast<const char*>(data + at + 2), n));
+      at += 2 + n;
       continue;
     }
     host.ui.push_key(key_from(data[at], data[at + 1]));
+    at += 2;
   }
 
   Editor e(host);

@@ -36,10 +36,12 @@ inline constexpr keystroke ctrl_b = 0x3002, ctrl_c = 0x2E03, ctrl_d = 0x2004, ct
                            ctrl_w = 0x1117, ctrl_z = 0x2C1A;
 inline constexpr keystroke alt_e = 0x1200;
 inline constexpr keystroke ctrl_e = 0x1205;
+inline constexpr keystroke ctrl_l = 0x260C, alt_p = 0x1900;
 
 // Not a key: the word that tells the editor's main loop that a mouse report came (scan code
-// 0xFF, which no key of the PC keyboard has). The report itself comes from the user interface.
-inline constexpr keystroke mouse_report = 0xFF00;
+// 0xFE, which no key of the PC keyboard has; 0xFF00 is the terminal layer's key that does
+// nothing). The report itself comes from the user interface.
+inline constexpr keystroke mouse_report = 0xFE00;
 
 // The keystroke word of a printable ASCII character or control code (scan byte of its
 // US-keyboard key; 0 where there is none).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "base/digits.h"
 #include "commands/editor.h"
@@ -59,12 +60,15 @@ void echo_in_other_area(Editor& e, std::uint8_t value) {
 }
 
 // Record `new_byte` for the byte under the cursor, echoing `shown` at the cursor in `attribute`
-// and the new byte in the other area. With the journal full nothing is recorded or echoed and
-// the bell rings instead, so that the screen never shows a value that will not be written.
+// and the new byte in the other area. With the journal full nothing is recorded or echoed:
+// the bell rings and the message line says why, so that the screen never shows a value that
+// will not be written and the refusal is never silent.
 void record_at_cursor(Editor& e, std::uint8_t new_byte, std::uint8_t old_byte, int shown,
                       std::uint8_t attribute) {
   if (journal_full(e.journal)) {
     ++e.console.pending_beeps;
+    show_notice(e,
+                "Journal full: " + std::to_string(e.journal.capacity) + " changes; Ctrl+W writes");
     return;
   }
   e.console.textattr(attribute);

@@ -27,6 +27,7 @@ namespace pemzo {
 
 struct KeyReader {
   static constexpr int nothing_pending = 0xFF01;
+  static constexpr int paste_code = -2;  // read_command_input took a paste, now in `paste`
   int pending_scan_code = nothing_pending;
   bool key_is_ascii = false;
   keystroke last_word = 0;   // the whole keystroke word of the key read last
@@ -35,6 +36,7 @@ struct KeyReader {
   // are dropped. `mouse` holds the one read with the word keys::mouse_report.
   bool mouse_wanted = false;
   std::optional<MouseReport> mouse;
+  InputEvent paste;  // the paste read_command_input took last
 };
 
 enum class SearchKind { none, text, hex, any_case, utf16 };

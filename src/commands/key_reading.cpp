@@ -10,7 +10,10 @@ void present(Editor& e) {
   if (e.ui != nullptr) e.ui->present(screen_to_present(e));
 }
 
-int read_key(Editor& e) {
+namespace {
+
+// read_key; with `take_paste`, a paste that comes first gives KeyReader::paste_code.
+int read_key_or_paste(Editor& e, bool take_paste) {
   KeyReader& k = e.keys;
   if (k.pending_scan_code != KeyReader::nothing_pending) {
     int code = k.pending_scan_code;
@@ -25,7 +28,18 @@ int read_key(Editor& e) {
   present(e);
   std::optional<keystroke> word;
   for (;;) {
-    word = e.ui->take_key();
+    if (take_paste) {
+      std::optional<InputEvent> in = e.ui->take_input();
+      if (!in) break;
+      if (in->kind == InputEvent::Kind::paste) {
+        k.paste = std::move(*in);
+        return KeyReader::paste_code;
+      }
+      if (in->kind != InputEvent::Kind::key) continue;
+      word = in->key;
+    } else {
+      word = e.ui->take_key();
+    }
     if (!word || *word != keys::mouse_report) break;
     // A mouse report never types, answers or closes anything: outside the main loop's wait
     // for a command it is dropped.
@@ -48,8 +62,12 @@ int read_key(Editor& e) {
   return character;
 }
 
-int read_command_key(Editor& e) {
-  int code = read_key(e);
+int read_command_code(Editor& e, bool take_paste) {
+  int code = read_key_or_paste(e, take_paste);
+  if (code == KeyReader::paste_code) {
+    e.keys.key_is_ascii = false;
+    return code;
+  }
   e.keys.key_is_ascii = code >= 0x31;
   if (code != 0) return code;
   code = read_key(e);
@@ -57,10 +75,24 @@ int read_command_key(Editor& e) {
   return code;
 }
 
+}  // namespace
+
+int read_key(Editor& e) {
+  return read_key_or_paste(e, false);
+}
+
+int read_command_key(Editor& e) {
+  return read_command_code(e, false);
+}
+
+int read_command_input(Editor& e) {
+  return read_command_code(e, true);
+}
+
 int read_loop_key(Editor& e) {
   e.keys.mouse.reset();
   e.keys.mouse_wanted = true;
-  const int code = read_command_key(e);
+  const int code = read_command_input(e);
   e.keys.mouse_wanted = false;
   return code;
 }

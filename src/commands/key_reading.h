@@ -11,8 +11,12 @@ int read_key(Editor& e);
 // One code per key press; sets key_is_ascii (code >= 0x31) and keeps the key's whole word in
 // last_word. Leaves nothing pending.
 int read_command_key(Editor& e);
-// read_command_key where the main loop waits for a command: a mouse report is taken too, as
-// the word keys::mouse_report with the report in e.keys.mouse.
+// read_command_key for the main loop, which takes pastes too: a paste gives
+// KeyReader::paste_code, with the paste in e.keys.paste. (Every other wait for a key drops
+// pastes: a paste never answers a question or closes a window.)
+int read_command_input(Editor& e);
+// read_command_input where the main loop waits for a command: a mouse report is taken too, as
+// the word keys::mouse_report with the report in e.keys.mouse (everywhere else it is dropped).
 int read_loop_key(Editor& e);
 
 }  // namespace pemzo

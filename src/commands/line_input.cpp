@@ -44,11 +44,45 @@ std::size_t last_character_size(const std::string& line) {
 void read_line_from_keys(Editor& e, std::string& buffer, const LineRule& rule) {
   std::vector<std::size_t> sizes;  // the bytes of each character of the line, in order
   std::size_t echoed = 0;          // the first `echoed` characters stand on the screen
+  const bool utf8 = rule.any_bytes || rule.non_ascii;
   present(e);
+  // One character more (its bytes), echoed while the screen has room for it.
+  auto add = [&](const std::string& typed) {
+    if (typed.empty() || buffer.size() + typed.size() > rule.max_bytes) return;
+    buffer += typed;
+    sizes.push_back(typed.size());
+    if (echoed + 1 == sizes.size() && e.console.wherex() < e.console.columns()) {
+      e.console.putch(echo_cell(e, typed));
+      ++echoed;
+    }
+  };
   for (;;) {
-    const std::optional<keystroke> key = e.ui->take_key();
-    if (!key) return;
-    const int c = *key & 0xFF;
+    std::optional<InputEvent> input = e.ui->take_input();
+    if (!input) return;
+    if (input->kind == InputEvent::Kind::paste) {
+      // The pasted text up to its first line break, as far as the line has room; it never
+      // ends the line. Characters are taken as typed ones are: printable ASCII, and where the
+      // line takes them, whole UTF-8 characters (a stray byte alone).
+      const std::string& text = input->text;
+      const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+      for (std::size_t i = 0; i < end;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = 1;
+        if (c >= 0x80) {
+          const std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
+          while (n < want && i + n < end &&
+                 (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+            ++n;
+        }
+        if (printable(c) || (utf8 && c >= 0x80)) add(text.substr(i, n));
+        i += n;
+      }
+      present(e);
+      continue;
+    }
+    if (input->kind != InputEvent::Kind::key) continue;
+    const keystroke key = input->key;
+    const int c = key & 0xFF;
     if (c == '\r' || c == '\n') return;
     if (c == 0x1B) {
       buffer.clear();
@@ -73,16 +107,11 @@ void read_line_from_keys(Editor& e, std::string& buffer, const LineRule& rule) {
     std::string typed;
     if (printable(c))
       typed.assign(1, static_cast<char>(c));
-    else if ((rule.any_bytes || rule.non_ascii) && *key == 0)
+    else if (utf8 && key == 0)
       typed = e.ui->key_text();
-    if (typed.empty() || buffer.size() + typed.size() > rule.max_bytes) continue;
-    buffer += typed;
-    sizes.push_back(typed.size());
-    if (echoed + 1 == sizes.size() && e.console.wherex() < e.console.columns()) {
-      e.console.putch(echo_cell(e, typed));
-      ++echoed;
-      present(e);
-    }
+    const std::size_t shown = echoed;
+    add(typed);
+    if (echoed != shown) present(e);
   }
 }
 

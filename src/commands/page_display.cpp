@@ -88,6 +88,10 @@ void clear_message(Editor& e) {
   clear_message(e.console, e.st.message_shown);
 }
 
+void repaint_screen(Editor& e) {
+  if (e.ui != nullptr) e.ui->paint_anew();
+}
+
 void show_notice(Editor& e, std::string_view text) {
   const auto width = static_cast<std::size_t>(e.console.columns());
   show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)));

@@ -45,7 +45,9 @@ file_offset page_of(const Editor& e, file_offset offset);
 void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text);
 void clear_message(Editor& e);
 // A notice on the message line, from column 1 in the not-found attribute, cut to the screen's
-// width.
+// width. (The message line's own columns are 1 to 42: a notice is written to fit them.)
 void show_notice(Editor& e, std::string_view text);
+// Ctrl+L: the whole screen painted anew at the next wait for a key.
+void repaint_screen(Editor& e);
 
 }  // namespace pemzo

@@ -17,6 +17,7 @@
 #include "commands/mouse.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
+#include "commands/paste.h"
 #include "commands/search.h"
 #include "commands/selection.h"
 #include "commands/write_now.h"
@@ -79,7 +80,8 @@ constexpr KeyBinding own_bindings[] = {
     {keys::f11, show_keys_window},       {keys::f12, data_inspector},
     {keys::ctrl_t, toggle_mark},         {keys::ctrl_c, copy_bytes},
     {keys::ctrl_e, search_utf16},        {keys::ctrl_r, replace_matches},
-    {keys::mouse_report, act_on_mouse},
+    {keys::mouse_report, act_on_mouse},  {keys::alt_p, previous_difference},
+    {keys::ctrl_l, repaint_screen},
 };
 
 key_handler own_command_for(keystroke word) {
@@ -140,7 +142,10 @@ void run_main_loop(Editor& e) {
     place_cursor(e);
     const int code = read_loop_key(e);
     if (e.keys.input_ended) break;
-    dispatch_key(e, code);
+    if (code == KeyReader::paste_code)
+      enter_paste(e, e.keys.paste);
+    else
+      dispatch_key(e, code);
     if (e.keys.input_ended) break;
   }
 }

@@ -16,10 +16,11 @@ constexpr OwnKey own_key_table[] = {
     {"Ctrl+K", "Byte classes in colour, on or off"},
     {"Ctrl+O", "Compare with a second file (an empty answer ends the comparison)"},
     {"Ctrl+D", "Next byte that differs from the second file"},
-    {"Ctrl+B", "Previous byte that differs from the second file"},
+    {"Alt+P", "Previous byte that differs from the second file (also Ctrl+B)"},
     {"Ctrl+T", "Mark, or clear it: selects the bytes from the mark to the cursor"},
     {"Ctrl+C", "Copy selection or byte: hex, C array, base64, text, or to a file"},
     {"Ctrl+Z", "Suspend Pemzo; fg in the shell brings it back"},
+    {"Ctrl+L", "Paint the whole screen anew"},
     {"F11", "This window"},
     {"F12", "Data inspector: the bytes at the cursor as numbers"},
 };

@@ -55,6 +55,27 @@ Decoded drop_string(std::string_view s, std::size_t from, Decoded::Inside kind,
   return {Decoded::ignored, 0, s.size(), kind};
 }
 
+// Esc and one of ] ^ _ P X: a terminal's string when its end is in the input; otherwise, once
+// settled (or when an Esc that starts something else comes first), the two keys' own.
+Decoded string_or_keys(std::string_view s, bool more_may_come) {
+  const auto second = static_cast<unsigned char>(s[1]);
+  const bool osc = second == ']';
+  for (std::size_t i = 2; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b == bel && osc) || b == can || b == sub) return {Decoded::ignored, 0, i + 1};
+    if (b != esc) continue;
+    if (i + 1 < s.size()) {
+      if (s[i + 1] == '\\') return {Decoded::ignored, 0, i + 2};
+      more_may_come = false;  // no end before the next key's Esc
+    }
+    break;
+  }
+  if (more_may_come) return {};
+  if (osc) return {Decoded::key, keys::alt_close_bracket, 2};
+  if (second == 'P' || second == 'X') return {Decoded::key, keys::alt(second), 2};
+  return {Decoded::ignored, 0, 2};
+}
+
 std::size_t utf8_length(unsigned char lead) {
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
@@ -235,6 +256,38 @@ std::vector<KeySequence> fallback_sequences() {
   };
 }
 
+keystroke alt_of(keystroke key) {
+  namespace k = keys;
+  namespace pc = pc_keys;
+  switch (key) {
+    case k::up:
+      return pc::alt_up;
+    case k::down:
+      return pc::alt_down;
+    case k::left:
+      return pc::alt_left;
+    case k::right:
+      return pc::alt_right;
+    case k::home:
+      return pc::alt_home;
+    case k::end:
+      return pc::alt_end;
+    case k::page_up:
+      return pc::alt_page_up;
+    case k::page_down:
+      return pc::alt_page_down;
+    case k::insert:
+      return pc::alt_insert;
+    case k::del:
+      return pc::alt_del;
+    default:
+      break;
+  }
+  for (int n = 1; n <= 12; ++n)
+    if (key == f(n)) return alt_f(n);
+  return 0;
+}
+
 bool is_keypad_sequence(std::string_view bytes) {
   if (bytes.size() != 3 || bytes[0] != esc || bytes[1] != 'O') return false;
   const char c = bytes[2];
@@ -255,6 +308,9 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
   const auto first = static_cast<unsigned char>(in[0]);
 
   if (first == esc) {
+    if (in.size() >= 2 && in[1] == esc) return decode_alt(in, more_may_come);
+    if (in.starts_with(paste_begin)) return {Decoded::paste_start, 0, paste_begin.size()};
+    if (more_may_come && paste_begin.starts_with(in)) return {};
     // The longest named sequence that the input starts with; or wait when the input is the
     // start of a longer one.
     const KeySequence* best = nullptr;
@@ -284,24 +340,15 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
       case ']':  // an operating-system command; alone, Alt+]
       case '^':  // a privacy message
       case '_':  // an application program command
-        if (in.size() == 2) {
-          if (more_may_come) return {};
-          if (second == ']') return {Decoded::key, keys::alt_close_bracket, 2};
-          return {Decoded::ignored, 0, 2};
-        }
-        return drop_string(in, 2,
-                           second == ']' ? Decoded::Inside::osc : Decoded::Inside::control_string,
-                           more_may_come);
       case 'P':  // a device control string; alone, Alt+P
       case 'X':  // a start-of-string string; alone, Alt+X
-        if (in.size() == 2) return {Decoded::key, keys::alt(second), 2};
-        return drop_string(in, 2, Decoded::Inside::control_string, more_may_come);
+        return string_or_keys(in, more_may_come);
       default:
         break;
     }
     if (std::isalnum(second) || second == '-' || second == '=')
       return {Decoded::key, keys::alt(second), 2};
-    if (second == esc || second < 0x20) return {Decoded::key, keys::esc, 1};
+    if (second < 0x20) return {Decoded::key, keys::esc, 1};
     return {Decoded::ignored, 0, 2};  // Alt with another character: not a key of the table
   }
 
@@ -322,6 +369,40 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
     ++have;
   if (have < n && have == in.size() && more_may_come) return {};
   return {Decoded::key, 0, have};
+}
+
+// Esc Esc: Esc followed by a whole key sequence (rxvt's Alt with a cursor or function key) is
+// that key with Alt; otherwise the first Esc is the Esc key.
+Decoded KeyDecoder::decode_alt(std::string_view in, bool more_may_come) const {
+  const Decoded esc_key{Decoded::key, keys::esc, 1};
+  if (in.size() == 2) return more_may_come ? Decoded{} : esc_key;
+  if (in[2] != '[' && in[2] != 'O') return esc_key;
+  Decoded d = decode(in.substr(1), more_may_come);
+  if (d.kind == Decoded::need_more) return {};
+  if (d.kind == Decoded::paste_start || d.used < 2) return esc_key;
+  d.used += 1;
+  if (d.kind == Decoded::key) {
+    d.word = alt_of(d.word);
+    if (d.word == 0) d.kind = Decoded::ignored;
+  }
+  return d;
+}
+
+Decoded KeyDecoder::settle_full(std::string_view in) const {
+  if (in.size() >= 2 && in[0] == esc) {
+    switch (in[1]) {
+      case ']':
+        return drop_string(in, 2, Decoded::Inside::osc, true);
+      case '^':
+      case '_':
+      case 'P':
+      case 'X':
+        return drop_string(in, 2, Decoded::Inside::control_string, true);
+      default:
+        break;
+    }
+  }
+  return decode(in, false);
 }
 
 Decoded KeyDecoder::resume(std::string_view in, Decoded::Inside inside, bool more_may_come) {

@@ -27,6 +27,15 @@ inline constexpr keystroke keypad_equals = 0x0D3D, keypad_comma = 0x332C;
 inline constexpr keystroke ctrl_up = 0x8DE0, ctrl_down = 0x91E0;
 // Ctrl+2 (also Ctrl+@): the key whose control code is NUL.
 inline constexpr keystroke ctrl_2 = 0x0300;
+// Alt with a cursor or editing key: the PC's words, whose scan codes no command takes.
+inline constexpr keystroke alt_home = 0x9700, alt_up = 0x9800, alt_page_up = 0x9900,
+                           alt_left = 0x9B00, alt_right = 0x9D00, alt_end = 0x9F00,
+                           alt_down = 0xA000, alt_page_down = 0xA100, alt_insert = 0xA200,
+                           alt_del = 0xA300;
+// A key of the terminal's that the PC keyboard has not (xterm's Menu key): a word whose scan
+// code no command, byte or answer takes, so that it does nothing, and at a question it is a
+// key other than the answers.
+inline constexpr keystroke inert_key = 0xFF00;
 
 // Function key n (1 to 12) plain and with Shift, Ctrl or Alt: F1 to F10 are consecutive scan
 // codes from 0x3B, 0x54, 0x5E and 0x68; F11 and F12 lie apart.
@@ -54,7 +63,8 @@ struct KeySequence {
 };
 
 struct Decoded {
-  enum Kind { need_more, key, ignored };
+  // paste_start: the terminal's mark that pasted text follows, up to paste_end.
+  enum Kind { need_more, key, ignored, paste_start };
   // What the input ended inside of, with `ignored`: the bytes after it still belong there.
   enum class Inside { nothing, csi, osc, control_string };
   Kind kind = need_more;
@@ -62,6 +72,13 @@ struct Decoded {
   std::size_t used = 0;  // bytes consumed (0 with need_more)
   Inside inside = Inside::nothing;
 };
+
+// The marks around pasted text, with the terminal's bracketed paste mode on.
+inline constexpr std::string_view paste_begin = "\x1b[200~", paste_end = "\x1b[201~";
+
+// The Alt form of a named key, as Esc followed by the key's sequence sends it; 0 when the PC
+// has none.
+keystroke alt_of(keystroke key);
 
 // The sequences that the known terminal families send for the named keys, whatever their
 // terminfo entry says. Used after the terminfo entries, so that a terminal's own entry wins.
@@ -80,10 +97,17 @@ class KeyDecoder {
   // escape delay) an incomplete start is settled: a lone Esc is the Esc key, Esc and a letter,
   // a digit, - or = is Alt+that key, a lone Esc ] is Alt+], anything else is dropped; never
   // returns need_more then, unless `input` is empty.
-  // A control sequence (Esc [), an operating-system command (Esc ]) or another control string
-  // (Esc P, Esc X, Esc ^, Esc _) is dropped whole; one not ended yet is dropped as far as it
+  // Esc followed by a whole key sequence is Alt with that key (alt_of), or nothing.
+  // A control sequence (Esc [) is dropped whole; one not ended yet is dropped as far as it
   // goes, with `inside` saying what the following bytes belong to (see resume()).
+  // An operating-system command (Esc ]) or another control string (Esc P, Esc X, Esc ^, Esc _)
+  // is dropped only when its end (ST, BEL, CAN, SUB) is in the input: until then it waits, and
+  // settled without its end it is the two keys' own (Alt+], Alt+P, Alt+X, nothing for the
+  // others), the bytes after them keys again.
   Decoded decode(std::string_view input, bool more_may_come) const;
+  // Settle the start of a full buffer that decode() wants more of: a control string is dropped
+  // as far as it goes (a burst that long is no typing), anything else as decode() settles it.
+  Decoded settle_full(std::string_view input) const;
 
   // Go on dropping a sequence or string that the input before ended inside of: the bytes up to
   // and including its end, or all of them (with `inside` again) when it has not ended yet.
@@ -93,6 +117,7 @@ class KeyDecoder {
   static Decoded resume(std::string_view input, Decoded::Inside inside, bool more_may_come);
 
  private:
+  Decoded decode_alt(std::string_view input, bool more_may_come) const;
   std::vector<KeySequence> table_;
 };
 

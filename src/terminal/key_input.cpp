@@ -2,50 +2,122 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/keys.h"
 #include "terminal/mouse_report.h"
 
 namespace pemzo::terminal {
 
-void KeyInput::feed(std::string_view bytes, std::int64_t now_ms) {
+void KeyInput::feed(std::string_view bytes) {
   const std::size_t n = std::min(bytes.size(), room());
   if (n == 0) return;
-  if (inside_ != Decoded::Inside::nothing && len_ == 0 &&
-      now_ms - last_byte_ms_ >= sequence_delay_ms)
-    inside_ = Decoded::Inside::nothing;
   std::memcpy(bytes_.data() + len_, bytes.data(), n);
   len_ += n;
-  last_byte_ms_ = now_ms;
+  quiet_ = false;
 }
 
-std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
+void KeyInput::nothing_ready(std::int64_t now_ms) {
+  if (!quiet_) {
+    quiet_ = true;
+    quiet_since_ms_ = now_ms;
+  }
+  quiet_seen_ms_ = std::max(quiet_seen_ms_, now_ms);
+}
+
+bool KeyInput::quiet_for(int delay, std::int64_t now_ms, int* wait_ms) const {
+  if (quiet_ && quiet_seen_ms_ - quiet_since_ms_ >= delay) return true;
+  // Not looked yet since the last bytes, or the delay is over but not seen to be: look now.
+  const std::int64_t left = quiet_ ? delay - (now_ms - quiet_since_ms_) : 0;
+  *wait_ms = static_cast<int>(std::max<std::int64_t>(0, left));
+  return false;
+}
+
+void KeyInput::consume(std::size_t n) {
+  std::memmove(bytes_.data(), bytes_.data() + n, len_ - n);
+  len_ -= n;
+}
+
+// The bytes of a paste up to its end mark, kept up to max_paste; an end mark split between
+// reads is kept back until the rest of it comes.
+std::optional<InputEvent> KeyInput::gather_paste(std::int64_t now_ms, int* wait_ms) {
+  const std::string_view in(bytes_.data(), len_);
+  auto keep = [&](std::string_view text) {
+    const std::size_t n = std::min(text.size(), InputEvent::max_paste - paste_.text.size());
+    paste_.text.append(text.substr(0, n));
+    if (n < text.size()) paste_.cut = true;
+  };
+  auto finish = [&]() -> std::optional<InputEvent> {
+    in_paste_ = false;
+    InputEvent done = std::move(paste_);
+    paste_ = InputEvent{};
+    if (std::exchange(discard_paste_, false)) return std::nullopt;
+    return done;
+  };
+  if (const std::size_t end = in.find(paste_end); end != std::string_view::npos) {
+    keep(in.substr(0, end));
+    consume(end + paste_end.size());
+    return finish();
+  }
+  std::size_t held = 0;  // a tail that may be the start of the end mark
+  for (std::size_t k = std::min(paste_end.size() - 1, in.size()); k > 0 && held == 0; --k)
+    if (paste_end.starts_with(in.substr(in.size() - k))) held = k;
+  keep(in.substr(0, in.size() - held));
+  consume(in.size() - held);
+  if (quiet_for(paste_delay_ms, now_ms, wait_ms)) {
+    // The end mark never came (the link dropped it): the paste is what arrived.
+    keep(std::string_view(bytes_.data(), len_));
+    len_ = 0;
+    return finish();
+  }
+  return std::nullopt;
+}
+
+std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms) {
   *wait_ms = -1;
   if (peeked_) {
-    const keystroke k = *peeked_;
+    std::optional<InputEvent> e = std::move(peeked_);
     peeked_.reset();
-    return k;
+    return e;
   }
-  while (len_ > 0) {
-    const std::int64_t waited = now_ms - last_byte_ms_;
+  for (;;) {
+    if (in_paste_) {
+      if (std::optional<InputEvent> e = gather_paste(now_ms, wait_ms)) return e;
+      if (in_paste_) return std::nullopt;
+      continue;  // a cleared paste ended: what follows it
+    }
+    if (len_ == 0) {
+      // A sequence being dropped is over once the terminal has been quiet for a while.
+      if (inside_ != Decoded::Inside::nothing && quiet_for(sequence_delay_ms, now_ms, wait_ms)) {
+        inside_ = Decoded::Inside::nothing;
+        *wait_ms = -1;
+      }
+      return std::nullopt;
+    }
     const bool dropping = inside_ != Decoded::Inside::nothing;
     const int delay = len_ == 1 && !dropping ? escape_delay_ms : sequence_delay_ms;
     const std::string_view in(bytes_.data(), len_);
     auto decode = [&](bool more) {
       return dropping ? KeyDecoder::resume(in, inside_, more) : decoder_.decode(in, more);
     };
+    int wait = -1;
+    const bool settled = quiet_for(delay, now_ms, &wait);
     // A mouse report is waited for whole rather than dropped as it streams in.
-    if (mouse_reports_ && !dropping && waited < sequence_delay_ms && starts_sgr_mouse(in)) {
-      *wait_ms = static_cast<int>(std::max<std::int64_t>(1, sequence_delay_ms - waited));
-      return std::nullopt;
-    }
-    Decoded d = decode(waited < delay);
-    if (d.kind == Decoded::need_more) {
-      if (len_ < bytes_.size()) {
-        *wait_ms = static_cast<int>(std::max<std::int64_t>(1, delay - waited));
+    if (mouse_reports_ && !dropping && starts_sgr_mouse(in)) {
+      int whole = -1;
+      if (!quiet_for(sequence_delay_ms, now_ms, &whole)) {
+        *wait_ms = whole;
         return std::nullopt;
       }
-      d = decode(false);  // a full buffer settles what it holds
+    }
+    Decoded d = decode(!settled);
+    if (d.kind == Decoded::need_more) {
+      if (len_ < bytes_.size()) {
+        *wait_ms = wait;
+        return std::nullopt;
+      }
+      // A full buffer settles what it holds.
+      d = dropping ? KeyDecoder::resume(in, inside_, true) : decoder_.settle_full(in);
     }
     if (d.kind == Decoded::key) text_.assign(bytes_.data(), d.used);
     if (mouse_reports_ && d.kind == Decoded::ignored && d.inside == Decoded::Inside::nothing) {
@@ -55,32 +127,49 @@ std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
         d.word = keys::mouse_report;
       }
     }
-    std::memmove(bytes_.data(), bytes_.data() + d.used, len_ - d.used);
-    len_ -= d.used;
+    consume(d.used);
     inside_ = d.inside;
+    if (d.kind == Decoded::paste_start) {
+      in_paste_ = true;
+      paste_ = InputEvent{InputEvent::Kind::paste, 0, {}, false};
+      continue;
+    }
     if (d.kind != Decoded::key) continue;
     if (suspend_key_ && d.word == *suspend_key_) {
       suspend_requested_ = true;  // the keys after it wait until the run is continued
       *wait_ms = 0;
       return std::nullopt;
     }
-    return d.word;
+    return InputEvent{InputEvent::Kind::key, d.word, {}, false};
   }
-  return std::nullopt;
+}
+
+std::optional<keystroke> KeyInput::next(std::int64_t now_ms, int* wait_ms) {
+  for (;;) {
+    std::optional<InputEvent> e = next_input(now_ms, wait_ms);
+    if (!e) return std::nullopt;
+    if (e->kind == InputEvent::Kind::key) return e->key;
+  }
 }
 
 bool KeyInput::peek(std::int64_t now_ms) {
-  if (!peeked_) {
+  while (!peeked_ || peeked_->kind != InputEvent::Kind::key) {
     int wait_ms = 0;
-    peeked_ = next(now_ms, &wait_ms);
+    peeked_.reset();
+    peeked_ = next_input(now_ms, &wait_ms);
+    if (!peeked_) return false;
   }
-  return peeked_.has_value();
+  return true;
 }
 
 void KeyInput::clear() {
   len_ = 0;
   peeked_.reset();
   inside_ = Decoded::Inside::nothing;
+  if (in_paste_) {
+    discard_paste_ = true;
+    paste_.text.clear();
+  }
 }
 
 std::optional<MouseReport> KeyInput::take_mouse_report() {

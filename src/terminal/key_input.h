@@ -2,7 +2,14 @@
 // Keys from the terminal's raw bytes: the bytes read and not decoded yet, the wait that tells a
 // lone Esc from the start of a sequence, and the keystroke words the key decoder makes of them.
 // A sequence or a terminal's report longer than the buffer is dropped as it streams in, so no
-// tail of it is ever taken for keys. Pure: the caller reads the bytes and says what time it is.
+// tail of it is ever taken for keys. Text the terminal marks as pasted is gathered whole and
+// handed out as one paste. Pure: the caller reads the bytes, says when it found none ready,
+// and says what time it is.
+//
+// Nothing that waits is settled on the clock alone: an incomplete start counts as ended only
+// after the caller has looked at the terminal and found nothing more for the whole delay
+// (nothing_ready), so bytes that sat unread while the editor was busy can never split a
+// sequence, whatever the read size.
 
 #include <array>
 #include <cstddef>
@@ -13,6 +20,7 @@
 
 #include "base/keystroke.h"
 #include "base/mouse_report.h"
+#include "screen/user_interface.h"
 #include "terminal/key_decoder.h"
 
 namespace pemzo::terminal {
@@ -21,26 +29,33 @@ class KeyInput {
  public:
   static constexpr int escape_delay_ms = 25;     // a lone Esc is the Esc key after this long
   static constexpr int sequence_delay_ms = 100;  // the rest of a started sequence may take longer
+  static constexpr int paste_delay_ms = 1000;    // a paste whose end mark never comes
 
   explicit KeyInput(KeyDecoder decoder) : decoder_(std::move(decoder)) {}
   void set_decoder(KeyDecoder decoder) { decoder_ = std::move(decoder); }
 
   // Bytes that feed() still takes.
   std::size_t room() const { return bytes_.size() - len_; }
-  // Append bytes read at `now_ms` (those past room() are dropped). A sequence being dropped
-  // that has had no byte for sequence_delay_ms is over: these bytes start afresh.
-  void feed(std::string_view bytes, std::int64_t now_ms);
+  // Append bytes read (those past room() are dropped).
+  void feed(std::string_view bytes);
+  // The terminal had nothing ready at `now_ms`: the delays count from the first such look
+  // after the last bytes fed.
+  void nothing_ready(std::int64_t now_ms);
 
-  // The next key, or nullopt with *wait_ms the time after which a started sequence is settled
-  // (-1 when nothing waits to be settled). A key that peek() found comes first.
+  // The next input, or nullopt with *wait_ms the time to wait for more bytes before looking
+  // again (0: look at once, without waiting; -1: nothing waits to be settled). An input that
+  // peek() found comes first.
+  std::optional<InputEvent> next_input(std::int64_t now_ms, int* wait_ms);
+  // The next key, as next_input(); pastes are dropped.
   std::optional<keystroke> next(std::int64_t now_ms, int* wait_ms);
-  // Whether a whole key is there, kept for next().
+  // Whether a whole key is there, kept for next(); pastes found meanwhile are dropped.
   bool peek(std::int64_t now_ms);
   // The bytes of the key handed out last (peek() decodes the key next() then hands out).
   const std::string& text() const { return text_; }
   // Whether bytes wait that make no key yet.
-  bool pending() const { return len_ > 0; }
-  // Drop everything not taken yet.
+  bool pending() const { return len_ > 0 || in_paste_; }
+  // Drop everything not taken yet. A paste that has started is still dropped to its end, so
+  // that no tail of it is taken for keys.
   void clear();
 
   // The key that asks for a suspension (the terminal's suspend character, Ctrl+Z): next() and
@@ -56,12 +71,22 @@ class KeyInput {
   std::optional<MouseReport> take_mouse_report();
 
  private:
+  // Whether the terminal has been seen to have nothing for `delay` ms since the last bytes;
+  // otherwise *wait_ms says how long to wait before looking again.
+  bool quiet_for(int delay, std::int64_t now_ms, int* wait_ms) const;
+  void consume(std::size_t n);
+  std::optional<InputEvent> gather_paste(std::int64_t now_ms, int* wait_ms);
+
   KeyDecoder decoder_;
   std::array<char, 64> bytes_{};
   std::size_t len_ = 0;
-  std::int64_t last_byte_ms_ = 0;
-  std::optional<keystroke> peeked_;
+  bool quiet_ = false;  // nothing was ready at a look since the last bytes
+  std::int64_t quiet_since_ms_ = 0, quiet_seen_ms_ = 0;  // the first and the last such look
+  std::optional<InputEvent> peeked_;
   Decoded::Inside inside_ = Decoded::Inside::nothing;  // what is being dropped
+  bool in_paste_ = false;
+  bool discard_paste_ = false;  // the paste being gathered was cleared: dropped at its end
+  InputEvent paste_;            // the paste being gathered
   std::optional<keystroke> suspend_key_;
   bool suspend_requested_ = false;
   std::string text_;

@@ -21,6 +21,9 @@
 namespace pemzo::terminal {
 namespace {
 
+constexpr const char* bracketed_paste_on = "\x1b[?2004h";
+constexpr const char* bracketed_paste_off = "\x1b[?2004l";
+
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
@@ -192,11 +195,14 @@ UserInterface* TerminalHost::open_screen(int rows, std::string* why) {
   enter_raw_mode();
   open_ = true;
 
-  enter_ = terminfo::capability_or_empty("smcup") + terminfo::capability_or_empty("smkx");
+  // Bracketed paste goes on with the editor's screen: pasted text then comes marked, so that it
+  // is never taken for keys. A terminal without the mode ignores the request.
+  enter_ = terminfo::capability_or_empty("smcup") + terminfo::capability_or_empty("smkx") +
+           std::string(bracketed_paste_on);
   if (!terminfo::capability("bel", &bell_)) bell_.assign(1, '\a');
   writer_ = std::make_unique<ScreenWriter>(terminfo::painter_strings());
   input_.set_decoder(KeyDecoder(terminfo::key_table()));
-  leave_.clear();
+  leave_ = bracketed_paste_off;
   // The mouse reports go on with the editor's screen and off whenever the terminal is given
   // back: at the end, at a suspension and in the crash restore, which all send leave_.
   if (mouse_) {
@@ -341,6 +347,10 @@ void TerminalHost::present(Console& console) {
   flush();
 }
 
+void TerminalHost::paint_anew() {
+  if (writer_) writer_->invalidate();  // the next frame clears the screen and sends every cell
+}
+
 void TerminalHost::check_size() {
   int rows = 0, columns = 0;
   if (!window_size(tty_fd_, &rows, &columns)) return;
@@ -408,6 +418,7 @@ TerminalHost::Wait TerminalHost::wait_input(int timeout_ms) {
   struct pollfd p[2] = {{tty_fd_, POLLIN, 0}, {wake, POLLIN, 0}};
   const int n = poll(p, wake >= 0 ? 2 : 1, timeout_ms);
   if (n < 0) return errno == EINTR ? Wait::woken : Wait::gone;
+  if ((p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) input_.nothing_ready(now_ms());
   if (n == 0) return Wait::timeout;
   Wait result = Wait::timeout;
   if (wake >= 0 && (p[1].revents & POLLIN) != 0) {
@@ -428,10 +439,13 @@ TerminalHost::Wait TerminalHost::store_terminal_bytes() {
   char buf[64];
   const ssize_t got = ::read(tty_fd_, buf, std::min(sizeof buf, input_.room()));
   if (got > 0) {
-    input_.feed(std::string_view(buf, static_cast<std::size_t>(got)), now_ms());
+    input_.feed(std::string_view(buf, static_cast<std::size_t>(got)));
     return Wait::input;
   }
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::timeout;
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+    if (errno == EAGAIN) input_.nothing_ready(now_ms());
+    return Wait::timeout;
+  }
   return Wait::gone;
 }
 
@@ -455,13 +469,21 @@ bool TerminalHost::key_waiting() {
 
 std::optional<keystroke> TerminalHost::take_key() {
   for (;;) {
+    std::optional<InputEvent> e = take_input();
+    if (!e) return std::nullopt;
+    if (e->kind == InputEvent::Kind::key) return e->key;
+  }
+}
+
+std::optional<InputEvent> TerminalHost::take_input() {
+  for (;;) {
     if (terminal::stop_signal() != 0 || gone_ || !open_) return std::nullopt;
     service_signals();
     int wait_ms = -1;
     if (too_small_) {
       input_.clear();  // keys typed at a screen that cannot be seen are dropped
-    } else if (std::optional<keystroke> k = input_.next(now_ms(), &wait_ms)) {
-      return k;
+    } else if (std::optional<InputEvent> e = input_.next_input(now_ms(), &wait_ms)) {
+      return e;
     } else if (input_.take_suspend_request()) {
       suspend();
       continue;
@@ -483,10 +505,9 @@ void TerminalHost::wait_any_key() {
   // One key: its sequence is read whole; keys typed after it stay for the editor.
   bool key = false;
   while (!key && terminal::stop_signal() == 0) {
-    const Wait w = wait_input(input_.pending() ? KeyInput::escape_delay_ms : -1);
-    if (w == Wait::gone) break;
-    int wait_ms = 0;
+    int wait_ms = -1;
     key = input_.next(now_ms(), &wait_ms).has_value();
+    if (!key && wait_input(wait_ms) == Wait::gone) break;
   }
   tcsetattr(tty_fd_, TCSANOW, &old);
   if (key)
@@ -522,6 +543,8 @@ std::optional<std::uint8_t> TerminalHost::read_stdin_byte() {
     if (wake < 0) p[1].fd = -1;  // poll skips it
     const int n = poll(p, count, wait_ms);
     if (n < 0 && errno != EINTR) return std::nullopt;
+    if (watch && n >= 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0)
+      input_.nothing_ready(now_ms());
     if (n <= 0) continue;
     if ((p[1].revents & POLLIN) != 0) drain_wake();
     if (watch && (p[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 &&

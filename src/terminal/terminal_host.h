@@ -55,6 +55,7 @@ class TerminalHost final : public Host, public UserInterface {
 
   // UserInterface
   void present(Console& console) override;
+  void paint_anew() override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
   std::string key_text() override { return input_.text(); }
@@ -62,6 +63,7 @@ class TerminalHost final : public Host, public UserInterface {
     frame_source_ = std::move(source);
   }
   std::optional<MouseReport> take_mouse_report() override { return input_.take_mouse_report(); }
+  std::optional<InputEvent> take_input() override;
 
  private:
   enum class Wait { input, timeout, woken, gone };

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "base/keys.h"
 #include "terminal/terminfo_padding.h"
@@ -146,8 +147,34 @@ std::vector<KeySequence> key_sequences() {
   return table;
 }
 
+// What a family sends that means another key there than elsewhere, told by its entry: ahead
+// of everything else, so that it wins.
+std::vector<KeySequence> family_sequences() {
+  std::vector<KeySequence> table;
+  // xterm's numbering (Shift+F1 as F13 = Esc [ 1 ; 2 P): Esc [ 2 9 ~ is its Menu key, a key
+  // that does nothing.
+  // With the VT220 numbering (rxvt, the Linux console) the same bytes are Shift+F6.
+  if (capability_or_empty("kf13") == "\x1b[1;2P")
+    table.push_back({"\x1b[29~", pc_keys::inert_key, "xterm"});
+  // rxvt and rxvt-unicode (Home as Esc [ 7 ~): with NumLock off the keypad in application mode
+  // sends Esc O and the digit's letter for its cursor and editing keys.
+  if (capability_or_empty("khome") == "\x1b[7~") {
+    namespace k = keys;
+    const KeySequence keypad[] = {
+        {"\x1bOx", k::up, "rxvt"},      {"\x1bOr", k::down, "rxvt"},
+        {"\x1bOt", k::left, "rxvt"},    {"\x1bOv", k::right, "rxvt"},
+        {"\x1bOw", k::home, "rxvt"},    {"\x1bOq", k::end, "rxvt"},
+        {"\x1bOy", k::page_up, "rxvt"}, {"\x1bOs", k::page_down, "rxvt"},
+        {"\x1bOp", k::insert, "rxvt"},  {"\x1bOn", k::del, "rxvt"},
+    };
+    table.insert(table.end(), std::begin(keypad), std::end(keypad));
+  }
+  return table;
+}
+
 std::vector<KeySequence> key_table() {
-  std::vector<KeySequence> table = key_sequences();
+  std::vector<KeySequence> table = family_sequences();
+  for (KeySequence& k : key_sequences()) table.push_back(std::move(k));
   for (KeySequence& k : fallback_sequences()) table.push_back(std::move(k));
   return table;
 }

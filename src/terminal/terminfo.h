@@ -30,8 +30,9 @@ bool locale_is_utf8();
 TerminalStrings painter_strings();
 // The entry's sequences of the named keys that start with Esc, numbered by its family.
 std::vector<KeySequence> key_sequences();
-// The key decoder's table for this terminal: the entry's sequences first, so that they win,
-// then the ones the known families send whatever their entry says.
+// The key decoder's table for this terminal: the sequences that mean a key of their own in
+// this terminal's family (xterm's Menu key, rxvt's keypad with NumLock off) first, then the
+// entry's sequences, then the ones the known families send whatever their entry says.
 std::vector<KeySequence> key_table();
 
 }  // namespace pemzo::terminal::terminfo

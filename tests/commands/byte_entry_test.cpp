@@ -151,7 +151,7 @@ TEST(EntryScreen, TypedDigitsEchoTheGlyphRule) {
 }
 
 // Nineteen changes fill the journal: a further key moves the cursor but is neither recorded nor
-// echoed, and rings the bell; a byte that already has a change keeps it.
+// echoed, and rings the bell and says why; a byte that already has a change keeps it.
 TEST(EntryScreen, FullJournal) {
   const std::string original = std::string(32, '.');
   struct Case {
@@ -185,6 +185,17 @@ TEST(EntryScreen, FullJournal) {
     EXPECT_EQ(s.editor.st.cursor_offset, c.cursor);
     EXPECT_EQ(s.editor.st.low_nibble, c.low_nibble);
     EXPECT_EQ(f.contents(), "abcdefghijklmnoqrst" + std::string(13, '.'));
+
+    // When the refused key has been read, the message line says why.
+    TempFile g(original);
+    Session t;
+    Screens screens(t);
+    for (keystroke k : fill + c.extra) t.keys({k});
+    t.keys({esc, N});
+    t.run({g.path()});
+    ASSERT_EQ(screens.at_key.size(), fill.size() + c.extra.size() + 2);
+    EXPECT_EQ(message_line(screens.at_key[fill.size() + c.extra.size()]),
+              "Journal full: 19 changes; Ctrl+W writes");
   }
 }
 

@@ -63,6 +63,8 @@ TEST(Compare, NextAndPreviousAcrossPages) {
   EXPECT_EQ(none.message.substr(0, 19), "No more differences");
   EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_end, ctrl_b}).cursor, 700);
   EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_end, ctrl_b, ctrl_b}).cursor, 5);
+  // Alt+P is Ctrl+B's second key, for where a multiplexer takes Ctrl+B.
+  EXPECT_EQ(play(ours, theirs, "@\n", {ctrl_o, ctrl_end, alt_p, ctrl_b}).cursor, 5);
   const CompareRun first = play(ours, theirs, "@\n", {ctrl_o, right, right, ctrl_b, ctrl_b});
   EXPECT_EQ(first.cursor, 1);
   EXPECT_EQ(first.message.substr(0, 19), "No more differences");

@@ -14,6 +14,8 @@ namespace {
 
 using namespace keys;
 
+const keystroke N_key = from_char('N');
+
 // Each key with the code of an own command: Alt+Backspace (Ctrl+N), Alt+Q (Ctrl+P), Alt+Y
 // (Ctrl+U), Alt+I (Ctrl+W), then Alt+E (Ctrl+R), Shift+Tab (Ctrl+O), Alt+T (Ctrl+T) and Ctrl+2
 // (Ctrl+C). (Alt+5 and Alt+6 have words of their own, 0x7C00 and 0x7D00, and share no code with
@@ -51,6 +53,19 @@ TEST(OwnKeys, TheOwnKeysThemselvesAct) {
   EXPECT_EQ(s.editor.journal.change_count, 0);
   EXPECT_EQ(s.editor.st.cursor_offset, 0);
   EXPECT_EQ(trimmed_row(last, 2).substr(0, 19), "No changes to write");
+}
+
+TEST(OwnKeys, CtrlLPaintsTheScreenAnewAndChangesNothing) {
+  TempFile f("abcdef");
+  Session s;
+  Screens screens(s);
+  s.keys({from_char('4'), ctrl_l, esc, N_key});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  EXPECT_EQ(s.host.ui.full_repaints, 1);
+  ASSERT_EQ(screens.at_key.size(), 4u);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(row_text(screens.at_key[2], row), row_text(screens.at_key[1], row)) << row;
+  EXPECT_EQ(f.contents(), "abcdef");
 }
 
 // F7 and F8 still type A and B, typed letters are still bytes, also the letters of the

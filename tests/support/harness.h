@@ -64,6 +64,10 @@ struct Session {
     host.ui.type(text);
     return *this;
   }
+  Session& paste(const std::string& text) {
+    host.ui.push_paste(text);
+    return *this;
+  }
   Session& stdin_text(const std::string& text) {
     host.stdin_text += text;
     return *this;

@@ -5,7 +5,7 @@
 namespace pemzo::test {
 
 void HeadlessUi::push_key(keystroke k, std::function<bool()> ready) {
-  script_.push_back({k, std::move(ready), {}, std::nullopt});
+  script_.push_back({k, std::move(ready), {}, std::nullopt, std::nullopt});
 }
 
 void HeadlessUi::push_keys(std::initializer_list<keystroke> ks) {
@@ -29,13 +29,13 @@ void HeadlessUi::type_characters(const std::string& text) {
     while (have < n && i + have < text.size() &&
            (static_cast<unsigned char>(text[i + have]) & 0xC0) == 0x80)
       ++have;
-    script_.push_back({0, {}, text.substr(i, have), std::nullopt});
+    script_.push_back({0, {}, text.substr(i, have), std::nullopt, std::nullopt});
     i += have;
   }
 }
 
 void HeadlessUi::push_mouse(const MouseReport& report) {
-  script_.push_back({keys::mouse_report, {}, {}, report});
+  script_.push_back({keys::mouse_report, {}, {}, report, std::nullopt});
 }
 
 void HeadlessUi::present(Console& console) {
@@ -46,21 +46,39 @@ void HeadlessUi::present(Console& console) {
 }
 
 bool HeadlessUi::key_waiting() {
+  // As on a terminal, pastes met on the way to a key are dropped: they are no keys.
+  while (!script_.empty() && script_.front().paste) {
+    script_.pop_front();
+    ++keys_taken;
+  }
   if (script_.empty()) return hung_up;
   return !script_.front().ready || script_.front().ready();
 }
 
+void HeadlessUi::push_paste(const std::string& text, bool cut) {
+  script_.push_back({0, {}, {}, std::nullopt, InputEvent{InputEvent::Kind::paste, 0, text, cut}});
+}
+
 std::optional<keystroke> HeadlessUi::take_key() {
+  for (;;) {
+    std::optional<InputEvent> in = take_input();
+    if (!in) return std::nullopt;
+    if (in->kind == InputEvent::Kind::key) return in->key;
+  }
+}
+
+std::optional<InputEvent> HeadlessUi::take_input() {
   if (script_.empty()) return std::nullopt;
   if (before_key) before_key(keys_taken);
-  keystroke k = script_.front().key;
-  text_ = script_.front().text.empty() && (k & 0xFF) != 0
-              ? std::string(1, static_cast<char>(k & 0xFF))
-              : script_.front().text;
-  mouse_ = script_.front().mouse;
+  Scripted next = std::move(script_.front());
   script_.pop_front();
   ++keys_taken;
-  return k;
+  if (next.paste) return std::move(next.paste);
+  text_ = next.text.empty() && (next.key & 0xFF) != 0
+              ? std::string(1, static_cast<char>(next.key & 0xFF))
+              : next.text;
+  mouse_ = next.mouse;
+  return InputEvent{InputEvent::Kind::key, next.key, {}, false};
 }
 
 std::optional<MouseReport> HeadlessUi::take_mouse_report() {

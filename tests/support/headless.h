@@ -26,10 +26,14 @@ class HeadlessUi : public UserInterface {
   void type_characters(const std::string& text);
   // Queue a mouse report: the word keys::mouse_report, and the report for take_mouse_report().
   void push_mouse(const MouseReport& report);
+  // Queue text as the terminal's bracketed paste delivers it: one input, never keys.
+  void push_paste(const std::string& text, bool cut = false);
 
   void present(Console& console) override;
   bool key_waiting() override;
-  std::optional<keystroke> take_key() override;
+  std::optional<keystroke> take_key() override;  // drops the pastes before the next key
+  std::optional<InputEvent> take_input() override;
+  void paint_anew() override { ++full_repaints; }
   std::string key_text() override { return text_; }
   std::optional<MouseReport> take_mouse_report() override;
 
@@ -40,6 +44,7 @@ class HeadlessUi : public UserInterface {
   int presents = 0;
   int beeps = 0;
   int keys_taken = 0;
+  int full_repaints = 0;
   bool waited_with_keys_left = false;
   // The terminal has hung up once the script is done: key_waiting() then says a key waits, as
   // the real terminal does at the end of input, and take_key() gives none.
@@ -51,6 +56,7 @@ class HeadlessUi : public UserInterface {
     std::function<bool()> ready;
     std::string text;
     std::optional<MouseReport> mouse;
+    std::optional<InputEvent> paste = {};
   };
   std::deque<Scripted> script_;
   std::string text_;                  // the bytes of the key taken last

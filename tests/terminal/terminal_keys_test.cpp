@@ -53,6 +53,7 @@ std::string test_name(std::string term) {
 struct Family {
   const char* term;
   std::string f5, shift_f5, f6, shift_f6, shift_down;
+  bool keypad_moves = false;  // the keypad's Esc O sequences are its cursor keys (rxvt)
 };
 
 void PrintTo(const Family& f, std::ostream* os) {
@@ -60,7 +61,7 @@ void PrintTo(const Family& f, std::ostream* os) {
 }
 
 const Family families[] = {
-    {"rxvt-unicode", "\x1b[15~", "\x1b[28~", "\x1b[17~", "\x1b[29~", "\x1b[b"},
+    {"rxvt-unicode", "\x1b[15~", "\x1b[28~", "\x1b[17~", "\x1b[29~", "\x1b[b", true},
     {"linux", "\x1b[[E", "\x1b[28~", "\x1b[17~", "\x1b[29~", "\x1b[B"},
     {"xterm", "\x1b[15~", "\x1b[15;2~", "\x1b[17~", "\x1b[17;2~", "\x1b[1;2B"},
     {"screen", "\x1b[15~", "\x1b[15;2~", "\x1b[17~", "\x1b[17;2~", "\x1b[1;2B"},
@@ -103,13 +104,22 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
   EXPECT_NE(s.screen().find("Changes:00"), std::string::npos) << "a key typed into the file";
 
   // The repeated hex search left the cursor in the hex area: keypad 4 and keypad 1 in
-  // application mode type the byte 41.
-  s.hex(hex_of("\x1bOt\x1bOq"));
+  // application mode type the byte 41. On rxvt, with NumLock off, the keypad's 8 is Up.
+  std::size_t changed = 0x320;
+  if (f.keypad_moves) {
+    s.hex(hex_of("\x1bOx"));
+    ASSERT_TRUE(s.wait_text("Offset:00000310")) << s.screen();
+    EXPECT_NE(s.screen().find("Changes:00"), std::string::npos) << "a key typed into the file";
+    s.keys("4 1");
+    changed = 0x310;
+  } else {
+    s.hex(hex_of("\x1bOt\x1bOq"));
+  }
   ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
-  EXPECT_EQ(read_file(path), with_byte(bytes, 0x320, 0x41));
+  EXPECT_EQ(read_file(path), with_byte(bytes, changed, 0x41));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, FamilyKeys, ::testing::ValuesIn(families),

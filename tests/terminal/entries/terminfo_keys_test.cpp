@@ -61,21 +61,32 @@ const std::vector<Sent> keypad = {
     {"keypad Enter", "\x1bOM", pc::keypad_enter},
 };
 
+// rxvt's keypad in application mode with NumLock off: its cursor and editing keys.
+const std::vector<Sent> rxvt_keypad = {
+    {"keypad Up", "\x1bOx", k::up},          {"keypad Down", "\x1bOr", k::down},
+    {"keypad Left", "\x1bOt", k::left},      {"keypad Right", "\x1bOv", k::right},
+    {"keypad Home", "\x1bOw", k::home},      {"keypad End", "\x1bOq", k::end},
+    {"keypad PgUp", "\x1bOy", k::page_up},   {"keypad PgDn", "\x1bOs", k::page_down},
+    {"keypad Ins", "\x1bOp", k::insert},     {"keypad Del", "\x1bOn", k::del},
+    {"keypad +", "\x1bOk", pc::keypad_plus}, {"keypad Enter", "\x1bOM", pc::keypad_enter},
+};
+
 TEST(TerminfoKeys, EachFamilyDecodesToThePcWords) {
   const Entry entries[] = {
       {"rxvt-unicode",
-       with(with(vt220_shifted(), keypad), {{"F1", "\x1b[11~", k::f1},
-                                            {"F5", "\x1b[15~", k::f5},
-                                            {"F11, also Shift+F1", "\x1b[23~", k::f11},
-                                            {"Shift+Up", "\x1b[a", k::up},
-                                            {"Shift+Down", "\x1b[b", k::down},
-                                            {"Shift+Home", "\x1b[7$", k::home},
-                                            {"Ctrl+Up", "\x1bOa", pc::ctrl_up},
-                                            {"Ctrl+Left", "\x1bOd", k::ctrl_left},
-                                            {"Ctrl+PgDn", "\x1b[6^", k::ctrl_page_down}})},
-      {"rxvt", with(with(vt220_shifted(), keypad), {{"Shift+F11", "\x1b[23$", 0x8700},
-                                                    {"Ctrl+F1", "\x1b[11^", k::ctrl_f1},
-                                                    {"Shift+PgDn", "\x1b[6$", k::page_down}})},
+       with(with(vt220_shifted(), rxvt_keypad), {{"F1", "\x1b[11~", k::f1},
+                                                 {"F5", "\x1b[15~", k::f5},
+                                                 {"F11, also Shift+F1", "\x1b[23~", k::f11},
+                                                 {"Shift+Up", "\x1b[a", k::up},
+                                                 {"Shift+Down", "\x1b[b", k::down},
+                                                 {"Shift+Home", "\x1b[7$", k::home},
+                                                 {"Ctrl+Up", "\x1bOa", pc::ctrl_up},
+                                                 {"Ctrl+Left", "\x1bOd", k::ctrl_left},
+                                                 {"Ctrl+PgDn", "\x1b[6^", k::ctrl_page_down}})},
+      {"rxvt-unicode-256color", rxvt_keypad},
+      {"rxvt", with(with(vt220_shifted(), rxvt_keypad), {{"Shift+F11", "\x1b[23$", 0x8700},
+                                                         {"Ctrl+F1", "\x1b[11^", k::ctrl_f1},
+                                                         {"Shift+PgDn", "\x1b[6$", k::page_down}})},
       {"linux", with(vt220_shifted(), {{"F1", "\x1b[[A", k::f1},
                                        {"F5", "\x1b[[E", k::f5},
                                        {"F6", "\x1b[17~", k::f6},
@@ -107,6 +118,32 @@ TEST(TerminfoKeys, EachFamilyDecodesToThePcWords) {
       EXPECT_EQ(got.word, s.word) << std::hex << got.word;
       EXPECT_EQ(got.used, s.bytes.size());
     }
+    terminfo::unload();
+  }
+}
+
+TEST(TerminfoKeys, EscBracket29TildeIsShiftF6OnlyWithTheVt220Numbering) {
+  // xterm sends it for its Menu key, which is no PC key: taken as Shift+F6 (scan code 0x59)
+  // it would answer Y at the save question. There it is a key that does nothing.
+  const struct {
+    const char* term;
+    Decoded::Kind kind;
+    keystroke word;
+  } cases[] = {
+      {"xterm", Decoded::key, pc::inert_key},
+      {"xterm-256color", Decoded::key, pc::inert_key},
+      {"tmux-256color", Decoded::key, pc::inert_key},
+      {"rxvt-unicode-256color", Decoded::key, k::shift_f6},
+      {"rxvt", Decoded::key, k::shift_f6},
+      {"linux", Decoded::key, k::shift_f6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    ASSERT_TRUE(terminfo::load(c.term, STDERR_FILENO));
+    const Decoded got = KeyDecoder(terminfo::key_table()).decode("\x1b[29~", true);
+    EXPECT_EQ(got.kind, c.kind);
+    EXPECT_EQ(got.word, c.word) << std::hex << got.word;
+    EXPECT_EQ(got.used, 5u);
     terminfo::unload();
   }
 }

@@ -89,9 +89,23 @@ TEST(KeyDecoder, DecodesTheStartOfTheInput) {
       // Esc and Alt
       {"lone Esc, more may come", "\x1b", true, Decoded::need_more, 0, 0},
       {"lone Esc after the delay", "\x1b", false, Decoded::key, k::esc, 1},
-      {"Esc Esc is Esc first", "\x1b\x1b", true, Decoded::key, k::esc, 1},
+      {"Esc Esc waits", "\x1b\x1b", true, Decoded::need_more, 0, 0},
+      {"Esc Esc settled is Esc first", "\x1b\x1b", false, Decoded::key, k::esc, 1},
+      {"Esc Esc and a letter is Esc first", "\x1b\x1bq", true, Decoded::key, k::esc, 1},
+      {"Esc and a started sequence waits", "\x1b\x1b[1", true, Decoded::need_more, 0, 0},
+      {"Esc and Up is Alt+Up", "\x1b\x1b[A", true, Decoded::key, pc::alt_up, 4},
+      {"Esc and Del is Alt+Del", "\x1b\x1b[3~", true, Decoded::key, pc::alt_del, 5},
+      {"Esc and F1 is Alt+F1", "\x1b\x1b[11~", true, Decoded::key, k::alt_f1, 6},
+      {"Esc and Ctrl+PgDn is nothing", "\x1b\x1b[6^", true, Decoded::ignored, 0, 5},
+      {"Esc and an unknown CSI is nothing", "\x1b\x1b[99~", true, Decoded::ignored, 0, 6},
+      {"Esc and keypad 8 is nothing", "\x1b\x1bOx", true, Decoded::ignored, 0, 4},
+      {"Esc and a cut-off CSI after the delay", "\x1b\x1b[1", false, Decoded::ignored, 0, 4},
+      // bracketed paste
+      {"paste start", "\x1b[200~abc", true, Decoded::paste_start, 0, 6},
+      {"paste start split waits", "\x1b[200", true, Decoded::need_more, 0, 0},
+      {"Esc before a paste is Esc", "\x1b\x1b[200~", true, Decoded::key, k::esc, 1},
       {"Alt+x", "\x1bx", true, Decoded::key, 0x2D00, 2},
-      {"Alt+X is Alt+x", "\x1bX", true, Decoded::key, 0x2D00, 2},
+      {"Alt+X is Alt+x once settled", "\x1bX", false, Decoded::key, 0x2D00, 2},
       // The top row with Alt: the PC's 0x7800 (Alt+1) to 0x8300 (Alt+=).
       {"Alt+1",
        "\x1b"
@@ -263,12 +277,19 @@ TEST(KeyDecoder, StringsAndReportsAreDroppedWhole) {
       {"PM", "\x1b^note\x1b\\", true, Decoded::ignored, 0, 8, In::nothing},
       {"SOS", "\x1bXstring\x1b\\", true, Decoded::ignored, 0, 10, In::nothing},
       {"CAN cuts a string", "\x1b]11;rgb\x18z", true, Decoded::ignored, 0, 9, In::nothing},
-      {"an Esc that is not ST ends a string before it", "\x1b]11;r\x1b[A", true, Decoded::ignored,
-       0, 6, In::nothing},
-      {"an OSC not ended yet", "\x1b]11;rgb:00", true, Decoded::ignored, 0, 11, In::osc},
-      {"a DCS not ended yet", "\x1bP1$r", true, Decoded::ignored, 0, 5, In::control_string},
-      {"an Esc at the end may start ST", "\x1b]11;rgb\x1b", true, Decoded::ignored, 0, 8, In::osc},
-      {"an OSC cut off by the delay", "\x1b]11;rgb:00", false, Decoded::ignored, 0, 11,
+      // Without its end in the input, a string waits; settled, its two bytes are the keys they
+      // make alone, and what follows is keys again.
+      {"an Esc that is not ST shows it was no string", "\x1b]11;r\x1b[A", true, Decoded::key,
+       k::alt_close_bracket, 2, In::nothing},
+      {"an OSC not ended yet waits", "\x1b]11;rgb:00", true, Decoded::need_more, 0, 0, In::nothing},
+      {"a DCS not ended yet waits", "\x1bP1$r", true, Decoded::need_more, 0, 0, In::nothing},
+      {"an Esc at the end may start ST", "\x1b]11;rgb\x1b", true, Decoded::need_more, 0, 0,
+       In::nothing},
+      {"an OSC cut off by the delay is Alt+]", "\x1b]11;rgb:00", false, Decoded::key,
+       k::alt_close_bracket, 2, In::nothing},
+      {"a DCS cut off by the delay is Alt+P", "\x1bP1$r", false, Decoded::key, 0x1900, 2,
+       In::nothing},
+      {"an APC cut off by the delay is nothing", "\x1b_Gi", false, Decoded::ignored, 0, 2,
        In::nothing},
       {"a CSI not ended yet", "\x1b[1;1;1;1;1", true, Decoded::ignored, 0, 11, In::csi},
       // Esc ] alone: wait, then Alt+] (which the editor takes as Esc).
@@ -277,7 +298,8 @@ TEST(KeyDecoder, StringsAndReportsAreDroppedWhole) {
        In::nothing},
       {"bare Esc _ after the delay is dropped", "\x1b_", false, Decoded::ignored, 0, 2,
        In::nothing},
-      {"bare Esc P is Alt+P", "\x1bP", true, Decoded::key, 0x1900, 2, In::nothing},
+      {"bare Esc P waits", "\x1bP", true, Decoded::need_more, 0, 0, In::nothing},
+      {"bare Esc P after the delay is Alt+P", "\x1bP", false, Decoded::key, 0x1900, 2, In::nothing},
   };
   const KeyDecoder d(fallback_sequences());
   for (const Case& c : cases) expect_decodes(d, c);

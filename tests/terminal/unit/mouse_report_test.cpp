@@ -96,10 +96,13 @@ Taken feed(const std::string& bytes, bool reports_on, std::size_t piece = 64) {
     }
   };
   for (std::size_t at = 0; at < bytes.size(); at += piece) {
-    input.feed(std::string_view(bytes).substr(at, piece), now);
+    input.feed(std::string_view(bytes).substr(at, piece));
     take_all();
   }
+  // The terminal is quiet from here on: what is left settles once the wait is over.
+  input.nothing_ready(now);
   now += 200;
+  input.nothing_ready(now);
   take_all();
   return t;
 }
@@ -124,11 +127,14 @@ TEST(MouseReportInput, HandedOutOnlyWhileAskedFor) {
     KeyInput input{KeyDecoder(fallback_sequences())};
     input.set_mouse_reports(true);
     int wait_ms = 0;
-    input.feed("\x1b[<0;12", 1000);
+    input.feed("\x1b[<0;12");
+    EXPECT_FALSE(input.next(1000, &wait_ms).has_value());
+    input.nothing_ready(1000);
     EXPECT_FALSE(input.next(1000, &wait_ms).has_value());
     EXPECT_EQ(wait_ms, KeyInput::sequence_delay_ms);
+    input.nothing_ready(1000 + wait_ms);
     EXPECT_FALSE(input.next(1000 + wait_ms, &wait_ms).has_value());
-    input.feed("x", 1200);
+    input.feed("x");
     EXPECT_EQ(input.next(1200, &wait_ms), std::optional<keystroke>(keys::from_char('x')));
     EXPECT_FALSE(input.take_mouse_report().has_value());
   }

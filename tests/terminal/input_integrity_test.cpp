@@ -1,0 +1,195 @@
+// The real binary in tmux, fed as real terminals and links feed it: a slow link that keeps it
+// busy while keys pile up, bracketed pastes, the bytes that one terminal family means
+// differently from another, and a screen scribbled over by other output.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/temp_dir.h"
+#include "terminal/tmux_session.h"
+
+namespace pemzo::tmux {
+namespace {
+
+const std::string pemzo = PEMZO_BINARY;
+
+std::string slow_link() {
+  const std::string here = __FILE__;
+  return here.substr(0, here.rfind('/')) + "/slow_link.py";
+}
+
+bool has(const std::string& screen, const std::string& text) {
+  return screen.find(text) != std::string::npos;
+}
+
+// Over a link that passes ~50 kB/s, 300 Downs sent at once pile up while the editor waits to
+// write its frames: read 64 bytes at a time, they are cut inside sequences, and none of the
+// cuts may become an Esc (which would ask to save, or quit) or typed digits. (Down on a page's
+// last row turns a page: 15 rows, then 285 pages of bytes alike, so that little is sent.)
+TEST(SlowLink, HeldDownAfterOneChangeMovesAndTypesNothing) {
+  TempDir dir;
+  std::string bytes(0x20000, '\x11');
+  const std::string path = dir.write("data.bin", bytes);
+  Session s("python3 " + quote(slow_link()) + " 50000 " + quote(pemzo) + " " + quote(path));
+  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  s.keys("4");
+  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  s.keys("-N 300 Down");
+  ASSERT_TRUE(s.wait_text("Offset:00011DF0")) << s.screen();
+  // Let whatever is still on its way arrive.
+  ASSERT_FALSE(Session::wait([&] { return !has(s.screen(), "Offset:00011DF0"); },
+                             std::chrono::milliseconds(1500)))
+      << s.screen();
+  const std::string after = s.screen();
+  EXPECT_TRUE(has(after, "Changes:01")) << after;
+  EXPECT_FALSE(has(after, "Save the changes")) << after;
+  EXPECT_FALSE(s.dead());
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(s.exit_status(), 0);
+  EXPECT_EQ(read_file(path), with_byte(bytes, 0, 0x41));
+}
+
+// tmux's paste-buffer -p marks the text as pasted, as a terminal's bracketed paste does.
+class Pasted {
+ public:
+  explicit Pasted(const Session& s) : s_(s) {}
+  void paste(const std::string& text) const {
+    s_.tmux("set-buffer -- " + quote(text));
+    s_.tmux("paste-buffer -p -t t");
+  }
+  void paste_unmarked(const std::string& text) const {
+    s_.tmux("set-buffer -- " + quote(text));
+    s_.tmux("paste-buffer -t t");
+  }
+
+ private:
+  const Session& s_;
+};
+
+TEST(BracketedPaste, HexAtTheCursorALineIntoAPromptAndTooManyForTheJournal) {
+  TempDir dir;
+  const std::string bytes(0x40, '.');
+  const std::string path = dir.write("data.bin", bytes);
+  Session s(pemzo + " " + quote(path));
+  const Pasted p(s);
+  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+
+  // 40 bytes with 19 free: nothing, and why.
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "00 ";
+  p.paste(forty);
+  ASSERT_TRUE(s.wait_text("Paste needs 40 changes, 19 free (Ctrl+W)")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), "Changes:00")) << s.screen();
+
+  // DE AD BE EF at 0x0E: bytes 0E to 11, and the cursor stays in the hex area.
+  s.keys("-N 28 Right");
+  ASSERT_TRUE(s.wait_text("Offset:0000000E")) << s.screen();
+  p.paste("DE AD BE EF");
+  ASSERT_TRUE(s.wait_text("Changes:04")) << s.screen();
+  ASSERT_TRUE(s.wait_text("Offset:00000012")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), "2E 2E DE AD")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), "BE EF 2E")) << s.screen();
+  EXPECT_LT(std::stoi(s.format("#{cursor_x}")), 56) << "the cursor left the hex area";
+
+  // Unmarked, a paste is typed keys as before: 7 and 1 into byte 0x12.
+  p.paste_unmarked("71");
+  ASSERT_TRUE(s.wait_text("Changes:05")) << s.screen();
+
+  // Of abc, a line break and defg into F5: the prompt takes abc, the file nothing.
+  s.keys("F5");
+  ASSERT_TRUE(s.wait_text("Search for:")) << s.screen();
+  p.paste("abc\ndefg");
+  ASSERT_TRUE(s.wait_text("Search for:abc")) << s.screen();
+  EXPECT_FALSE(has(s.screen(), "defg")) << s.screen();
+  s.keys("Enter");
+  ASSERT_TRUE(s.wait_text("abc: not found")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), "Changes:05")) << s.screen();
+
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(s.exit_status(), 0);
+  std::string expected = bytes;
+  expected.replace(0x0E, 5, "\xDE\xAD\xBE\xEF\x71");
+  EXPECT_EQ(read_file(path), expected);
+}
+
+// Bracketed paste goes off with the editor's screen, whether the run ends by a key or by a
+// signal: a paste into the program after it is plain text again.
+TEST(BracketedPaste, OffOnceTheTerminalIsGivenBack) {
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "Esc");
+    TempDir dir;
+    const std::string path = dir.write("data.bin", std::string(0x40, '.'));
+    Session s(pemzo + " " + quote(path) + "; exec cat -v");
+    ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+    if (by_signal)
+      shell("kill -TERM " + std::to_string(s.pid()));
+    else
+      s.keys("Escape");
+    ASSERT_TRUE(Session::wait([&] { return !s.alternate_screen(); })) << s.screen();
+    Pasted(s).paste("after-the-run");
+    ASSERT_TRUE(s.wait_text("after-the-run")) << s.screen();
+    EXPECT_FALSE(has(s.screen(), "200~")) << s.screen();
+  }
+}
+
+TEST(FamilyBytes, XtermMenuKeyAtTheSaveQuestionNeitherSavesNorQuits) {
+  TempDir dir;
+  const std::string bytes(0x40, '.');
+  const std::string path = dir.write("data.bin", bytes);
+  Session s(pemzo + " " + quote(path), "xterm-256color");
+  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  s.keys("4");
+  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  s.keys("Escape");
+  ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
+  s.hex("1b 5b 32 39 7e");  // Esc [ 2 9 ~
+  ASSERT_TRUE(s.wait_gone("Save the changes (Y/N)?")) << s.screen();
+  EXPECT_FALSE(s.dead());
+  EXPECT_EQ(read_file(path), bytes);
+  ASSERT_TRUE(s.answer_save_question("n")) << s.screen();
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(read_file(path), bytes);
+}
+
+TEST(FamilyBytes, RxvtKeypadMovesAndAltUpDoesNotQuit) {
+  TempDir dir;
+  const std::string bytes(0x100, '.');
+  const std::string path = dir.write("data.bin", bytes);
+  Session s(pemzo + " " + quote(path), "rxvt-unicode-256color");
+  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  s.hex("1b 4f 72 1b 4f 72");  // the keypad's Down twice, NumLock off
+  ASSERT_TRUE(s.wait_text("Offset:00000020")) << s.screen();
+  s.hex("1b 4f 78");  // its Up
+  ASSERT_TRUE(s.wait_text("Offset:00000010")) << s.screen();
+  s.hex("1b 1b 5b 41");  // Alt+Up: no key of Pemzo's
+  s.hex("1b 4f 72");
+  ASSERT_TRUE(s.wait_text("Offset:00000020")) << s.screen();
+  EXPECT_FALSE(s.dead());
+  EXPECT_TRUE(has(s.screen(), "Changes:00")) << s.screen();
+  s.keys("Escape");
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(s.exit_status(), 0);
+  EXPECT_EQ(read_file(path), bytes);
+}
+
+// Other output written over the editor's screen stays until Ctrl+L paints it all anew.
+TEST(Repaint, CtrlLPaintsOverOtherOutput) {
+  TempDir dir;
+  const std::string path = dir.write("data.bin", std::string(0x40, '.'));
+  Session s(pemzo + " " + quote(path));
+  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  const std::string clean = s.screen();
+  shell("printf '\\033[5;1HSCRIBBLED OVER' > " +
+        quote(s.format("#{pane_tty}").substr(0, s.format("#{pane_tty}").size() - 1)));
+  ASSERT_TRUE(s.wait_text("SCRIBBLED OVER")) << s.screen();
+  s.keys("C-l");
+  ASSERT_TRUE(s.wait_gone("SCRIBBLED OVER")) << s.screen();
+  EXPECT_EQ(s.screen(), clean);
+  s.keys("Escape");
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+}
+
+}  // namespace
+}  // namespace pemzo::tmux

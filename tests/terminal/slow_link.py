@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Runs a command on a terminal of its own and passes what it writes on at about RATE bytes a
+second, as a thin SSH link does; what is typed passes on at once. The command's window size is
+this terminal's. Ends with the command's exit status.
+    slow_link.py RATE COMMAND [ARGS...]
+"""
+import fcntl
+import os
+import select
+import signal
+import sys
+import termios
+import time
+import tty
+
+rate = int(sys.argv[1])
+argv = sys.argv[2:]
+
+master, slave = os.openpty()
+
+
+def copy_size(*_):
+    try:
+        fcntl.ioctl(master, termios.TIOCSWINSZ, fcntl.ioctl(0, termios.TIOCGWINSZ, b"\0" * 8))
+    except OSError:
+        pass
+
+
+copy_size()
+pid = os.fork()
+if pid == 0:
+    os.close(master)
+    os.setsid()
+    fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+    for fd in (0, 1, 2):
+        os.dup2(slave, fd)
+    os.close(slave)
+    os.execvp(argv[0], argv)
+os.close(slave)
+signal.signal(signal.SIGWINCH, copy_size)
+
+saved = termios.tcgetattr(0)
+tty.setraw(0)
+chunk = 256
+pause = chunk / rate
+try:
+    while True:
+        ready, _, _ = select.select([0, master], [], [])
+        if 0 in ready:
+            typed = os.read(0, 4096)
+            if not typed:
+                break
+            os.write(master, typed)
+        if master in ready:
+            try:
+                out = os.read(master, chunk)
+            except OSError:  # the command has closed its terminal
+                break
+            if not out:
+                break
+            os.write(1, out)
+            time.sleep(pause)
+finally:
+    termios.tcsetattr(0, termios.TCSADRAIN, saved)
+_, status = os.waitpid(pid, 0)
+sys.exit(os.waitstatus_to_exitcode(status))
