@@ -12,6 +12,7 @@
 #include "commands/page_display.h"
 #include "commands/scan_watch.h"
 #include "editing/compare.h"
+#include "editing/sliced_scan.h"
 #include "screen/layout.h"
 
 namespace pemzo {
@@ -38,13 +39,15 @@ void go_to_difference(Editor& e, bool backward) {
   c.other.advise_sequential(low, high - low);
   ScanWatch watch(e, high - low);
   watch.begin_pass(r.from, backward);
-  const ScanResult found = find_difference(
+  SlicePlan plan;
+  plan.shared_reads = !e.file.sized_by_reading() && !c.other.sized_by_reading();
+  const ScanResult found = sliced_find_difference(
       r,
       [&e](file_offset at, std::uint8_t* dest, std::size_t n) { return e.doc.read(at, dest, n); },
       [&c](file_offset at, std::uint8_t* dest, std::size_t n) {
         return c.other.read_at(at, dest, n);
       },
-      std::ref(watch));
+      std::ref(watch), plan);
   if (found.outcome == ScanOutcome::cancelled) {
     show_notice(e, "Search cancelled");
     return;

@@ -12,6 +12,7 @@
 #include "commands/page_display.h"
 #include "commands/scan_watch.h"
 #include "editing/scanner.h"
+#include "editing/sliced_scan.h"
 #include "screen/layout.h"
 
 namespace pemzo {
@@ -71,8 +72,10 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
   const block_reader read = [&e](file_offset at, std::uint8_t* dest, std::size_t count) {
     return e.doc.read(at, dest, count);
   };
-  return backward ? scan_back_for(request, read, std::ref(watch))
-                  : scan_for(request, read, std::ref(watch));
+  SlicePlan plan;
+  plan.shared_reads = !e.file.sized_by_reading();
+  return backward ? sliced_scan_back_for(request, read, std::ref(watch), plan)
+                  : sliced_scan_for(request, read, std::ref(watch), plan);
 }
 
 // Put the cursor on `offset` in the area of the search's kind: the character area after a text

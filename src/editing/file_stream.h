@@ -48,6 +48,9 @@ class FileStream {
   bool is_open() const { return fd_ >= 0; }
   bool writable() const { return writable_; }
   int fd() const { return fd_; }
+  // Sized by reading (a pseudo-file): every read may change the length it keeps, so reads
+  // must not run in several threads at once.
+  bool sized_by_reading() const { return measured_; }
   // The current length: a regular file's size, a block device's real size, what reading
   // finds for a pseudo-file.
   file_offset length() const;
