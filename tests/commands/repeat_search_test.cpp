@@ -171,5 +171,29 @@ TEST(SearchBackward, EscAfterProgressCancels) {
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
+// A file long enough for the searches to run on worker threads over 4 MiB slices: matches
+// across slice edges are found, the unsaved changes count in every slice (one match is
+// removed by a change, another is made of typed characters), and the nearest match wins.
+TEST(SearchOverSlices, ChangesCountInEverySlice) {
+  TempFile f("");
+  constexpr file_offset mib = file_offset{1} << 20;
+  ASSERT_TRUE(make_sparse_file(f.path(), 48 * mib));
+  ASSERT_TRUE(write_at(f.path(), 20 * mib - 3, "needle"));
+  ASSERT_TRUE(write_at(f.path(), 30 * mib + 0x10, "mark"));
+  ASSERT_TRUE(write_at(f.path(), 40 * mib, "needle"));
+  ASSERT_TRUE(write_at(f.path(), 44 * mib + 1, "needle"));
+  const Keys typed = {from_char('n'), from_char('e'), from_char('e'),
+                      from_char('d'), from_char('l'), from_char('e')};
+  const Outcome r =
+      play(f.path(), "needle\nmark\nneedle\n",
+           Keys{f5, from_char('x'), f5} + typed + Keys{ctrl_home, f5, ctrl_p, ctrl_n});
+  const file_offset made = 30 * mib + 0x10;
+  EXPECT_EQ(r.cursors, (std::vector<file_offset>{20 * mib - 3, 20 * mib - 2, made, made + 1,
+                                                 made + 2, made + 3, made + 4, made + 5, made + 6,
+                                                 0, made, 44 * mib + 1, made}));
+  EXPECT_EQ(r.messages[11], wrapped);
+  EXPECT_EQ(r.messages[12], wrapped);
+}
+
 }  // namespace
 }  // namespace pemzo::test
