@@ -25,6 +25,7 @@ void go_to_difference(Editor& e, bool backward) {
     show_notice(e, "No file to compare with (Ctrl+O names one)");
     return;
   }
+  follow_file_length(e);
   DifferenceRequest r;
   r.end = s.last_offset + 1;
   r.backward = backward;

@@ -5,11 +5,17 @@ namespace pemzo {
 
 struct Editor;
 
+// Called about once a second while the editor waits for a key, to look at what may change
+// meanwhile (the file's length); it may draw.
+using idle_check = void (*)(Editor&);
+inline constexpr int idle_check_ms = 1000;
+
 // One code of a key press: a character 1 to 0x7F, or 0 with the scan code pending for the
-// next call, or the pending scan code. Waits in the kernel when no key is there.
-int read_key(Editor& e);
+// next call, or the pending scan code. Waits in the kernel when no key is there, waking every
+// idle_check_ms for `idle` when one is given.
+int read_key(Editor& e, idle_check idle = nullptr);
 // One code per key press; sets key_is_ascii (code >= 0x31) and keeps the key's whole word in
 // last_word. Leaves nothing pending.
-int read_command_key(Editor& e);
+int read_command_key(Editor& e, idle_check idle = nullptr);
 
 }  // namespace pemzo

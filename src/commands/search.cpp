@@ -88,6 +88,7 @@ void land_on(Editor& e, SearchKind kind, file_offset offset) {
 // goes to the match, or to `from` (kept on a byte of the file) when there is none.
 void search_from(Editor& e, const Pattern& p, file_offset from) {
   EditorState& s = e.st;
+  follow_file_length(e);
   e.search.last = p.kind;
   const file_offset end = s.last_offset + 1;
   ScanWatch watch(e, end - from);
@@ -118,6 +119,7 @@ void search_wrapping(Editor& e, bool backward) {
     show_notice(e, "No search to repeat");
     return;
   }
+  follow_file_length(e);
   const file_offset end = e.st.last_offset + 1;
   const file_offset cursor = e.st.cursor_offset;
   const auto n = static_cast<file_offset>(p->bytes.size());

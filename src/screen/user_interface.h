@@ -21,6 +21,13 @@ class UserInterface {
   // Take the next keystroke word, waiting for one in the kernel (BIOS keyboard 10h).
   // nullopt when input has ended for good (the terminal hung up, a test script ran out).
   virtual std::optional<keystroke> take_key() = 0;
+  // take_key, giving up after about `timeout_ms` without a key: nullopt with `*timed_out` set.
+  // An interface without a clock of its own waits as take_key does.
+  virtual std::optional<keystroke> take_key_within(int timeout_ms, bool* timed_out) {
+    (void)timeout_ms;
+    *timed_out = false;
+    return take_key();
+  }
 };
 
 }  // namespace pemzo

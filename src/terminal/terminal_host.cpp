@@ -431,6 +431,32 @@ std::optional<keystroke> TerminalHost::take_key() {
   }
 }
 
+// take_key with a deadline: the waits in the kernel end at it at the latest.
+std::optional<keystroke> TerminalHost::take_key_within(int timeout_ms, bool* timed_out) {
+  *timed_out = false;
+  const std::int64_t deadline = now_ms() + std::max(timeout_ms, 0);
+  for (;;) {
+    if (terminal::stop_signal() != 0 || gone_ || !open_) return std::nullopt;
+    service_signals();
+    int wait_ms = -1;
+    if (too_small_) {
+      input_.clear();
+    } else if (std::optional<keystroke> k = input_.next(now_ms(), &wait_ms)) {
+      return k;
+    } else if (input_.take_suspend_request()) {
+      suspend();
+      continue;
+    }
+    const std::int64_t left = deadline - now_ms();
+    if (left <= 0) {
+      *timed_out = true;
+      return std::nullopt;
+    }
+    if (wait_ms < 0 || wait_ms > left) wait_ms = static_cast<int>(left);
+    if (wait_input(wait_ms) == Wait::gone) gone_ = true;
+  }
+}
+
 void TerminalHost::wait_any_key() {
   if (!ensure_tty()) return;
   struct termios old {};

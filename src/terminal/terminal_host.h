@@ -54,6 +54,7 @@ class TerminalHost final : public Host, public UserInterface {
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
+  std::optional<keystroke> take_key_within(int timeout_ms, bool* timed_out) override;
 
  private:
   enum class Wait { input, timeout, woken, gone };

@@ -157,14 +157,15 @@ TEST(SearchBackward, AcrossTheScannersBlockBoundaries) {
 // page stay.
 TEST(SearchBackward, EscAfterProgressCancels) {
   TempFile f("");
-  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
+  // A terabyte (sparse): a scan over every core still runs when its progress first shows.
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 40));
   ASSERT_TRUE(write_at(f.path(), 0x10, "absent"));  // found by F5, then made unfindable below
   // F5 finds it at 0x10; a change to its first byte removes the only match, so Ctrl+P from
   // the last page runs through the whole gigabyte.
   const CancelledScan r =
       cancel_long_scan(f.path(), "absent\n", {f5, from_char('x'), ctrl_end, right, right, ctrl_p});
   EXPECT_TRUE(r.progress_seen);
-  const file_offset last_page = (file_offset{1} << 30) - 256;
+  const file_offset last_page = (file_offset{1} << 40) - 256;
   EXPECT_EQ(r.st.cursor_offset, last_page + 2);
   EXPECT_NE(r.st.ascii_column, 0);
   EXPECT_EQ(r.st.page_start, last_page);

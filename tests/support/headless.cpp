@@ -3,7 +3,7 @@
 namespace pemzo::test {
 
 void HeadlessUi::push_key(keystroke k, std::function<bool()> ready) {
-  script_.push_back({k, std::move(ready)});
+  script_.push_back({k, std::move(ready), false, {}});
 }
 
 void HeadlessUi::push_keys(std::initializer_list<keystroke> ks) {
@@ -21,11 +21,33 @@ void HeadlessUi::present(Console& console) {
   screen = console;
 }
 
+void HeadlessUi::push_pause(std::function<void()> meanwhile) {
+  Scripted s{0, {}, true, std::move(meanwhile)};
+  script_.push_back(std::move(s));
+}
+
+bool HeadlessUi::take_pause() {
+  if (script_.empty() || !script_.front().pause) return false;
+  const std::function<void()> meanwhile = std::move(script_.front().meanwhile);
+  script_.pop_front();
+  if (meanwhile) meanwhile();
+  return true;
+}
+
 bool HeadlessUi::key_waiting() {
-  return !script_.empty() && (!script_.front().ready || script_.front().ready());
+  return !script_.empty() && !script_.front().pause &&
+         (!script_.front().ready || script_.front().ready());
+}
+
+std::optional<keystroke> HeadlessUi::take_key_within(int timeout_ms, bool* timed_out) {
+  timeouts.push_back(timeout_ms);
+  *timed_out = take_pause();
+  return *timed_out ? std::nullopt : take_key();
 }
 
 std::optional<keystroke> HeadlessUi::take_key() {
+  while (take_pause()) {
+  }
   if (script_.empty()) return std::nullopt;
   if (before_key) before_key(keys_taken);
   keystroke k = script_.front().key;

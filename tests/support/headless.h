@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/host.h"
 #include "screen/console.h"
@@ -21,10 +22,14 @@ class HeadlessUi : public UserInterface {
   void push_key(keystroke k, std::function<bool()> ready = {});
   void push_keys(std::initializer_list<keystroke> ks);
   void type(const std::string& text);  // printable characters as keystroke words
+  // Queue a pause without a key: `meanwhile` runs (another program at work), then a wait with
+  // a timeout ends without a key; a wait without one goes on to the next key.
+  void push_pause(std::function<void()> meanwhile = {});
 
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;
+  std::optional<keystroke> take_key_within(int timeout_ms, bool* timed_out) override;
 
   // Called before each key is handed out, with the number of keys handed out so far.
   std::function<void(int)> before_key;
@@ -34,12 +39,17 @@ class HeadlessUi : public UserInterface {
   int beeps = 0;
   int keys_taken = 0;
   bool waited_with_keys_left = false;
+  std::vector<int> timeouts;  // of every take_key_within, in order
 
  private:
   struct Scripted {
     keystroke key;
     std::function<bool()> ready;
+    bool pause = false;
+    std::function<void()> meanwhile;  // a pause's
   };
+  // Take the pause at the front, when there is one: runs its `meanwhile`.
+  bool take_pause();
   std::deque<Scripted> script_;
 };
 
