@@ -42,6 +42,10 @@ void go_to_difference(Editor& e, bool backward) {
   watch.begin_pass(r.from, backward);
   SlicePlan plan;
   plan.shared_reads = !e.file.sized_by_reading() && !c.other.sized_by_reading();
+  // Out of the page cache the disk sets the pace, best met by one reader of each file in order.
+  plan.cached = [&e, &c](file_offset from, file_offset to) {
+    return e.file.in_page_cache(from, to - from) && c.other.in_page_cache(from, to - from);
+  };
   const ScanResult found = sliced_find_difference(
       r,
       [&e](file_offset at, std::uint8_t* dest, std::size_t n) { return e.doc.read(at, dest, n); },

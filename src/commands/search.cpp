@@ -74,6 +74,10 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
   };
   SlicePlan plan;
   plan.shared_reads = !e.file.sized_by_reading();
+  // Out of the page cache the disk sets the pace, best met by one reader in order.
+  plan.cached = [&e](file_offset low, file_offset high) {
+    return e.file.in_page_cache(low, high - low);
+  };
   return backward ? sliced_scan_back_for(request, read, std::ref(watch), plan)
                   : sliced_scan_for(request, read, std::ref(watch), plan);
 }

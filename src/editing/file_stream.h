@@ -76,6 +76,10 @@ class FileStream {
   // Tell the kernel that [start, start + length) is about to be read in order (a scan), so that
   // it reads ahead at the disk's speed. Only advice: nothing fails.
   void advise_sequential(file_offset start, file_offset length) const;
+  // Whether [start, start + length) seems to be in the page cache: every one of 16 pages
+  // spread evenly over it is (mincore on a one-page mapping of each). False when it cannot
+  // tell. A scan of a range that must come from the disk gains nothing from more threads.
+  bool in_page_cache(file_offset start, file_offset length) const;
 
  private:
   // The write where the file cannot be mapped; `run_hook` runs between_check_and_write.

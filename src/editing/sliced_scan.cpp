@@ -139,7 +139,8 @@ ScanResult scan_in_slices(file_offset low, file_offset high, bool backward, cons
   const file_offset range = high - low;
   const file_offset min_parallel = plan.min_parallel > 0 ? plan.min_parallel : default_min_parallel;
   unsigned threads = plan.threads > 0 ? plan.threads : scan_thread_limit();
-  if (!plan.shared_reads || threads <= 1 || range < min_parallel)
+  if (!plan.shared_reads || threads <= 1 || range < min_parallel ||
+      (plan.cached && !plan.cached(low, high)))
     return scan(low, high, keep_going);
 
   const file_offset align = std::max<file_offset>(plan.alignment, 1);

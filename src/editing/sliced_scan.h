@@ -9,8 +9,8 @@
 // while the workers run, with the offset reached as if one scan had read every byte the
 // workers have read; false stops every worker at its next block. Each worker holds one scan's
 // buffer at a time, so memory is a fixed block per thread whatever the range. A short range,
-// one core, or a reader that is not safe to call from several threads at once is scanned by
-// the calling thread alone, exactly as the one-range scan does it.
+// one core, a range that is not in memory, or a reader that is not safe to call from several
+// threads at once is scanned by the calling thread alone, exactly as the one-range scan does it.
 
 #include <cstddef>
 #include <functional>
@@ -28,6 +28,10 @@ struct SlicePlan {
   file_offset min_parallel = 0;     // shorter ranges are scanned by the calling thread; 0: 16 MiB
   file_offset alignment = 1 << 20;  // slice edges fall on multiples of this (the block size)
   bool shared_reads = true;         // the readers may be called from several threads at once
+  // Whether the bytes of [low, high) are at hand in memory (the page cache); asked only of a
+  // range long enough for threads. False keeps the scan on the calling thread: from the disk,
+  // one reader in order goes as fast as it can and several would only make it seek.
+  std::function<bool(file_offset low, file_offset high)> cached;
 };
 
 // The workers a scan uses by default: the CPUs this process may run on, at most 8 (the reads

@@ -172,13 +172,14 @@ TEST(SearchBackward, EscAfterProgressCancels) {
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 
-// A file long enough for the searches to run on worker threads over 4 MiB slices: matches
+// A file long enough for the searches to run on worker threads over 4 MiB slices (written
+// here, so in the page cache): matches
 // across slice edges are found, the unsaved changes count in every slice (one match is
 // removed by a change, another is made of typed characters), and the nearest match wins.
 TEST(SearchOverSlices, ChangesCountInEverySlice) {
   TempFile f("");
   constexpr file_offset mib = file_offset{1} << 20;
-  ASSERT_TRUE(make_sparse_file(f.path(), 48 * mib));
+  write_whole_file(f.path(), std::string(48 * mib, '\0'));
   ASSERT_TRUE(write_at(f.path(), 20 * mib - 3, "needle"));
   ASSERT_TRUE(write_at(f.path(), 30 * mib + 0x10, "mark"));
   ASSERT_TRUE(write_at(f.path(), 40 * mib, "needle"));

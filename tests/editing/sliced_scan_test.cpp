@@ -200,7 +200,7 @@ TEST(SlicedSearch, ProgressOnTheCallingThreadAndCancel) {
   }
 }
 
-TEST(SlicedSearch, ShortRangesOneThreadAndUnsharedReadsStayOnTheCaller) {
+TEST(SlicedSearch, ShortRangesOneThreadUncachedAndUnsharedReadsStayOnTheCaller) {
   const std::string file = put(std::string(16 * page, 'a'), 9 * page, "hit");
   const std::vector<std::uint8_t> pattern{'h', 'i', 't'};
   struct PlanCase {
@@ -212,9 +212,16 @@ TEST(SlicedSearch, ShortRangesOneThreadAndUnsharedReadsStayOnTheCaller) {
   SlicePlan one_thread = small_slices(1);
   SlicePlan unshared = small_slices(4);
   unshared.shared_reads = false;
+  SlicePlan not_cached = small_slices(4);
+  file_offset asked_low = -1, asked_high = -1;
+  not_cached.cached = [&](file_offset low, file_offset high) {
+    asked_low = low;
+    asked_high = high;
+    return false;
+  };
   for (const PlanCase& c :
        {PlanCase{"short range", short_range}, PlanCase{"one thread", one_thread},
-        PlanCase{"unshared reads", unshared}}) {
+        PlanCase{"unshared reads", unshared}, PlanCase{"not in the page cache", not_cached}}) {
     SCOPED_TRACE(c.name);
     const std::thread::id caller = std::this_thread::get_id();
     bool other_thread = false;
@@ -227,6 +234,9 @@ TEST(SlicedSearch, ShortRangesOneThreadAndUnsharedReadsStayOnTheCaller) {
     EXPECT_EQ(r.offset, 9 * page);
     EXPECT_FALSE(other_thread);
   }
+  // The range asked about: where a match may begin.
+  EXPECT_EQ(asked_low, 0);
+  EXPECT_EQ(asked_high, static_cast<file_offset>(file.size()) - 2);
 }
 
 std::string with(const std::string& s, file_offset at, char c) {
