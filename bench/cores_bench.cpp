@@ -267,6 +267,20 @@ int main(int argc, char** argv) {
                 one / pread1, eight, eight / pread8, eight / one);
   }
 
+  // Where more threads stop helping: pread alone by the number of threads.
+  std::vector<Contender> by_threads;
+  const std::vector<unsigned> counts = {1, 2, 4, 6, 8, 12, 15};
+  for (const unsigned t : counts)
+    by_threads.push_back({"", [&, t] { sink = sink + pread_threads(path, t); }});
+  const std::vector<double> reads = race(by_threads, rounds);
+  std::printf("\n| pread alone, threads |");
+  for (const unsigned t : counts) std::printf(" %u |", t);
+  std::printf("\n|---|");
+  for (std::size_t i = 0; i < counts.size(); ++i) std::printf("---|");
+  std::printf("\n| GB/s |");
+  for (const double s : reads) std::printf(" %.2f |", static_cast<double>(bytes) / s / 1e9);
+  std::printf("\n");
+
   // Evicted before each round: cat, and the forward search with 8 workers and with 1.
   const std::string cat = "cat '" + path + "' >/dev/null";
   const std::vector<Contender> evicted = {
