@@ -294,19 +294,19 @@ TEST(Difference, BackwardStopsAtItsLowerBound) {
   r.block_size = 64;
   r.backward = true;
   r.from = 999;
-  for (const auto& [low, expect] : {std::pair<file_offset, file_offset>{0, 300},
-                                    {300, 300},
-                                    {101, 300},
-                                    {301, -1},
-                                    {999, -1}}) {
-    SCOPED_TRACE(low);
-    r.low = low;
+  struct Bound {
+    file_offset low, expect;
+  };
+  for (const Bound& c :
+       {Bound{0, 300}, Bound{300, 300}, Bound{101, 300}, Bound{301, -1}, Bound{999, -1}}) {
+    SCOPED_TRACE(c.low);
+    r.low = c.low;
     std::vector<file_offset> below;
     const ScanResult found = find_difference(r, memory(ours), memory(theirs), [&](file_offset at) {
-      if (at < low) below.push_back(at);
+      if (at < c.low) below.push_back(at);
       return true;
     });
-    EXPECT_EQ(found.offset, expect);
+    EXPECT_EQ(found.offset, c.expect);
     EXPECT_TRUE(below.empty());
   }
 }
