@@ -41,7 +41,10 @@ struct Slices {
       : low(low_), high(high_), size(size_), backward(backward_) {
     if (!backward) {
       base = low - low % size;
-      count = static_cast<std::size_t>((high - base + size - 1) / size);
+      // Unsigned: high - base + size - 1 may pass the largest offset.
+      count = static_cast<std::size_t>(
+          (static_cast<std::uint64_t>(high - base) + static_cast<std::uint64_t>(size) - 1) /
+          static_cast<std::uint64_t>(size));
     } else {
       // Unsigned: the edge above an offset near 2^63 - 1 may pass the largest offset.
       const auto top = static_cast<std::uint64_t>(high - high % size) +

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -237,6 +238,32 @@ TEST(SlicedSearch, ShortRangesOneThreadUncachedAndUnsharedReadsStayOnTheCaller) 
   // The range asked about: where a match may begin.
   EXPECT_EQ(asked_low, 0);
   EXPECT_EQ(asked_high, static_cast<file_offset>(file.size()) - 2);
+}
+
+// Slices near the largest offset: edges and counts must not pass 2^63 - 1.
+TEST(SlicedSearch, NearTheLargestOffset) {
+  const file_offset top = std::numeric_limits<file_offset>::max();
+  const file_offset base = top - 16 * page - 5;
+  std::string bytes = random_bytes(static_cast<std::size_t>(top - base), 3);
+  bytes = put(put(bytes, 100, "QZX"), static_cast<file_offset>(bytes.size()) - 3, "QZX");
+  const block_reader read = [&](file_offset at, std::uint8_t* dest, std::size_t count) {
+    if (at < base) {  // reads start on page edges, below the range
+      const auto skip = static_cast<std::size_t>(base - at);
+      if (skip >= count) return count;
+      std::fill_n(dest, skip, 0);
+      return skip + memory(bytes)(0, dest + skip, count - skip);
+    }
+    return memory(bytes)(at - base, dest, count);
+  };
+  const std::vector<std::uint8_t> pattern{'Q', 'Z', 'X'};
+  const ScanRequest r = request(pattern, base, top);
+  for (const unsigned threads : {2u, 4u}) {
+    SCOPED_TRACE(threads);
+    const ScanResult f = sliced_scan_for(r, read, {}, small_slices(threads));
+    const ScanResult b = sliced_scan_back_for(r, read, {}, small_slices(threads));
+    EXPECT_EQ(f.offset, base + 100);
+    EXPECT_EQ(b.offset, top - 3);
+  }
 }
 
 std::string with(const std::string& s, file_offset at, char c) {
