@@ -123,27 +123,39 @@ struct CountingReader {
   std::atomic<int> reads{0};
   std::atomic<int> reads_from{0};  // reads at or past `from`
   file_offset from = 0;
-  std::chrono::milliseconds delay_from{0};  // each read at or past `from` takes this long
+  // Each read at or past `from` takes this long, after (`wait_below`) a read below `from` has
+  // been delivered.
+  std::chrono::milliseconds delay_from{0};
+  bool wait_below = false;
+  std::atomic<bool> read_below{false};
 
   block_reader reader() {
     return [this](file_offset at, std::uint8_t* dest, std::size_t count) {
       ++reads;
-      if (at >= from) {
+      if (at >= from && delay_from.count() > 0) {
         ++reads_from;
+        for (int k = 0; wait_below && k < 5000 && !read_below.load(); ++k)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(delay_from);
+      } else if (at >= from) {
+        ++reads_from;
       }
-      return memory(bytes)(at, dest, count);
+      const std::size_t got = memory(bytes)(at, dest, count);
+      if (at < from) read_below.store(true);
+      return got;
     };
   }
 };
 
 TEST(SlicedSearch, SlicesPastTheHitAreNotTaken) {
-  // The hit is in the first slice and found at once; the other workers' first reads are slow,
-  // so by the time they are done the hit is known and no further slice is taken.
+  // The hit is in the first slice and found at once; the other workers' first reads wait for
+  // its read and then some, so by the time they are done the hit is known and no further slice
+  // is taken.
   const std::string file = put(std::string(1000 * page, 'a'), 100, "hit");
   CountingReader counter{file};
   counter.from = page;
   counter.delay_from = std::chrono::milliseconds(100);
+  counter.wait_below = true;
   const std::vector<std::uint8_t> pattern{'h', 'i', 't'};
   const ScanResult r = sliced_scan_for(request(pattern, 0, static_cast<file_offset>(file.size())),
                                        counter.reader(), {}, small_slices(4));
