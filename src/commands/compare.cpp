@@ -13,6 +13,7 @@
 #include "commands/page_display.h"
 #include "commands/scan_watch.h"
 #include "editing/compare.h"
+#include "editing/sliced_scan.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
 
@@ -88,6 +89,7 @@ void go_to_difference(Editor& e, bool backward) {
     return;
   }
   if (other_file_lost(e)) return;
+  follow_file_length(e);
   DifferenceRequest r;
   r.end = s.last_offset + 1;
   r.backward = backward;
@@ -102,13 +104,19 @@ void go_to_difference(Editor& e, bool backward) {
   c.other.advise_sequential(low, high - low);
   ScanWatch watch(e, high - low);
   watch.begin_pass(r.from, backward);
-  const ScanResult found = find_difference(
+  SlicePlan plan;
+  plan.shared_reads = !e.file.sized_by_reading() && !c.other.sized_by_reading();
+  // Out of the page cache the disk sets the pace, best met by one reader of each file in order.
+  plan.cached = [&e, &c](file_offset from, file_offset to) {
+    return e.file.in_page_cache(from, to - from) && c.other.in_page_cache(from, to - from);
+  };
+  const ScanResult found = sliced_find_difference(
       r,
       [&e](file_offset at, std::uint8_t* dest, std::size_t n) { return e.doc.read(at, dest, n); },
       [&c](file_offset at, std::uint8_t* dest, std::size_t n) {
         return c.other.read_at(at, dest, n);
       },
-      std::ref(watch));
+      std::ref(watch), plan);
   if (found.outcome == ScanOutcome::cancelled) {
     show_notice(e, "Search cancelled");
     return;

@@ -61,6 +61,7 @@ OffsetInput parse_offset_input(std::string_view line) {
 
 void go_to_offset(Editor& e) {
   EditorState& s = e.st;
+  follow_file_length(e);
   // An empty file has no byte to go to.
   if (s.last_offset < 0) return;
 

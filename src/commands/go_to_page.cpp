@@ -15,6 +15,7 @@ namespace pemzo {
 
 void go_to_page(Editor& e) {
   EditorState& s = e.st;
+  follow_file_length(e);
   // An empty file has no page to go to.
   if (s.last_offset < 0) return;
 

@@ -12,8 +12,9 @@ void present(Editor& e) {
 
 namespace {
 
-// read_key; with `take_paste`, a paste that comes first gives KeyReader::paste_code.
-int read_key_or_paste(Editor& e, bool take_paste) {
+// read_key; with `take_paste`, a paste that comes first gives KeyReader::paste_code. With
+// `idle`, the wait wakes every idle_check_ms to call it.
+int read_key_or_paste(Editor& e, bool take_paste, idle_check idle) {
   KeyReader& k = e.keys;
   if (k.pending_scan_code != KeyReader::nothing_pending) {
     int code = k.pending_scan_code;
@@ -28,19 +29,25 @@ int read_key_or_paste(Editor& e, bool take_paste) {
   present(e);
   std::optional<keystroke> word;
   for (;;) {
-    if (take_paste) {
-      std::optional<InputEvent> in = e.ui->take_input();
-      if (!in) break;
-      if (in->kind == InputEvent::Kind::paste) {
-        k.paste = std::move(*in);
-        return KeyReader::paste_code;
-      }
-      if (in->kind != InputEvent::Kind::key) continue;
-      word = in->key;
+    std::optional<InputEvent> in;
+    if (idle == nullptr) {
+      in = e.ui->take_input();
     } else {
-      word = e.ui->take_key();
+      bool timed_out = false;
+      while (!(in = e.ui->take_input_within(idle_check_ms, &timed_out)) && timed_out) {
+        idle(e);
+        present(e);
+      }
     }
-    if (!word || *word != keys::mouse_report) break;
+    if (!in) break;
+    if (in->kind == InputEvent::Kind::paste) {
+      if (!take_paste) continue;  // a paste never answers a question or closes a window
+      k.paste = std::move(*in);
+      return KeyReader::paste_code;
+    }
+    if (in->kind != InputEvent::Kind::key) continue;
+    word = in->key;
+    if (*word != keys::mouse_report) break;
     // A mouse report never types, answers or closes anything: outside the main loop's wait
     // for a command it is dropped.
     const std::optional<MouseReport> report = e.ui->take_mouse_report();
@@ -48,6 +55,7 @@ int read_key_or_paste(Editor& e, bool take_paste) {
       k.mouse = report;
       break;
     }
+    word.reset();
   }
   if (!word) {
     k.input_ended = true;
@@ -62,8 +70,8 @@ int read_key_or_paste(Editor& e, bool take_paste) {
   return character;
 }
 
-int read_command_code(Editor& e, bool take_paste) {
-  int code = read_key_or_paste(e, take_paste);
+int read_command_code(Editor& e, bool take_paste, idle_check idle) {
+  int code = read_key_or_paste(e, take_paste, idle);
   if (code == KeyReader::paste_code) {
     e.keys.key_is_ascii = false;
     return code;
@@ -77,22 +85,22 @@ int read_command_code(Editor& e, bool take_paste) {
 
 }  // namespace
 
-int read_key(Editor& e) {
-  return read_key_or_paste(e, false);
+int read_key(Editor& e, idle_check idle) {
+  return read_key_or_paste(e, false, idle);
 }
 
-int read_command_key(Editor& e) {
-  return read_command_code(e, false);
+int read_command_key(Editor& e, idle_check idle) {
+  return read_command_code(e, false, idle);
 }
 
-int read_command_input(Editor& e) {
-  return read_command_code(e, true);
+int read_command_input(Editor& e, idle_check idle) {
+  return read_command_code(e, true, idle);
 }
 
-int read_loop_key(Editor& e) {
+int read_loop_key(Editor& e, idle_check idle) {
   e.keys.mouse.reset();
   e.keys.mouse_wanted = true;
-  const int code = read_command_input(e);
+  const int code = read_command_input(e, idle);
   e.keys.mouse_wanted = false;
   return code;
 }

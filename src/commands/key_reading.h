@@ -5,18 +5,24 @@ namespace pemzo {
 
 struct Editor;
 
+// Called about once a second while the editor waits for a key, to look at what may change
+// meanwhile (the file's length); it may draw.
+using idle_check = void (*)(Editor&);
+inline constexpr int idle_check_ms = 1000;
+
 // One code of a key press: a character 1 to 0x7F, or 0 with the scan code pending for the
-// next call, or the pending scan code. Waits in the kernel when no key is there.
-int read_key(Editor& e);
+// next call, or the pending scan code. Waits in the kernel when no key is there, waking every
+// idle_check_ms for `idle` when one is given.
+int read_key(Editor& e, idle_check idle = nullptr);
 // One code per key press; sets key_is_ascii (code >= 0x31) and keeps the key's whole word in
 // last_word. Leaves nothing pending.
-int read_command_key(Editor& e);
+int read_command_key(Editor& e, idle_check idle = nullptr);
 // read_command_key for the main loop, which takes pastes too: a paste gives
 // KeyReader::paste_code, with the paste in e.keys.paste. (Every other wait for a key drops
 // pastes: a paste never answers a question or closes a window.)
-int read_command_input(Editor& e);
+int read_command_input(Editor& e, idle_check idle = nullptr);
 // read_command_input where the main loop waits for a command: a mouse report is taken too, as
 // the word keys::mouse_report with the report in e.keys.mouse (everywhere else it is dropped).
-int read_loop_key(Editor& e);
+int read_loop_key(Editor& e, idle_check idle = nullptr);
 
 }  // namespace pemzo

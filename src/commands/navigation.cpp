@@ -183,6 +183,7 @@ void key_file_start(Editor& e) {
 // To the first byte of the last page. low_nibble is kept as it was.
 void key_file_end(Editor& e) {
   EditorState& s = e.st;
+  follow_file_length(e);
   if (s.last_offset - s.cursor_offset <= s.page_size) return;
   clear_standing_message(e);
   if (in_char_area(s)) s.ascii_column = e.view.columns.ascii_first();

@@ -21,12 +21,13 @@ file_offset load_page(Editor& e, file_offset start) {
   if (s.page_buffer.size() < size) s.page_buffer.resize(size, 0);
   const std::size_t got = e.doc.read(start, s.page_buffer.data(), size);
   s.bytes_in_page = static_cast<int>(std::min(got, size));
-  // Another program may have shortened the file, here or past this page: it now ends where a
-  // short read stops or where its length says, whichever is lower. A file that grew keeps the
-  // length it was opened with.
+  // Another program may have changed the file's length: it now ends where a short read stops
+  // or where its length says, whichever is lower.
   file_offset now_last = e.doc.length() - 1;
   if (s.bytes_in_page < s.page_size) now_last = std::min(now_last, start + s.bytes_in_page - 1);
-  if (now_last < s.last_offset) {
+  if (now_last > s.last_offset) {
+    s.last_offset = now_last;  // grown: the last page and the Size field follow
+  } else if (now_last < s.last_offset) {
     s.last_offset = std::max<file_offset>(now_last, -1);
     s.bytes_in_page =
         static_cast<int>(std::clamp<file_offset>(s.last_offset + 1 - start, 0, s.bytes_in_page));
@@ -36,8 +37,38 @@ file_offset load_page(Editor& e, file_offset start) {
   return start;
 }
 
+namespace {
+
+// A file that has grown past what the row offsets' digits or the title row's columns were set
+// for at the start: both are set again for its length and the screen is drawn anew (this page
+// and the status fields; the message line is cleared).
+void lay_out_again_if_outgrown(Editor& e) {
+  const EditorState& s = e.st;
+  layout::DataColumns columns = e.view.columns;
+  columns.offset_digits = std::max(
+      columns.offset_digits, layout::offset_digits_for(std::max<file_offset>(s.last_offset, 0)));
+  const TitleRow title = title_row_for(s.last_offset, columns);
+  if (columns.offset_digits == e.view.columns.offset_digits &&
+      title.size_column >= e.fields.title.size_column &&
+      title.offset_column >= e.fields.title.offset_column)
+    return;
+  e.view.columns = columns;
+  e.fields = StatusFields{};
+  e.fields.title = title;
+  e.fields.offset.last_shown = -1;  // drawn by the next pass of the main loop
+  e.console.textattr(attr::page_row);
+  e.console.clrscr();
+  e.st.message_shown = false;
+  e.legend.standing = false;
+  draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
+  e.fields.size.draw(e.console, e.fields.title, s.last_offset);
+}
+
+}  // namespace
+
 void draw_loaded_page(Editor& e, file_offset start) {
   EditorState& s = e.st;
+  lay_out_again_if_outgrown(e);
   if (start == s.page_start) s.redraw_highlights = true;
   s.page_start = start;
   s.page_number = s.page_size > 0 ? start / s.page_size : 0;
@@ -57,6 +88,19 @@ file_offset show_page(Editor& e, file_offset start) {
   const file_offset shown = load_page(e, start);
   draw_loaded_page(e, shown);
   return shown;
+}
+
+bool follow_file_length(Editor& e) {
+  EditorState& s = e.st;
+  const file_offset now_last = std::max<file_offset>(e.doc.length() - 1, -1);
+  if (now_last == s.last_offset) return false;
+  // The shown page is loaded again: it takes the new length (a page that is gone gives way to
+  // the new last page), and its bytes, new ones included, are drawn.
+  show_page(e, s.page_start);
+  const file_offset last_byte = std::max<file_offset>(s.last_offset, 0);
+  if (s.cursor_offset > last_byte || page_of(e, s.cursor_offset) != s.page_start)
+    land_cursor_on(e, std::min(s.cursor_offset, last_byte));
+  return true;
 }
 
 void redraw_displayed_page(Editor& e) {

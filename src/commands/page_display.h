@@ -13,16 +13,22 @@ namespace pemzo {
 struct Editor;
 
 // Fill page_buffer and bytes_in_page from the document at `start` (one read, the changes laid
-// over). Draws nothing, moves nothing. A read that ends before last_offset, or a length below
-// it, means another program has shortened the file: last_offset comes down to the new end, and
-// a page that is gone entirely gives way to the new last page. Returns the start of the page
-// actually loaded.
+// over). Draws nothing, moves nothing. last_offset follows the file's length as read now: a
+// read that ends before last_offset, or a length below it, means another program has shortened
+// the file (last_offset comes down to the new end, and a page that is gone entirely gives way
+// to the new last page); a length above it, that the file has grown. Returns the start of the
+// page actually loaded.
 file_offset load_page(Editor& e, file_offset start);
 // Draw the page in page_buffer as the page starting at `start`: page_start, page_number and
-// page_end are set, and a page that is already on screen gets its highlights drawn again.
+// page_end are set, and a page that is already on screen gets its highlights drawn again. A
+// file grown past the row offsets' digits or the title row's columns is laid out anew first.
 void draw_loaded_page(Editor& e, file_offset start);
 // load_page, then draw_loaded_page. Returns the start of the page shown.
 file_offset show_page(Editor& e, file_offset start);
+// Read the file's length again; when another program has changed it, the shown page is
+// loaded and drawn again with the new length (the Size field follows), and a cursor left past
+// the new end goes to the last byte. Whether the length had changed.
+bool follow_file_length(Editor& e);
 // Draw the shown page again from page_buffer, with its highlights (after an undo, F9).
 void redraw_displayed_page(Editor& e);
 // The offset nearest to `offset` on the loaded page that still holds a byte (the page's start

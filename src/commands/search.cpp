@@ -13,6 +13,7 @@
 #include "commands/page_display.h"
 #include "commands/scan_watch.h"
 #include "editing/scanner.h"
+#include "editing/sliced_scan.h"
 #include "screen/layout.h"
 
 namespace pemzo {
@@ -89,8 +90,14 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
   const block_reader read = [&e](file_offset at, std::uint8_t* dest, std::size_t count) {
     return e.doc.read(at, dest, count);
   };
-  return backward ? scan_back_for(request, read, std::ref(watch))
-                  : scan_for(request, read, std::ref(watch));
+  SlicePlan plan;
+  plan.shared_reads = !e.file.sized_by_reading();
+  // Out of the page cache the disk sets the pace, best met by one reader in order.
+  plan.cached = [&e](file_offset low, file_offset high) {
+    return e.file.in_page_cache(low, high - low);
+  };
+  return backward ? sliced_scan_back_for(request, read, std::ref(watch), plan)
+                  : sliced_scan_for(request, read, std::ref(watch), plan);
 }
 
 // Put the cursor on `offset` in the area of the search's kind: the character area after a text
@@ -105,6 +112,7 @@ void land_on(Editor& e, SearchKind kind, file_offset offset) {
 // goes to the match, or to `from` (kept on a byte of the file) when there is none.
 void search_from(Editor& e, const Pattern& p, file_offset from) {
   EditorState& s = e.st;
+  follow_file_length(e);
   e.search.last = p.kind;
   const file_offset end = s.last_offset + 1;
   ScanWatch watch(e, end - from);
@@ -139,6 +147,7 @@ void search_wrapping(Editor& e, bool backward) {
     show_notice(e, "No search to repeat");
     return;
   }
+  follow_file_length(e);
   const file_offset end = e.st.last_offset + 1;
   const file_offset cursor = e.st.cursor_offset;
   const auto n = static_cast<file_offset>(p->bytes.size());

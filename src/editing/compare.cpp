@@ -72,15 +72,16 @@ ScanResult find_difference(const DifferenceRequest& r, const block_reader& ours,
   }
 
   // Backward: blocks ending at `from` + 1, aligned on the block size below the first one.
+  const file_offset low = std::max<file_offset>(r.low, 0);
   file_offset stop = std::min(r.from, r.end - 1) + 1;
-  while (stop > 0) {
-    const file_offset at = std::max<file_offset>(0, (stop - 1) / block * block);
+  while (stop > low) {
+    const file_offset at = std::max<file_offset>(low, (stop - 1) / block * block);
     const auto want = static_cast<std::size_t>(stop - at);
     file_offset read_end = at;
     const file_offset hit = compare(at, want, &read_end);
     if (hit >= 0) return {ScanOutcome::found, hit};
     stop = at;
-    if (keep_going && stop > 0 && !keep_going(stop)) return {ScanOutcome::cancelled, -1};
+    if (keep_going && stop > low && !keep_going(stop)) return {ScanOutcome::cancelled, -1};
   }
   return {};
 }

@@ -436,6 +436,25 @@ void FileStream::close() {
   writable_ = false;
 }
 
+bool FileStream::in_page_cache(file_offset start, file_offset length) const {
+  if (fd_ < 0 || start < 0 || length <= 0) return false;
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const auto page = static_cast<file_offset>(page_size > 0 ? page_size : 4096);
+  constexpr file_offset probes = 16;
+  for (file_offset k = 0; k < probes; ++k) {
+    const file_offset at = start + length / probes * k;
+    const file_offset aligned = at - at % page;
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED, fd_,
+                       static_cast<off_t>(aligned));
+    if (map == MAP_FAILED) return false;
+    unsigned char resident = 0;
+    const bool known = ::mincore(map, static_cast<std::size_t>(page), &resident) == 0;
+    ::munmap(map, static_cast<std::size_t>(page));
+    if (!known || (resident & 1) == 0) return false;
+  }
+  return true;
+}
+
 void FileStream::advise_sequential(file_offset start, file_offset length) const {
   if (fd_ < 0 || start < 0 || length <= 0) return;
   (void)::posix_fadvise(fd_, static_cast<off_t>(start), static_cast<off_t>(length),

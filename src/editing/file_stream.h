@@ -62,6 +62,9 @@ class FileStream {
   bool is_open() const { return fd_ >= 0; }
   bool writable() const { return writable_; }
   int fd() const { return fd_; }
+  // Sized by reading (a pseudo-file): every read may change the length it keeps, so reads
+  // must not run in several threads at once.
+  bool sized_by_reading() const { return measured_; }
   // The current length: a regular file's size, a block device's real size, what reading
   // finds for a pseudo-file.
   file_offset length() const;
@@ -94,6 +97,10 @@ class FileStream {
   // Tell the kernel that [start, start + length) is about to be read in order (a scan), so that
   // it reads ahead at the disk's speed. Only advice: nothing fails.
   void advise_sequential(file_offset start, file_offset length) const;
+  // Whether [start, start + length) seems to be in the page cache: every one of 16 pages
+  // spread evenly over it is (mincore on a one-page mapping of each). False when it cannot
+  // tell. A scan of a range that must come from the disk gains nothing from more threads.
+  bool in_page_cache(file_offset start, file_offset length) const;
 
  private:
   // The write where the file cannot be mapped; `run_hook` runs between_check_and_write.

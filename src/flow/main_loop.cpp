@@ -126,8 +126,28 @@ void dispatch_key(Editor& e, int code) {
   enter_byte(e, code);
 }
 
+namespace {
+
+// The fields the loop keeps, for the cursor where it stands now.
+void update_loop_fields(Editor& e) {
+  e.fields.offset.update(e.console, e.fields.title, e.view.columns, e.st.cursor_offset);
+  e.fields.changes.update_in_loop(e.console, e.journal.change_count);
+  update_compare_notice(e);
+  show_selection(e);
+  place_cursor(e);
+}
+
+// While the loop waits for a key: a file another program has grown or cut is followed.
+void follow_while_idle(Editor& e) {
+  if (follow_file_length(e)) update_loop_fields(e);
+}
+
+}  // namespace
+
 void run_main_loop(Editor& e) {
   EditorState& s = e.st;
+  // A file sized by reading learns its length only from reads; waking up would tell nothing.
+  const idle_check idle = e.file.sized_by_reading() ? nullptr : follow_while_idle;
   journal_reset(e.journal);
   e.console.clrscr();
   draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
@@ -135,12 +155,8 @@ void run_main_loop(Editor& e) {
   draw_loaded_page(e, 0);  // start-up has read the first page
 
   while (!s.quit_requested) {
-    e.fields.offset.update(e.console, e.fields.title, e.view.columns, s.cursor_offset);
-    e.fields.changes.update_in_loop(e.console, e.journal.change_count);
-    update_compare_notice(e);
-    show_selection(e);
-    place_cursor(e);
-    const int code = read_loop_key(e);
+    update_loop_fields(e);
+    const int code = read_loop_key(e, idle);
     if (e.keys.input_ended) break;
     if (code == KeyReader::paste_code)
       enter_paste(e, e.keys.paste);

@@ -57,6 +57,13 @@ class UserInterface {
     if (!k) return std::nullopt;
     return InputEvent{InputEvent::Kind::key, *k, {}, false};
   }
+  // take_input, giving up after about `timeout_ms` without an input: nullopt with `*timed_out`
+  // set. An interface without a clock of its own waits as take_input does.
+  virtual std::optional<InputEvent> take_input_within(int timeout_ms, bool* timed_out) {
+    (void)timeout_ms;
+    *timed_out = false;
+    return take_input();
+  }
 };
 
 }  // namespace pemzo

@@ -476,6 +476,14 @@ std::optional<keystroke> TerminalHost::take_key() {
 }
 
 std::optional<InputEvent> TerminalHost::take_input() {
+  bool timed_out = false;
+  return take_input_within(-1, &timed_out);
+}
+
+std::optional<InputEvent> TerminalHost::take_input_within(int timeout_ms, bool* timed_out) {
+  *timed_out = false;
+  // A negative timeout waits for as long as it takes.
+  const std::int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
   for (;;) {
     if (terminal::stop_signal() != 0 || gone_ || !open_) return std::nullopt;
     service_signals();
@@ -487,6 +495,14 @@ std::optional<InputEvent> TerminalHost::take_input() {
     } else if (input_.take_suspend_request()) {
       suspend();
       continue;
+    }
+    if (deadline >= 0) {
+      const std::int64_t left = deadline - now_ms();
+      if (left <= 0) {
+        *timed_out = true;
+        return std::nullopt;
+      }
+      if (wait_ms < 0 || wait_ms > left) wait_ms = static_cast<int>(left);
     }
     if (wait_input(wait_ms) == Wait::gone) gone_ = true;
   }

@@ -64,6 +64,7 @@ class TerminalHost final : public Host, public UserInterface {
   }
   std::optional<MouseReport> take_mouse_report() override { return input_.take_mouse_report(); }
   std::optional<InputEvent> take_input() override;
+  std::optional<InputEvent> take_input_within(int timeout_ms, bool* timed_out) override;
 
  private:
   enum class Wait { input, timeout, woken, gone };

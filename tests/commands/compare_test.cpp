@@ -313,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Compare, EscCancelsALongScan) {
   TempFile a("", "big.bin");
   TempFile b("", "other.bin");
-  for (const TempFile* f : {&a, &b}) ASSERT_TRUE(make_sparse_file(f->path(), file_offset{1} << 30));
+  // A terabyte (sparse): a scan over every core still runs when its progress first shows.
+  for (const TempFile* f : {&a, &b}) ASSERT_TRUE(make_sparse_file(f->path(), file_offset{1} << 40));
   const CancelledScan r = cancel_long_scan(a.path(), b.path() + "\n", {ctrl_o, ctrl_d});
   EXPECT_TRUE(r.progress_seen);
   EXPECT_EQ(r.st.cursor_offset, 0);

@@ -169,18 +169,44 @@ TEST(SearchBackward, AcrossTheScannersBlockBoundaries) {
 // page stay.
 TEST(SearchBackward, EscAfterProgressCancels) {
   TempFile f("");
-  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
+  // A terabyte (sparse): a scan over every core still runs when its progress first shows.
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 40));
   ASSERT_TRUE(write_at(f.path(), 0x10, "absent"));  // found by F5, then made unfindable below
   // F5 finds it at 0x10; a change to its first byte removes the only match, so Ctrl+P from
   // the last page runs through the whole gigabyte.
   const CancelledScan r =
       cancel_long_scan(f.path(), "absent\n", {f5, from_char('x'), ctrl_end, right, right, ctrl_p});
   EXPECT_TRUE(r.progress_seen);
-  const file_offset last_page = (file_offset{1} << 30) - 256;
+  const file_offset last_page = (file_offset{1} << 40) - 256;
   EXPECT_EQ(r.st.cursor_offset, last_page + 2);
   EXPECT_NE(r.st.ascii_column, 0);
   EXPECT_EQ(r.st.page_start, last_page);
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
+}
+
+// A file long enough for the searches to run on worker threads over 4 MiB slices (written
+// here, so in the page cache): matches
+// across slice edges are found, the unsaved changes count in every slice (one match is
+// removed by a change, another is made of typed characters), and the nearest match wins.
+TEST(SearchOverSlices, ChangesCountInEverySlice) {
+  TempFile f("");
+  constexpr file_offset mib = file_offset{1} << 20;
+  write_whole_file(f.path(), std::string(48 * mib, '\0'));
+  ASSERT_TRUE(write_at(f.path(), 20 * mib - 3, "needle"));
+  ASSERT_TRUE(write_at(f.path(), 30 * mib + 0x10, "mark"));
+  ASSERT_TRUE(write_at(f.path(), 40 * mib, "needle"));
+  ASSERT_TRUE(write_at(f.path(), 44 * mib + 1, "needle"));
+  const Keys typed = {from_char('n'), from_char('e'), from_char('e'),
+                      from_char('d'), from_char('l'), from_char('e')};
+  const Outcome r =
+      play(f.path(), "needle\nmark\nneedle\n",
+           Keys{f5, from_char('x'), f5} + typed + Keys{ctrl_home, f5, ctrl_p, ctrl_n});
+  const file_offset made = 30 * mib + 0x10;
+  EXPECT_EQ(r.cursors, (std::vector<file_offset>{20 * mib - 3, 20 * mib - 2, made, made + 1,
+                                                 made + 2, made + 3, made + 4, made + 5, made + 6,
+                                                 0, made, 44 * mib + 1, made}));
+  EXPECT_EQ(r.messages[11], wrapped);
+  EXPECT_EQ(r.messages[12], wrapped);
 }
 
 }  // namespace

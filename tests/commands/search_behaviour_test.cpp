@@ -186,7 +186,8 @@ TEST(SearchMessages, LongNotFoundCutToFit) {
 // and the page stay.
 TEST(SearchCancel, EscAfterProgressCancels) {
   TempFile f("");
-  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
+  // A terabyte (sparse): a scan over every core still runs when its progress first shows.
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 40));
   const CancelledScan r = cancel_long_scan(f.path(), "absent\n", {right, right, f5});
   EXPECT_TRUE(r.progress_seen);
   EXPECT_EQ(r.st.cursor_offset, 1);

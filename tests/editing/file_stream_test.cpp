@@ -234,6 +234,26 @@ TEST(FileStream, BlockDeviceIsSizedAndEdited) {
   EXPECT_EQ(static_cast<std::uint8_t>(backing.contents()[0x1234]), 0xAB);
 }
 
+// Whether a range is in the page cache decides whether a long scan takes more threads.
+TEST(FileStream, TellsWhetherARangeIsInThePageCache) {
+  const std::string bytes = test::counting_bytes(1 << 20);
+  test::TempFile file(bytes);
+  int error = 0;
+  auto stream = FileStream::open(file.path(), false, &error);
+  ASSERT_TRUE(stream);
+  std::vector<std::uint8_t> sink(bytes.size());
+  ASSERT_EQ(stream->read_at(0, sink.data(), sink.size()), sink.size());
+  EXPECT_TRUE(stream->in_page_cache(0, 1 << 20));
+  // Written out and dropped from the cache: a scan would come from the disk.
+  ASSERT_EQ(::fdatasync(stream->fd()), 0);
+  ASSERT_EQ(::posix_fadvise(stream->fd(), 0, 0, POSIX_FADV_DONTNEED), 0);
+  if (stream->in_page_cache(0, 1 << 20)) GTEST_SKIP() << "the file system keeps its pages";
+  // Read in again: in the cache again.
+  ASSERT_EQ(stream->read_at(0, sink.data(), sink.size()), sink.size());
+  EXPECT_TRUE(stream->in_page_cache(0, 1 << 20));
+  EXPECT_FALSE(stream->in_page_cache(0, 0));
+}
+
 }  // namespace
 }  // namespace pemzo
 

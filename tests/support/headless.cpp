@@ -5,7 +5,10 @@
 namespace pemzo::test {
 
 void HeadlessUi::push_key(keystroke k, std::function<bool()> ready) {
-  script_.push_back({k, std::move(ready), {}, std::nullopt, std::nullopt});
+  Scripted s;
+  s.key = k;
+  s.ready = std::move(ready);
+  script_.push_back(std::move(s));
 }
 
 void HeadlessUi::push_keys(std::initializer_list<keystroke> ks) {
@@ -29,13 +32,18 @@ void HeadlessUi::type_characters(const std::string& text) {
     while (have < n && i + have < text.size() &&
            (static_cast<unsigned char>(text[i + have]) & 0xC0) == 0x80)
       ++have;
-    script_.push_back({0, {}, text.substr(i, have), std::nullopt, std::nullopt});
+    Scripted s;
+    s.text = text.substr(i, have);
+    script_.push_back(std::move(s));
     i += have;
   }
 }
 
 void HeadlessUi::push_mouse(const MouseReport& report) {
-  script_.push_back({keys::mouse_report, {}, {}, report, std::nullopt});
+  Scripted s;
+  s.key = keys::mouse_report;
+  s.mouse = report;
+  script_.push_back(std::move(s));
 }
 
 void HeadlessUi::present(Console& console) {
@@ -45,6 +53,21 @@ void HeadlessUi::present(Console& console) {
   screen = console;
 }
 
+void HeadlessUi::push_pause(std::function<void()> meanwhile) {
+  Scripted s;
+  s.pause = true;
+  s.meanwhile = std::move(meanwhile);
+  script_.push_back(std::move(s));
+}
+
+bool HeadlessUi::take_pause() {
+  if (script_.empty() || !script_.front().pause) return false;
+  const std::function<void()> meanwhile = std::move(script_.front().meanwhile);
+  script_.pop_front();
+  if (meanwhile) meanwhile();
+  return true;
+}
+
 bool HeadlessUi::key_waiting() {
   // As on a terminal, pastes met on the way to a key are dropped: they are no keys.
   while (!script_.empty() && script_.front().paste) {
@@ -52,11 +75,13 @@ bool HeadlessUi::key_waiting() {
     ++keys_taken;
   }
   if (script_.empty()) return hung_up;
-  return !script_.front().ready || script_.front().ready();
+  return !script_.front().pause && (!script_.front().ready || script_.front().ready());
 }
 
 void HeadlessUi::push_paste(const std::string& text, bool cut) {
-  script_.push_back({0, {}, {}, std::nullopt, InputEvent{InputEvent::Kind::paste, 0, text, cut}});
+  Scripted s;
+  s.paste = InputEvent{InputEvent::Kind::paste, 0, text, cut};
+  script_.push_back(std::move(s));
 }
 
 std::optional<keystroke> HeadlessUi::take_key() {
@@ -67,7 +92,15 @@ std::optional<keystroke> HeadlessUi::take_key() {
   }
 }
 
+std::optional<InputEvent> HeadlessUi::take_input_within(int timeout_ms, bool* timed_out) {
+  timeouts.push_back(timeout_ms);
+  *timed_out = take_pause();
+  return *timed_out ? std::nullopt : take_input();
+}
+
 std::optional<InputEvent> HeadlessUi::take_input() {
+  while (take_pause()) {
+  }
   if (script_.empty()) return std::nullopt;
   if (before_key) before_key(keys_taken);
   Scripted next = std::move(script_.front());

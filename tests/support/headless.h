@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/host.h"
 #include "screen/console.h"
@@ -28,11 +29,15 @@ class HeadlessUi : public UserInterface {
   void push_mouse(const MouseReport& report);
   // Queue text as the terminal's bracketed paste delivers it: one input, never keys.
   void push_paste(const std::string& text, bool cut = false);
+  // Queue a pause without a key: `meanwhile` runs (another program at work), then a wait with
+  // a timeout ends without a key; a wait without one goes on to the next key.
+  void push_pause(std::function<void()> meanwhile = {});
 
   void present(Console& console) override;
   bool key_waiting() override;
   std::optional<keystroke> take_key() override;  // drops the pastes before the next key
   std::optional<InputEvent> take_input() override;
+  std::optional<InputEvent> take_input_within(int timeout_ms, bool* timed_out) override;
   void paint_anew() override { ++full_repaints; }
   std::string key_text() override { return text_; }
   std::optional<MouseReport> take_mouse_report() override;
@@ -49,15 +54,20 @@ class HeadlessUi : public UserInterface {
   // The terminal has hung up once the script is done: key_waiting() then says a key waits, as
   // the real terminal does at the end of input, and take_key() gives none.
   bool hung_up = false;
+  std::vector<int> timeouts;  // of every take_input_within, in order
 
  private:
   struct Scripted {
-    keystroke key;
+    keystroke key = 0;
     std::function<bool()> ready;
-    std::string text;
-    std::optional<MouseReport> mouse;
-    std::optional<InputEvent> paste = {};
+    std::string text;                  // a character's bytes outside ASCII
+    std::optional<MouseReport> mouse;  // with keys::mouse_report
+    std::optional<InputEvent> paste;   // a paste instead of a key
+    bool pause = false;                // a pause instead of a key
+    std::function<void()> meanwhile;   // a pause's
   };
+  // Take the pause at the front, when there is one: runs its `meanwhile`.
+  bool take_pause();
   std::deque<Scripted> script_;
   std::string text_;                  // the bytes of the key taken last
   std::optional<MouseReport> mouse_;  // the report of the last word taken

@@ -92,5 +92,28 @@ TEST(EditingSession, TheReportGoesToARedirectedStandardOutputAlone) {
   EXPECT_EQ(read_file(path), "Abcdefgh");
 }
 
+// A file another program appends to while it is shown: with no key pressed the Size field
+// follows within about a second, then Ctrl+End and F5 reach the new bytes.
+TEST(EditingSession, AFileThatGrowsWhileShownIsFollowed) {
+  TempDir dir;
+  const std::string path = dir.write("grow.bin", std::string(300, '.'));
+  Session t(pemzo(path));
+  ASSERT_TRUE(t.wait_text("(300 bytes)"));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << std::string(1800, '-') << "needle" << std::string(194, '-');
+  }
+  ASSERT_TRUE(t.wait_text("Size:000008FB(2300 bytes)")) << t.screen();
+  t.keys("C-End");
+  ASSERT_TRUE(t.wait_text("Offset:00000800")) << t.screen();
+  t.keys("C-Home");
+  ASSERT_TRUE(t.wait_text("Offset:00000000")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "needle")) << t.screen();
+  ASSERT_TRUE(t.wait_text("Offset:00000834")) << t.screen();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_dead());
+  EXPECT_EQ(t.exit_status(), 0);
+}
+
 }  // namespace
 }  // namespace pemzo::tmux
