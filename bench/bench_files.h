@@ -60,6 +60,16 @@ inline bool make_file(const std::string& path, std::size_t mib,
 
 // Reads `fd` in blocks into `buf` up to `size` bytes or its end, and keeps one byte of each
 // block, so that nothing is left out.
+// Drop the file's pages from the page cache (after writing back what is dirty), so that the next
+// read comes from the disk.
+inline void evict(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
 inline std::size_t read_loop(int fd, std::uint8_t* buf, file_offset size) {
   std::size_t sum = 0;
   for (file_offset at = 0; at < size;) {

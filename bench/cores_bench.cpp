@@ -146,14 +146,6 @@ file_offset difference(const std::string& a_path, const std::string& b_path, uns
   return res.outcome == pemzo::ScanOutcome::found ? res.offset : -1;
 }
 
-void evict(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  fdatasync(fd);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  close(fd);
-}
-
 struct Contender {
   std::string name;
   std::function<void()> run;

@@ -45,6 +45,7 @@ class QuietHost : public pemzo::Host {
   int terminal_columns() override { return 80; }
   pemzo::UserInterface* open_screen(int, std::string*) override { return nullptr; }
   void close_screen() override {}
+  void write_terminal(std::string_view) override {}
   void wait_any_key() override {}
   bool prompts_from_terminal() override { return false; }
   std::optional<std::uint8_t> read_stdin_byte() override { return std::nullopt; }

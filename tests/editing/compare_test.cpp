@@ -7,17 +7,12 @@
 #include <algorithm>
 #include <string>
 
+#include "support/fixtures.h"
+
 namespace pemzo {
 namespace {
 
-block_reader memory(const std::string& bytes) {
-  return [&bytes](file_offset at, std::uint8_t* dest, std::size_t count) -> std::size_t {
-    if (at < 0 || static_cast<std::size_t>(at) >= bytes.size()) return 0;
-    const std::size_t n = std::min(count, bytes.size() - static_cast<std::size_t>(at));
-    std::copy_n(bytes.data() + at, n, dest);
-    return n;
-  };
-}
+using test::memory;
 
 file_offset diff(const std::string& ours, const std::string& theirs, file_offset from,
                  bool backward, std::size_t block = 64) {

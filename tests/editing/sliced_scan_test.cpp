@@ -15,20 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/fixtures.h"
+
 namespace pemzo {
 namespace {
 
 constexpr file_offset page = 4096;
 
-// An in-memory file safe to read from several threads at once.
-block_reader memory(const std::string& bytes) {
-  return [&bytes](file_offset at, std::uint8_t* dest, std::size_t count) -> std::size_t {
-    if (at < 0 || static_cast<std::size_t>(at) >= bytes.size()) return 0;
-    const std::size_t n = std::min(count, bytes.size() - static_cast<std::size_t>(at));
-    std::copy_n(bytes.data() + at, n, dest);
-    return n;
-  };
-}
+using test::memory;
 
 std::string random_bytes(std::size_t n, unsigned seed) {
   std::mt19937 gen(seed);

@@ -13,27 +13,11 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "support/fixtures.h"
 #include "support/harness.h"
 
 namespace pemzo::test {
 namespace {
-
-// Runs in a private directory holding a file named "file", so that arguments such as "-x" name
-// files relative to it.
-class InDirectory {
- public:
-  InDirectory() : file_("0123456789", "file") {
-    if (getcwd(old_, sizeof old_) == nullptr) old_[0] = '\0';
-    if (chdir(file_.dir().c_str()) != 0) ADD_FAILURE() << "chdir";
-  }
-  ~InDirectory() {
-    if (old_[0] != '\0' && chdir(old_) != 0) ADD_FAILURE() << "chdir back";
-  }
-
- private:
-  TempFile file_;
-  char old_[PATH_MAX];
-};
 
 struct CommandLineCase {
   std::vector<std::string> args;
