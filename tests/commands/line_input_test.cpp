@@ -192,5 +192,19 @@ TEST(FileNameLine, OtherPromptsStayPrintable) {
   EXPECT_EQ(t.read(), "ab");
 }
 
+// The UTF-16 search's line: characters outside ASCII come whole from the terminal and from a
+// paste (up to its first line break), Backspace takes one back whole, control keys type nothing.
+TEST(TextLine, FromTheTerminalKeepsCharactersOutsideAscii) {
+  TerminalLine t;
+  t.host.ui.type_characters("h\xC3\xA9");
+  t.host.ui.push_keys({keys::tab, keys::backspace});
+  t.host.ui.type_characters("\xE4\xB8\xAD");
+  t.host.ui.push_paste("\xC3\xA9x\nrest");
+  t.host.ui.push_key(keys::enter);
+  std::string line;
+  read_line(t.e, line, text_line);
+  EXPECT_EQ(line, "h\xE4\xB8\xAD\xC3\xA9x");
+}
+
 }  // namespace
 }  // namespace pemzo::test
