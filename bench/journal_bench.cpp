@@ -45,6 +45,7 @@ class QuietHost : public pemzo::Host {
   int terminal_columns() override { return 80; }
   pemzo::UserInterface* open_screen(int, std::string*) override { return nullptr; }
   void close_screen() override {}
+  void write_terminal(std::string_view) override {}
   void wait_any_key() override {}
   bool prompts_from_terminal() override { return false; }
   std::optional<std::uint8_t> read_stdin_byte() override { return std::nullopt; }
@@ -174,8 +175,9 @@ int main(int argc, char** argv) {
       std::uint64_t x = 88172645463325252ull;
       for (int k = 0; k < lookups; ++k) {
         x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-        sink = sink + pemzo::journal_lookup(
-                          e.journal, static_cast<file_offset>(x % (changes * layout.stride)));
+        sink = sink + pemzo::journal_lookup(e.journal,
+                                            static_cast<file_offset>(x % (changes * layout.stride)))
+                          .value_or(0);
       }
     });
     // An undo of the newest change and the change typed again (the top slot), and an undo of
