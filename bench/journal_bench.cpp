@@ -175,8 +175,9 @@ int main(int argc, char** argv) {
       std::uint64_t x = 88172645463325252ull;
       for (int k = 0; k < lookups; ++k) {
         x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-        sink = sink + pemzo::journal_lookup(
-                          e.journal, static_cast<file_offset>(x % (changes * layout.stride)));
+        sink = sink + pemzo::journal_lookup(e.journal,
+                                            static_cast<file_offset>(x % (changes * layout.stride)))
+                          .value_or(0);
       }
     });
     // An undo of the newest change and the change typed again (the top slot), and an undo of

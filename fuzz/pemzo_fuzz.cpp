@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -49,6 +50,7 @@
 #include "base/keys.h"
 #include "commands/editor.h"
 #include "flow/startup.h"
+#include "screen/key_table.h"
 #include "screen/layout.h"
 #include "support/headless.h"
 
@@ -59,49 +61,13 @@ using pemzo::file_offset;
 using pemzo::keystroke;
 using pemzo::test::HeadlessHost;
 
-// Named keys, so that most key words do something the editor knows.
-constexpr keystroke named_keys[] = {
-    pemzo::keys::esc,
-    pemzo::keys::f1,
-    pemzo::keys::f2,
-    pemzo::keys::f3,
-    pemzo::keys::f4,
-    pemzo::keys::f5,
-    pemzo::keys::f6,
+// Keys beyond the key table's: the keys that enter bytes or answer questions, keys that share a
+// code with a command, and a second place for the keys that move furthest.
+constexpr keystroke extra_keys[] = {
     pemzo::keys::f7,
     pemzo::keys::f8,
-    pemzo::keys::f9,
-    pemzo::keys::f10,
-    pemzo::keys::f11,
-    pemzo::keys::shift_f5,
-    pemzo::keys::shift_f6,
-    pemzo::keys::up,
-    pemzo::keys::down,
-    pemzo::keys::left,
-    pemzo::keys::right,
-    pemzo::keys::home,
-    pemzo::keys::end,
-    pemzo::keys::page_up,
-    pemzo::keys::page_down,
-    pemzo::keys::ctrl_home,
-    pemzo::keys::ctrl_end,
-    pemzo::keys::ctrl_page_up,
-    pemzo::keys::ctrl_page_down,
-    pemzo::keys::ctrl_g,
-    pemzo::keys::ctrl_f,
-    pemzo::keys::ctrl_n,
-    pemzo::keys::ctrl_p,
-    pemzo::keys::ctrl_u,
-    pemzo::keys::ctrl_w,
-    pemzo::keys::ctrl_o,
-    pemzo::keys::ctrl_d,
-    pemzo::keys::ctrl_b,
-    pemzo::keys::ctrl_t,
-    pemzo::keys::ctrl_c,
     'F',
     'H',
-    pemzo::keys::ctrl_e,
-    pemzo::keys::ctrl_r,
     pemzo::keys::enter,
     pemzo::keys::backspace,
     pemzo::keys::tab,
@@ -116,15 +82,38 @@ constexpr keystroke named_keys[] = {
     pemzo::keys::right,
     pemzo::keys::down,
     pemzo::keys::page_down,
-    pemzo::keys::alt_p,
-    pemzo::keys::ctrl_l,
 };
+
+// A key table row the fuzz presses as a key: the terminal's own keys never reach the editor,
+// and mouse reports are made whole below.
+constexpr bool pressed(const pemzo::KeyRow& r) {
+  return r.how != pemzo::key_dispatch::by_terminal && r.key != pemzo::keys::mouse_report;
+}
+
+constexpr std::size_t named_key_count() {
+  std::size_t n = sizeof extra_keys / sizeof extra_keys[0];
+  for (const pemzo::KeyRow& r : pemzo::key_rows) n += pressed(r);
+  return n;
+}
+
+// Named keys, so that most key words do something the editor knows: every key of the key table
+// in its order, then the extra keys (make_corpus reads both lists in this order).
+constexpr std::array<keystroke, named_key_count()> make_named_keys() {
+  std::array<keystroke, named_key_count()> t{};
+  std::size_t i = 0;
+  for (const pemzo::KeyRow& r : pemzo::key_rows)
+    if (pressed(r)) t[i++] = r.key;
+  for (keystroke k : extra_keys) t[i++] = k;
+  return t;
+}
+
+constexpr std::array<keystroke, named_key_count()> named_keys = make_named_keys();
 constexpr char hex_chars[] = "0123456789abcdefABCDEF";
 
 // Two input bytes -> one keystroke word: mostly named keys and hex digits, then printable
 // characters, then any scan code or any character code.
 keystroke key_from(std::uint8_t a, std::uint8_t b) {
-  if (a < 0x80) return named_keys[b % (sizeof named_keys / sizeof named_keys[0])];
+  if (a < 0x80) return named_keys[b % named_keys.size()];
   if (a < 0xC0) return pemzo::keys::from_char(static_cast<unsigned char>(hex_chars[b % 22]));
   if (a < 0xF0) return pemzo::keys::from_char(static_cast<unsigned char>(0x20 + b % 95));
   if (a < 0xF8) return static_cast<keystroke>(b << 8);

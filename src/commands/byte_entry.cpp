@@ -100,8 +100,7 @@ void enter_byte(Editor& e, int code) {
   if (s.ascii_column != 0) {
     record_at_cursor(e, static_cast<std::uint8_t>(key), old_byte, key, attr::typed_char);
   } else {
-    const int v = journal_lookup(e.journal, s.cursor_offset);
-    const int current = v != -1 ? v : old_byte;
+    const int current = journal_lookup(e.journal, s.cursor_offset).value_or(old_byte);
     const int merged = s.low_nibble == 1 ? (current & 0xF0) | digit : (current & 0x0F) | digit << 4;
     const int shown = digit < 10 ? '0' + digit : 'A' + digit - 10;
     record_at_cursor(e, static_cast<std::uint8_t>(merged), old_byte, shown, attr::typed_hex);

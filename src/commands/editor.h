@@ -26,9 +26,10 @@
 namespace pemzo {
 
 struct KeyReader {
-  static constexpr int nothing_pending = 0xFF01;
   static constexpr int paste_code = -2;  // read_command_input took a paste, now in `paste`
-  int pending_scan_code = nothing_pending;
+  // The scan code the next read_key returns without reading a key: the second half of a key
+  // that types no character. Empty when nothing is pending.
+  std::optional<std::uint8_t> pending_scan_code;
   bool key_is_ascii = false;
   keystroke last_word = 0;   // the whole keystroke word of the key read last
   bool input_ended = false;  // the keyboard reported the end of input

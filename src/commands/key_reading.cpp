@@ -16,9 +16,9 @@ namespace {
 // `idle`, the wait wakes every idle_check_ms to call it.
 int read_key_or_paste(Editor& e, bool take_paste, idle_check idle) {
   KeyReader& k = e.keys;
-  if (k.pending_scan_code != KeyReader::nothing_pending) {
-    int code = k.pending_scan_code;
-    k.pending_scan_code = KeyReader::nothing_pending;
+  if (k.pending_scan_code) {
+    const int code = *k.pending_scan_code;
+    k.pending_scan_code.reset();
     return code;
   }
   if (k.input_ended || e.ui == nullptr) {
@@ -64,7 +64,7 @@ int read_key_or_paste(Editor& e, bool take_paste, idle_check idle) {
   k.last_word = *word;
   const int character = *word & 0xFF;
   if (character == 0 || character >= 0x80) {
-    k.pending_scan_code = *word >> 8;
+    k.pending_scan_code = static_cast<std::uint8_t>(*word >> 8);
     return 0;
   }
   return character;

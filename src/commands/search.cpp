@@ -263,7 +263,7 @@ bool replace_one(Editor& e, const Replacement& r, file_offset at, int which) {
   int fresh = 0, again = 0;  // bytes without a live change yet, and bytes with one
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     if (r.mask[k] == 0) continue;
-    (journal_lookup(j, at + static_cast<file_offset>(k)) == -1 ? fresh : again) += 1;
+    (journal_lookup(j, at + static_cast<file_offset>(k)) ? again : fresh) += 1;
   }
   // journal_record refuses every byte once the journal is full, those it knows included.
   const int room = j.capacity - j.change_count;
@@ -274,7 +274,7 @@ bool replace_one(Editor& e, const Replacement& r, file_offset at, int which) {
   for (const bool known : {true, false}) {
     for (std::size_t k = 0; k < bytes.size(); ++k) {
       const file_offset offset = at + static_cast<file_offset>(k);
-      if (r.mask[k] == 0 || (journal_lookup(j, offset) != -1) != known) continue;
+      if (r.mask[k] == 0 || journal_lookup(j, offset).has_value() != known) continue;
       const std::optional<std::uint8_t> old_byte = e.doc.file_byte_at(offset);
       if (!old_byte) continue;  // the file was cut behind the editor: no byte to change
       journal_record(j, offset, bytes[k], *old_byte);

@@ -59,9 +59,10 @@ bool journal_full(const ChangeJournal& j) {
   return j.change_count >= j.capacity;
 }
 
-int journal_lookup(const ChangeJournal& j, file_offset offset) {
+std::optional<std::uint8_t> journal_lookup(const ChangeJournal& j, file_offset offset) {
   const JournalEntry* entry = journal_live_entry(j, offset);
-  return entry != nullptr ? entry->new_byte : -1;
+  if (entry == nullptr) return std::nullopt;
+  return entry->new_byte;
 }
 
 const JournalEntry* journal_live_entry(const ChangeJournal& j, file_offset offset) {

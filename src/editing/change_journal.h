@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,8 @@ struct WriteFailure {
 void journal_reset(ChangeJournal& j);
 // Whether journal_record would refuse a change now.
 bool journal_full(const ChangeJournal& j);
-// The live new_byte for `offset` (0 to 255), or -1 when it has no live change.
-int journal_lookup(const ChangeJournal& j, file_offset offset);
+// The live new_byte for `offset`, or nothing when it has no live change.
+std::optional<std::uint8_t> journal_lookup(const ChangeJournal& j, file_offset offset);
 // The live entry of `offset`, or nullptr.
 const JournalEntry* journal_live_entry(const ChangeJournal& j, file_offset offset);
 // Add or replace the live change for `offset`. Refused (nothing changes) while the journal is

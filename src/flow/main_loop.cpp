@@ -22,6 +22,7 @@
 #include "commands/selection.h"
 #include "commands/write_now.h"
 #include "editing/change_journal.h"
+#include "screen/key_table.h"
 #include "screen/layout.h"
 
 namespace pemzo {
@@ -41,8 +42,9 @@ struct KeyBinding {
   key_handler handler;
 };
 
-// The key table. A key without a row goes to byte entry.
-constexpr KeyBinding key_bindings[] = {
+// The handler of each key of the key table (screen/key_table.h), which says how the key is
+// looked up. A key without a handler goes to byte entry.
+constexpr KeyBinding key_handlers[] = {
     {keys::esc, exit_handler},  // also Ctrl+[ and Alt+]
     {keys::f1, show_help_window},
     {keys::f2, undo_change},
@@ -66,23 +68,75 @@ constexpr KeyBinding key_bindings[] = {
     {keys::ctrl_page_down, key_file_end},
     {keys::ctrl_home, key_file_start},
     {keys::ctrl_page_up, key_file_start},
+
+    {keys::ctrl_g, go_to_offset},
+    {keys::ctrl_f, search_any_case},
+    {keys::ctrl_n, search_next},
+    {keys::ctrl_p, search_previous},
+    {keys::ctrl_u, undo_newest_change},
+    {keys::ctrl_w, write_now},
+    {keys::ctrl_o, compare_with_file},
+    {keys::ctrl_d, next_difference},
+    {keys::ctrl_b, previous_difference},
+    {keys::alt_p, previous_difference},
+    {keys::ctrl_k, toggle_byte_classes},
+    {keys::f11, show_keys_window},
+    {keys::f12, data_inspector},
+    {keys::ctrl_t, toggle_mark},
+    {keys::ctrl_c, copy_bytes},
+    {keys::ctrl_e, search_utf16},
+    {keys::ctrl_r, replace_matches},
+    {keys::ctrl_l, repaint_screen},
+    {keys::mouse_report, act_on_mouse},
 };
 
-// Pemzo's own commands, on keys that have no row above (Ctrl+letter keys, F11, F12). They are
-// looked up by the key's whole keystroke word before the table by code, so that a key sharing
-// its code with one of them (Alt+E and Ctrl+R, Shift+Tab and Ctrl+O) keeps its own meaning.
-constexpr KeyBinding own_bindings[] = {
-    {keys::ctrl_g, go_to_offset},        {keys::ctrl_f, search_any_case},
-    {keys::ctrl_n, search_next},         {keys::ctrl_p, search_previous},
-    {keys::ctrl_u, undo_newest_change},  {keys::ctrl_w, write_now},
-    {keys::ctrl_o, compare_with_file},   {keys::ctrl_d, next_difference},
-    {keys::ctrl_b, previous_difference}, {keys::ctrl_k, toggle_byte_classes},
-    {keys::f11, show_keys_window},       {keys::f12, data_inspector},
-    {keys::ctrl_t, toggle_mark},         {keys::ctrl_c, copy_bytes},
-    {keys::ctrl_e, search_utf16},        {keys::ctrl_r, replace_matches},
-    {keys::mouse_report, act_on_mouse},  {keys::alt_p, previous_difference},
-    {keys::ctrl_l, repaint_screen},
-};
+constexpr key_handler handler_of(keystroke key) {
+  for (const KeyBinding& b : key_handlers)
+    if (b.key == key) return b.handler;
+  return nullptr;
+}
+
+// How many rows of the key table, and how many handlers, a key has.
+constexpr int rows_of(keystroke key) {
+  int n = 0;
+  for (const KeyRow& r : key_rows) n += r.key == key;
+  return n;
+}
+
+constexpr int handlers_of(keystroke key) {
+  int n = 0;
+  for (const KeyBinding& b : key_handlers) n += b.key == key;
+  return n;
+}
+
+// Every row the editor dispatches has one handler, the terminal's keys none, and every handler
+// has its row: a command cannot be bound without being listed, nor listed without being bound.
+constexpr bool handlers_match_rows() {
+  for (const KeyRow& r : key_rows)
+    if (rows_of(r.key) != 1 || handlers_of(r.key) != (r.how == key_dispatch::by_terminal ? 0 : 1))
+      return false;
+  for (const KeyBinding& b : key_handlers)
+    if (rows_of(b.key) != 1) return false;
+  return true;
+}
+static_assert(handlers_match_rows(), "a key of the key table without its handler, or the reverse");
+
+// Pemzo's own keys, looked up by the whole keystroke word.
+constexpr int own_key_count() {
+  int n = 0;
+  for (const KeyRow& r : key_rows) n += r.how == key_dispatch::by_word;
+  return n;
+}
+
+constexpr std::array<KeyBinding, own_key_count()> make_own_bindings() {
+  std::array<KeyBinding, own_key_count()> t{};
+  std::size_t i = 0;
+  for (const KeyRow& r : key_rows)
+    if (r.how == key_dispatch::by_word) t[i++] = KeyBinding{r.key, handler_of(r.key)};
+  return t;
+}
+
+constexpr std::array<KeyBinding, own_key_count()> own_bindings = make_own_bindings();
 
 key_handler own_command_for(keystroke word) {
   for (const KeyBinding& b : own_bindings)
@@ -90,10 +144,11 @@ key_handler own_command_for(keystroke word) {
   return nullptr;
 }
 
-// The same table by code, as the loop looks keys up.
+// The help window's keys by code, as the loop looks keys up.
 constexpr std::array<key_handler, 256> make_key_table() {
   std::array<key_handler, 256> t{};
-  for (const KeyBinding& b : key_bindings) t[code_of(b.key)] = b.handler;
+  for (const KeyRow& r : key_rows)
+    if (r.how == key_dispatch::by_code) t[code_of(r.key)] = handler_of(r.key);
   return t;
 }
 

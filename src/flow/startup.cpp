@@ -45,10 +45,11 @@ int print_or(Host& host, const std::string& text, int status) {
 
 // The usage windows do not take the terminal over: the rows the pop-up and its shadow cover
 // are printed on standard output and stay there after the program has ended.
-int show_usage(Editor& e, int kind) {
+int show_usage(Editor& e, help_kind kind) {
   PopupContext c = e.popup_context();
   const int top = kind == help_kind::usage ? 10 : 4;
-  const int status = show_help_screen(c, kind);
+  // The usage windows always end the program.
+  const int status = show_help_screen(c, kind).value_or(1);
   if (!e.popup_stdout.empty()) return print_or(e.host, e.popup_stdout, status);
   const int last_row = std::min(e.windows.last_bottom + 1, e.scr_lines);
   return print_or(e.host,

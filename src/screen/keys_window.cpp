@@ -1,29 +1,28 @@
 #include "screen/keys_window.h"
 
+#include <array>
+
+#include "screen/key_table.h"
+
 namespace pemzo {
 namespace {
 
-// One row per key: a new command adds its row here. Each line is at most 76 characters, so
-// that none wraps inside the window.
-constexpr OwnKey own_key_table[] = {
-    {"Ctrl+G", "Go to an offset: 0x1F0 or 1F0h hex, 496 decimal, +N or -N moves"},
-    {"Ctrl+N/P", "Next or previous match of the last search, wrapping at the ends"},
-    {"Ctrl+F", "Search for text in any case"},
-    {"Ctrl+E", "Search for text as UTF-16 (LE or BE, whichever comes first)"},
-    {"Ctrl+R", "Replace the matches of the last search: Y, N, A (all), Esc"},
-    {"Ctrl+W", "Write the changes into the file now and go on editing"},
-    {"Ctrl+U", "Undo the newest change"},
-    {"Ctrl+K", "Byte classes in colour, on or off"},
-    {"Ctrl+O", "Compare with a second file (an empty answer ends the comparison)"},
-    {"Ctrl+D", "Next byte that differs from the second file"},
-    {"Alt+P", "Previous byte that differs from the second file (also Ctrl+B)"},
-    {"Ctrl+T", "Mark, or clear it: selects the bytes from the mark to the cursor"},
-    {"Ctrl+C", "Copy selection or byte: hex, C array, base64, text, or to a file"},
-    {"Ctrl+Z", "Suspend Pemzo; fg in the shell brings it back"},
-    {"Ctrl+L", "Paint the whole screen anew"},
-    {"F11", "This window"},
-    {"F12", "Data inspector: the bytes at the cursor as numbers"},
-};
+constexpr int window_row_count() {
+  int n = 0;
+  for (const KeyRow& r : key_rows) n += r.shown != nullptr;
+  return n;
+}
+
+// The key table's rows that the window shows, in its order.
+constexpr std::array<OwnKey, window_row_count()> make_own_key_table() {
+  std::array<OwnKey, window_row_count()> t{};
+  std::size_t i = 0;
+  for (const KeyRow& r : key_rows)
+    if (r.shown != nullptr) t[i++] = OwnKey{r.shown, r.what};
+  return t;
+}
+
+constexpr std::array<OwnKey, window_row_count()> own_key_table = make_own_key_table();
 
 constexpr int key_column_width = 8;
 

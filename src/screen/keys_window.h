@@ -1,5 +1,6 @@
 #pragma once
-// The keys window (F11): Pemzo's own keys, those beyond the ones the help window lists.
+// The keys window (F11): Pemzo's own keys, those beyond the ones the help window lists, as
+// the key table (screen/key_table.h) gives them.
 
 #include <span>
 #include <string>

@@ -69,9 +69,6 @@ constexpr HelpScreen help_screens[] = {
     {help_window_left, help_window_top, help_window_right, help_window_bottom}};
 
 constexpr int help_text_colour = 0, help_background = 3;
-using popup_style::blank_shadow;
-using popup_style::double_frame;
-using popup_style::shadow_keeping_characters;
 
 struct FrameChars {
   std::uint8_t top_left, horizontal, top_right, vertical, bottom_left, bottom_right;
@@ -82,8 +79,8 @@ constexpr FrameChars double_frame_chars{0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC};
 // The saved rectangle reaches one column right and one row below the pop-up when there is a
 // shadow and the pop-up leaves room for it on the right. Opening and closing both use this,
 // so the restored rectangle is always the saved one.
-int shadow_extra(const Console& console, int shadow_style, int right) {
-  return shadow_style != 0 && right < console.columns() ? 1 : 0;
+int shadow_extra(const Console& console, popup_shadow shadow_style, int right) {
+  return shadow_style != popup_shadow::none && right < console.columns() ? 1 : 0;
 }
 
 // One cell written through BIOS video 09h: the byte as its glyph whatever its code, and no
@@ -124,7 +121,7 @@ void append_sgr(std::string& out, std::uint8_t attr, std::uint8_t normal) {
 
 }  // namespace
 
-const std::vector<std::string>& help_list_for(int kind) {
+const std::vector<std::string>& help_list_for(help_kind kind) {
   static const std::vector<std::string> usage_list = make_usage_list();
   static const std::vector<std::string> extended_usage_list = make_extended_usage_list();
   static const std::vector<std::string> help_list = make_help_list();
@@ -142,7 +139,8 @@ const std::vector<std::string>& help_list_for(int kind) {
 }
 
 exit_or_continue open_popup(PopupContext& c, int left, int top, int right, int bottom,
-                            int text_colour, int background, int frame_style, int shadow_style) {
+                            int text_colour, int background, popup_frame frame_style,
+                            popup_shadow shadow_style) {
   Console& con = c.console;
   WindowStack& w = c.windows;
   int row = 0, column = 0;
@@ -162,7 +160,7 @@ exit_or_continue open_popup(PopupContext& c, int left, int top, int right, int b
     w.last_bottom = bottom;
   }
   const int extra = shadow_extra(con, shadow_style, right);
-  if (w.depth >= 2) return -1;
+  if (w.depth >= 2) return std::nullopt;
 
   text_info before{};
   con.gettextinfo(&before);
@@ -172,13 +170,13 @@ exit_or_continue open_popup(PopupContext& c, int left, int top, int right, int b
   // given back.
   if (w.simulate_no_memory) {
     w.simulate_no_memory = false;
-    return -1;
+    return std::nullopt;
   }
-  if (right < left || bottom < top) return -1;
+  if (right < left || bottom < top) return std::nullopt;
   std::vector<std::uint8_t> cells(static_cast<std::size_t>(right - left + 1 + extra) *
                                       static_cast<std::size_t>(bottom - top + 1 + extra) * 2,
                                   0);
-  if (!con.gettext(left, top, right + extra, bottom + extra, cells.data())) return -1;
+  if (!con.gettext(left, top, right + extra, bottom + extra, cells.data())) return std::nullopt;
 
   w.saved_state = before;
   w.saved_cells = std::move(cells);
@@ -191,7 +189,7 @@ exit_or_continue open_popup(PopupContext& c, int left, int top, int right, int b
   w.shadow_style = shadow_style;
   draw_popup_frame(c);
   ++w.depth;
-  return -1;
+  return std::nullopt;
 }
 
 void draw_popup_frame(PopupContext& c) {
@@ -202,11 +200,11 @@ void draw_popup_frame(PopupContext& c) {
 
   con.clrscr();
 
-  if (w.shadow_style != 0 && shadow_extra(con, w.shadow_style, right) == 1) {
+  if (w.shadow_style != popup_shadow::none && shadow_extra(con, w.shadow_style, right) == 1) {
     const std::uint8_t shadow = attr::shadow;
     auto shadow_char = [&](int column, int row) {
-      return w.shadow_style == blank_shadow ? static_cast<std::uint8_t>(' ')
-                                            : saved_char(w, column, row);
+      return w.shadow_style == popup_shadow::blank ? static_cast<std::uint8_t>(' ')
+                                                   : saved_char(w, column, row);
     };
     for (int row = top + 1; row <= bottom; ++row)
       write_cell(con, right + 1, row, shadow_char(right + 1, row), shadow);
@@ -214,9 +212,9 @@ void draw_popup_frame(PopupContext& c) {
       write_cell(con, column, bottom + 1, shadow_char(column, bottom + 1), shadow);
   }
 
-  if (w.frame_style != 0) {
+  if (w.frame_style != popup_frame::none) {
     const FrameChars& f =
-        w.frame_style == popup_style::single_frame ? single_frame_chars : double_frame_chars;
+        w.frame_style == popup_frame::single_line ? single_frame_chars : double_frame_chars;
     const std::uint8_t a = p.attribute;
     write_cell(con, left, top, f.top_left, a);
     write_cell(con, left, bottom, f.bottom_left, a);
@@ -273,27 +271,27 @@ void close_all_popups(PopupContext& c) {
   con.gotoxy(1, row);
 }
 
-exit_or_continue show_help_screen(PopupContext& c, int kind) {
-  if (kind < help_kind::usage || kind > help_kind::help_window) return -1;
-  const HelpScreen& h = help_screens[kind];
+exit_or_continue show_help_screen(PopupContext& c, help_kind kind) {
+  const HelpScreen& h = help_screens[static_cast<int>(kind)];
   const int depth_before = c.windows.depth;
-  const exit_or_continue r = open_popup(c, h.left, h.top, h.right, h.bottom, help_text_colour,
-                                        help_background, double_frame, shadow_keeping_characters);
-  if (r != -1) return r;
+  const exit_or_continue r =
+      open_popup(c, h.left, h.top, h.right, h.bottom, help_text_colour, help_background,
+                 popup_frame::double_line, popup_shadow::keeping_characters);
+  if (r) return r;
   // Without its window the text is not written: it would land on the screen in force, which
   // nothing would then restore.
   if (c.windows.depth > depth_before) {
     for (const std::string& item : help_list_for(kind)) c.console.cputs(item.c_str());
   }
-  if (kind == help_kind::help_window) return -1;
+  if (kind == help_kind::help_window) return std::nullopt;
   close_all_popups(c);
   return 1;
 }
 
 bool open_text_window(PopupContext& c, int left, int top, int right, int bottom) {
   const int depth_before = c.windows.depth;
-  open_popup(c, left, top, right, bottom, help_text_colour, help_background, double_frame,
-             shadow_keeping_characters);
+  open_popup(c, left, top, right, bottom, help_text_colour, help_background,
+             popup_frame::double_line, popup_shadow::keeping_characters);
   return c.windows.depth > depth_before;
 }
 

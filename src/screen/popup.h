@@ -2,6 +2,7 @@
 // Framed pop-up windows with a drop shadow, and the three help screens drawn in them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,24 +10,23 @@
 
 namespace pemzo {
 
-// The frames and shadows a pop-up can have.
-namespace popup_style {
-inline constexpr int no_frame = 0, single_frame = 1, double_frame = 2;
-inline constexpr int no_shadow = 0, shadow_keeping_characters = 1, blank_shadow = 2;
-}  // namespace popup_style
+// The frames a pop-up can have; any value other than these two is drawn as a double line.
+enum class popup_frame : int { none = 0, single_line = 1, double_line = 2 };
+// The shadows; any value other than these two keeps the characters under it.
+enum class popup_shadow : int { none = 0, keeping_characters = 1, blank = 2 };
 
 // The three help screens.
-namespace help_kind {
-inline constexpr int usage = 0;           // no file named: a short usage, then status 1
-inline constexpr int extended_usage = 1;  // the help switch: the full usage, then status 1
-inline constexpr int help_window = 2;     // F1 in the editor: stays open until a key
-}  // namespace help_kind
+enum class help_kind {
+  usage,           // no file named: a short usage, then status 1
+  extended_usage,  // the help switch: the full usage, then status 1
+  help_window,     // F1 in the editor: stays open until a key
+};
 
 struct WindowStack {
   int depth = 1;  // 1: only the full screen; 2: one pop-up open
   text_info saved_state{};
-  int frame_style = 0;   // 0 none, 1 single line, other double line
-  int shadow_style = 0;  // 0 none, 2 blank cells, other keeps the characters under it
+  popup_frame frame_style = popup_frame::none;
+  popup_shadow shadow_style = popup_shadow::none;
   std::vector<std::uint8_t> saved_cells;  // empty = none
   bool has_saved_cells() const { return !saved_cells.empty(); }
   text_info current_window{};
@@ -49,13 +49,14 @@ struct PopupContext {
 extern const char* const pemzo_version;     // "2.45"
 extern const char* const pemzo_build_date;  // "Apr  1 1997"
 extern const char* const pemzo_credit;      // the one-line credit of the usage windows
-const std::vector<std::string>& help_list_for(int kind);
+const std::vector<std::string>& help_list_for(help_kind kind);
 
-// Result of an operation that may end the program: -1 to go on, else the exit status.
-using exit_or_continue = int;
+// Result of an operation that may end the program: the exit status, or nothing to go on.
+using exit_or_continue = std::optional<int>;
 
 exit_or_continue open_popup(PopupContext& c, int left, int top, int right, int bottom,
-                            int text_colour, int background, int frame_style, int shadow_style);
+                            int text_colour, int background, popup_frame frame_style,
+                            popup_shadow shadow_style);
 void draw_popup_frame(PopupContext& c);
 void close_popup(PopupContext& c);
 void close_all_popups(PopupContext& c);
@@ -66,9 +67,9 @@ inline constexpr int help_window_left = 1, help_window_top = 3, help_window_righ
 // console's window is then its inside, with the cursor at its top-left. False when it did not
 // open (nothing is drawn then).
 bool open_text_window(PopupContext& c, int left, int top, int right, int bottom);
-// Kinds 0 and 1 return 1 (the program then ends with status 1); kind 2 returns -1 with the
-// help window open. A scr_lines of 0 returns 1 after the two abort lines.
-exit_or_continue show_help_screen(PopupContext& c, int kind);
+// The usage windows return 1 (the program then ends with status 1); the help window returns
+// nothing, open. A scr_lines of 0 returns 1 after the two abort lines.
+exit_or_continue show_help_screen(PopupContext& c, help_kind kind);
 
 // The usage window's rows (top row to the shadow row) as terminal lines: UTF-8 glyphs, with
 // SGR colours when `colour` is set. What the program prints for kinds 0 and 1.

@@ -30,7 +30,7 @@ TEST_P(ReadCommandKey, CodeAndAsciiFlag) {
   host.ui.push_key(keys::from_char('z'));
   EXPECT_EQ(read_command_key(e), c.code) << c.name;
   EXPECT_EQ(e.keys.key_is_ascii, c.is_ascii) << c.name;
-  EXPECT_EQ(e.keys.pending_scan_code, KeyReader::nothing_pending) << c.name;
+  EXPECT_EQ(e.keys.pending_scan_code, std::nullopt) << c.name;
   // Nothing of the key is left over: the next code comes from the next key press.
   EXPECT_EQ(read_command_key(e), 'z') << c.name;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -17,6 +18,12 @@
 
 namespace pemzo {
 namespace {
+
+// journal_lookup as a number: the live new_byte, or -1 when the offset has no live change.
+int live_byte(const ChangeJournal& j, file_offset offset) {
+  const std::optional<std::uint8_t> v = journal_lookup(j, offset);
+  return v ? *v : -1;
+}
 
 struct Op {
   enum Kind { record, undo } kind;
@@ -59,7 +66,7 @@ std::vector<Live> live_entries(const ChangeJournal& j) {
     EXPECT_EQ(e.active == 1, k < j.change_count) << "slot " << k;
     if (e.active != 1) continue;
     EXPECT_EQ(++seen[e.offset], 1) << "offset " << e.offset << " live twice";
-    EXPECT_EQ(journal_lookup(j, e.offset), e.new_byte) << "offset " << e.offset;
+    EXPECT_EQ(live_byte(j, e.offset), e.new_byte) << "offset " << e.offset;
     live.push_back({e.offset, e.old_byte, e.new_byte});
   }
   return live;
@@ -126,7 +133,7 @@ TEST(Journal, CasesLeaveTheExpectedLiveEntries) {
     apply(j, c.ops);
     EXPECT_EQ(j.change_count, static_cast<int>(c.live.size()));
     EXPECT_EQ(live_entries(j), c.live);
-    for (const auto& [offset, value] : c.lookups) EXPECT_EQ(journal_lookup(j, offset), value);
+    for (const auto& [offset, value] : c.lookups) EXPECT_EQ(live_byte(j, offset), value);
     EXPECT_EQ(j.changes_pending, !c.ops.empty());
   }
 }
@@ -172,7 +179,7 @@ TEST(Journal, UndoBelowTheTopKeepsEveryLiveEntry) {
   journal_undo(j, 4);  // slot 0 of three
   EXPECT_EQ(j.change_count, 2);
   EXPECT_EQ(live_entries(j), (std::vector<Live>{{5, 5, 0xA5}, {6, 6, 0xA6}}));
-  EXPECT_EQ(journal_lookup(j, 4), -1);
+  EXPECT_EQ(live_byte(j, 4), -1);
   std::uint8_t page[4] = {3, 4, 5, 6};
   lay_changes_over(j, page, 4, 3);
   EXPECT_EQ(std::vector<std::uint8_t>(page, page + 4),
@@ -184,7 +191,7 @@ TEST(Journal, UndoBelowTheTopKeepsEveryLiveEntry) {
 
   journal_record(j, 4, 0xB4, 4);  // the undone offset again
   EXPECT_EQ(j.change_count, 4);
-  EXPECT_EQ(journal_lookup(j, 4), 0xB4);
+  EXPECT_EQ(live_byte(j, 4), 0xB4);
   EXPECT_EQ(live_entries(j).size(), 4u);
   std::uint8_t again[7] = {3, 4, 5, 6, 7, 8, 9};
   lay_changes_over(j, again, 7, 3);
@@ -345,7 +352,7 @@ TEST(JournalRoom, MatchesTheFixedTableSlotForSlot) {
             << "step " << step << " slot " << k;
       }
       for (file_offset o = -2; o < 50; ++o) {
-        ASSERT_EQ(journal_lookup(j, o), table.lookup(o)) << "step " << step << " offset " << o;
+        ASSERT_EQ(live_byte(j, o), table.lookup(o)) << "step " << step << " offset " << o;
         if (o < 0) continue;  // no byte: the never-used slots' -2 is no offset to restore
         std::uint8_t place = 0xEE;
         journal_restore(j, &place, o);
@@ -371,8 +378,8 @@ TEST(JournalRoom, TakesExactlyItsCapacityAndGrowsWithTheChanges) {
     journal_record(j, 7, 0x77, 7);  // a new offset
     journal_record(j, 5, 0x56, 5);  // a further change to a live one
     EXPECT_EQ(j.change_count, capacity);
-    EXPECT_EQ(journal_lookup(j, 7), -1);
-    EXPECT_EQ(journal_lookup(j, 5), 0x55);
+    EXPECT_EQ(live_byte(j, 7), -1);
+    EXPECT_EQ(live_byte(j, 5), 0x55);
   }
 }
 
@@ -387,18 +394,18 @@ TEST(JournalRoom, AFullMillionIsFoundByOffset) {
     journal_record(j, 3 * static_cast<file_offset>(k), static_cast<std::uint8_t>(k), 0);
   ASSERT_EQ(j.change_count, n);
   journal_record(j, 1, 1, 0);
-  EXPECT_EQ(journal_lookup(j, 1), -1);
+  EXPECT_EQ(live_byte(j, 1), -1);
 
   journal_undo(j, 3);                                    // slot 1
   journal_undo(j, 3 * static_cast<file_offset>(n - 1));  // the top slot
   EXPECT_EQ(j.change_count, n - 2);
   EXPECT_EQ(j.entries[1].offset, 6);
   for (const int k : {0, 2, 3, 4096, n / 2, n - 2})
-    EXPECT_EQ(journal_lookup(j, 3 * static_cast<file_offset>(k)), k & 0xFF) << k;
-  EXPECT_EQ(journal_lookup(j, 3), -1);
+    EXPECT_EQ(live_byte(j, 3 * static_cast<file_offset>(k)), k & 0xFF) << k;
+  EXPECT_EQ(live_byte(j, 3), -1);
   journal_record(j, 1, 0x11, 0);  // room again: the new offset goes to the first free slot
   EXPECT_EQ(j.entries[static_cast<std::size_t>(n - 2)].offset, 1);
-  EXPECT_EQ(journal_lookup(j, 1), 0x11);
+  EXPECT_EQ(live_byte(j, 1), 0x11);
 
   std::vector<std::uint8_t> bytes(12, 0xEE);
   lay_changes_over(j, bytes.data(), bytes.size(), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ std::vector<std::string> extended_lines() {
 }
 
 struct HelpCase {
-  int kind;
+  help_kind kind;
   int left, top, right, bottom;
   std::vector<std::string> lines;  // "" = the first line with the credit text
   exit_or_continue result;
@@ -151,14 +152,15 @@ TEST_P(HelpScreens, FrameTextAndShadowOverTheScreen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, HelpScreens,
-                         ::testing::Values(HelpCase{0, 1, 10, 73, 17, usage_lines, 1},
-                                           HelpCase{1, 1, 4, 79, 20, extended_lines(), 1},
-                                           HelpCase{2, 1, 3, 79, 19, help_lines, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HelpScreens,
+    ::testing::Values(HelpCase{help_kind::usage, 1, 10, 73, 17, usage_lines, 1},
+                      HelpCase{help_kind::extended_usage, 1, 4, 79, 20, extended_lines(), 1},
+                      HelpCase{help_kind::help_window, 1, 3, 79, 19, help_lines, std::nullopt}));
 
 TEST(HelpWindowOpen, StaysOpenWithTheCursorAfterItsText) {
   PopupRun r(patterned());
-  ASSERT_EQ(show_help_screen(r.ctx, 2), -1);
+  ASSERT_EQ(show_help_screen(r.ctx, help_kind::help_window), std::nullopt);
   EXPECT_EQ(r.windows.depth, 2);
   EXPECT_EQ(window_of(r.console), (std::vector<int>{2, 4, 78, 18}));
   EXPECT_EQ(r.console.attribute(), 0x30);
@@ -178,7 +180,7 @@ TEST_P(HelpWindowClosed, GivesBackCellsWindowAttributeAndCursor) {
   GetParam().set(r.console);
   const Console before = r.console;
   const text_info info = info_of(before);
-  ASSERT_EQ(show_help_screen(r.ctx, 2), -1);
+  ASSERT_EQ(show_help_screen(r.ctx, help_kind::help_window), std::nullopt);
   close_popup(r.ctx);
 
   expect_same_screen(r.console, before);
@@ -218,21 +220,24 @@ INSTANTIATE_TEST_SUITE_P(States, HelpWindowClosed,
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCursorCase {
-  int kind;
+  help_kind kind;
   int row_at_open;  // 0-based
   int end_row;      // 1-based screen row of the cursor afterwards, column 1
 };
 
 TEST(UsageWindows, CursorAfterwardsBelowTheShadowOrOneRowAboveWhereItStood) {
   const EndCursorCase cases[] = {
-      {0, 0, 19}, {0, 17, 19}, {0, 18, 18}, {0, 23, 23},
-      {1, 0, 22}, {1, 20, 22}, {1, 21, 21}, {1, 23, 23},
+      {help_kind::usage, 0, 19},           {help_kind::usage, 17, 19},
+      {help_kind::usage, 18, 18},          {help_kind::usage, 23, 23},
+      {help_kind::extended_usage, 0, 22},  {help_kind::extended_usage, 20, 22},
+      {help_kind::extended_usage, 21, 21}, {help_kind::extended_usage, 23, 23},
   };
   for (const EndCursorCase& t : cases) {
     PopupRun r(patterned());
     r.console.bios_set_cursor(t.row_at_open, 40);
     ASSERT_EQ(show_help_screen(r.ctx, t.kind), 1);
-    EXPECT_EQ(r.console.cursor_row() + 1, t.end_row) << t.kind << " " << t.row_at_open;
+    EXPECT_EQ(r.console.cursor_row() + 1, t.end_row)
+        << static_cast<int>(t.kind) << " " << t.row_at_open;
     EXPECT_EQ(r.console.cursor_column(), 0);
     EXPECT_EQ(window_of(r.console), (std::vector<int>{1, 1, 80, 24}));
     EXPECT_EQ(r.console.attribute(), 0x30);
@@ -244,7 +249,7 @@ TEST(UsageWindows, CursorAfterwardsBelowTheShadowOrOneRowAboveWhereItStood) {
 TEST(UsageWindows, BottomIsClampedAboveTheLastRowOfAShortScreen) {
   PopupRun r(patterned(15), 15);
   const Console before = r.console;
-  ASSERT_EQ(show_help_screen(r.ctx, 1), 1);
+  ASSERT_EQ(show_help_screen(r.ctx, help_kind::extended_usage), 1);
   const Console& c = r.console;
   EXPECT_EQ(r.windows.last_bottom, 14);
   EXPECT_EQ(c.cell(1, 14).ch, 0xC8);
@@ -262,7 +267,9 @@ TEST(UsageWindows, BottomIsClampedAboveTheLastRowOfAShortScreen) {
 
 struct StyleCase {
   const char* name;
-  int left, top, right, bottom, frame_style, shadow_style;
+  int left, top, right, bottom;
+  popup_frame frame_style;
+  popup_shadow shadow_style;
   const char* corners;  // top-left, top-right, bottom-left, bottom-right, horizontal, vertical
   bool shadow_drawn;
   bool shadow_keeps;
@@ -276,7 +283,7 @@ TEST_P(PopupStyles, DrawThenGiveBack) {
   const Console before = r.console;
   EXPECT_EQ(
       open_popup(r.ctx, t.left, t.top, t.right, t.bottom, 14, 4, t.frame_style, t.shadow_style),
-      -1);
+      std::nullopt);
   const Console& c = r.console;
   const std::uint8_t a = 0x4E;  // text colour 14 on background 4
   if (t.corners != nullptr) {
@@ -315,23 +322,28 @@ TEST_P(PopupStyles, DrawThenGiveBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, PopupStyles,
-    ::testing::Values(StyleCase{"SingleFrameBlankShadow", 10, 5, 20, 9, 1, 2,
-                                "\xDA\xBF\xC0\xD9\xC4\xB3", true, false},
-                      StyleCase{"DoubleFrameForAnyOtherStyle", 10, 5, 20, 9, 7, 3,
+    ::testing::Values(StyleCase{"SingleFrameBlankShadow", 10, 5, 20, 9, popup_frame::single_line,
+                                popup_shadow::blank, "\xDA\xBF\xC0\xD9\xC4\xB3", true, false},
+                      StyleCase{"DoubleFrameForAnyOtherStyle", 10, 5, 20, 9,
+                                static_cast<popup_frame>(7), static_cast<popup_shadow>(3),
                                 "\xC9\xBB\xC8\xBC\xCD\xBA", true, true},
-                      StyleCase{"NoFrameNoShadow", 10, 5, 20, 9, 0, 0, nullptr, false, false},
+                      StyleCase{"NoFrameNoShadow", 10, 5, 20, 9, popup_frame::none,
+                                popup_shadow::none, nullptr, false, false},
                       // At the right edge there is no room for the shadow column: none is drawn,
                       // and closing gives back exactly the cells that were saved.
-                      StyleCase{"ShadowWithoutRoomOnTheRight", 60, 5, 80, 9, 2, 1,
+                      StyleCase{"ShadowWithoutRoomOnTheRight", 60, 5, 80, 9,
+                                popup_frame::double_line, popup_shadow::keeping_characters,
                                 "\xC9\xBB\xC8\xBC\xCD\xBA", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PopupDepth, ASecondOpenDrawsNothingAndOneCloseGivesBackTheFirstScreen) {
   PopupRun r(patterned());
   const Console before = r.console;
-  ASSERT_EQ(show_help_screen(r.ctx, 2), -1);
+  ASSERT_EQ(show_help_screen(r.ctx, help_kind::help_window), std::nullopt);
   const Console open = r.console;
-  EXPECT_EQ(open_popup(r.ctx, 10, 5, 30, 10, 0, 3, 2, 1), -1);
+  EXPECT_EQ(open_popup(r.ctx, 10, 5, 30, 10, 0, 3, popup_frame::double_line,
+                       popup_shadow::keeping_characters),
+            std::nullopt);
   expect_same_screen(r.console, open);
   EXPECT_EQ(window_of(r.console), window_of(open));
   EXPECT_EQ(r.windows.depth, 2);
@@ -342,12 +354,13 @@ TEST(PopupDepth, ASecondOpenDrawsNothingAndOneCloseGivesBackTheFirstScreen) {
 }
 
 TEST(PopupNoMemory, NothingIsDrawnAndTheScreenStaysAsItWas) {
-  for (int kind : {0, 2}) {
+  for (help_kind kind : {help_kind::usage, help_kind::help_window}) {
     PopupRun r(patterned());
     r.console.bios_set_cursor(7, 12);
     const Console before = r.console;
     r.windows.simulate_no_memory = true;
-    EXPECT_EQ(show_help_screen(r.ctx, kind), kind == 2 ? -1 : 1);
+    EXPECT_EQ(show_help_screen(r.ctx, kind),
+              kind == help_kind::help_window ? std::nullopt : exit_or_continue(1));
     EXPECT_EQ(r.windows.depth, 1);
     expect_same_screen(r.console, before);
     EXPECT_EQ(window_of(r.console), (std::vector<int>{1, 1, 80, 25}));
@@ -358,13 +371,13 @@ TEST(PopupNoMemory, NothingIsDrawnAndTheScreenStaysAsItWas) {
 
     // The failure was the one allocation's: the next open gets its memory.
     EXPECT_FALSE(r.windows.simulate_no_memory);
-    show_help_screen(r.ctx, 2);
+    show_help_screen(r.ctx, help_kind::help_window);
     EXPECT_EQ(r.windows.depth, 2);
   }
 }
 
 TEST(PopupUninitialisedScreen, TwoAbortLinesAndStatusOne) {
-  for (int kind : {0, 1, 2}) {
+  for (help_kind kind : {help_kind::usage, help_kind::extended_usage, help_kind::help_window}) {
     PopupRun r(patterned(), 0);
     const Console before = r.console;
     EXPECT_EQ(show_help_screen(r.ctx, kind), 1);
@@ -393,7 +406,7 @@ std::string times(const std::string& s, int n) {
 
 TEST(UsageRows, PlainTextKeepsThePopUpAndItsShadowWhole) {
   PopupRun r(Console(25, 80));
-  ASSERT_EQ(show_help_screen(r.ctx, 0), 1);
+  ASSERT_EQ(show_help_screen(r.ctx, help_kind::usage), 1);
   const std::string text = render_rows_for_stdout(r.console, 10, 18, false);
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   const std::vector<std::string> lines = lines_of(text);
