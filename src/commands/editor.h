@@ -88,8 +88,7 @@ struct Editor {
 
   Host& host;
   UserInterface* ui = nullptr;  // the open screen, from Host::open_screen
-  Console console{25, 80};
-  int scr_lines = 25;
+  Console console{25, 80};      // its rows are the screen height the pop-ups are kept within
   text_info saved_screen{};
 
   EditorState st;
@@ -120,7 +119,9 @@ struct Editor {
   // may be tried); a name refused is told as the system's EACCES.
   std::function<bool(const std::string&)> may_export_to;
 
-  PopupContext popup_context() { return PopupContext{console, windows, scr_lines, &popup_stdout}; }
+  PopupContext popup_context() {
+    return PopupContext{console, windows, console.rows(), &popup_stdout};
+  }
   std::string popup_stdout;  // what the pop-up layer asked to print on standard output
 };
 

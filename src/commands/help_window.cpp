@@ -26,7 +26,7 @@ void show_keys_window(Editor& e) {
   // on the screen).
   const int bottom =
       std::min(std::max(help_window_bottom, help_window_top + 1 + static_cast<int>(text.size())),
-               e.scr_lines - 1);
+               e.console.rows() - 1);
   if (open_text_window(c, help_window_left, help_window_top, help_window_right, bottom)) {
     for (const std::string& item : text) e.console.cputs(item.c_str());
   }

@@ -51,7 +51,7 @@ int show_usage(Editor& e, help_kind kind) {
   // The usage windows always end the program.
   const int status = show_help_screen(c, kind).value_or(1);
   if (!e.popup_stdout.empty()) return print_or(e.host, e.popup_stdout, status);
-  const int last_row = std::min(e.windows.last_bottom + 1, e.scr_lines);
+  const int last_row = std::min(e.windows.last_bottom + 1, e.console.rows());
   return print_or(e.host,
                   render_rows_for_stdout(e.console, top, last_row, e.host.stdout_is_terminal()),
                   status);
@@ -141,8 +141,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
 
   // The screen height is the terminal's, read once; without a terminal a PC's 25 rows.
   const int rows = host.terminal_rows();
-  e.scr_lines = rows > 0 ? rows : 25;
-  e.console = Console(e.scr_lines, 80);
+  e.console = Console(rows > 0 ? rows : 25, 80);
   e.console.gettextinfo(&e.saved_screen);
   e.console.directvideo = true;
 
@@ -220,7 +219,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
 
   host.capture_mouse(options.mouse);
   std::string why;
-  e.ui = host.open_screen(e.scr_lines, &why);
+  e.ui = host.open_screen(e.console.rows(), &why);
   if (e.ui == nullptr) {
     host.write_stderr("Pemzo: " + why + "\n");
     return stopped_or(host, exit_no_terminal);

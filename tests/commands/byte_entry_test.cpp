@@ -118,13 +118,13 @@ TEST(EntryScreen, EchoAndReport) {
   EXPECT_EQ(row_attrs(at_hex, 5, 9, 13), "HH...");
   EXPECT_EQ(row_text(at_hex, 5, 59, 60), "BA");
   EXPECT_EQ(row_attrs(at_hex, 5, 59, 60), "c.");
-  EXPECT_EQ(row_text(at_hex, 2, 65, 74), "Changes:01");
+  EXPECT_EQ(row_text(at_hex, 2, 65, 74), changes_label + "01");
   EXPECT_EQ(at_hex.cursor_column() + 1, 12);  // the next byte's high digit
   EXPECT_EQ(row_text(at_char, 5, 60, 60), "z");
   EXPECT_EQ(row_attrs(at_char, 5, 60, 60), "c");
   EXPECT_EQ(row_text(at_char, 5, 12, 14), "7A ");
   EXPECT_EQ(row_attrs(at_char, 5, 12, 14), "HH.");
-  EXPECT_EQ(row_text(at_char, 2, 65, 74), "Changes:02");
+  EXPECT_EQ(row_text(at_char, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(at_char.cursor_column() + 1, 61);
   EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
                             ":\n Offset:00000000 changed from 31H to 42H.\n"
@@ -180,7 +180,7 @@ TEST(EntryScreen, FullJournal) {
     EXPECT_EQ(row_text(last, 6, c.other_column,
                        c.other_column + static_cast<int>(c.other_shows.size()) - 1),
               c.other_shows);
-    EXPECT_EQ(row_text(last, 2, 65, 74), "Changes:19");
+    EXPECT_EQ(row_text(last, 2, 65, 74), changes_label + "19");
     EXPECT_EQ(s.host.ui.beeps, 1);
     EXPECT_EQ(s.editor.st.cursor_offset, c.cursor);
     EXPECT_EQ(s.editor.st.low_nibble, c.low_nibble);
@@ -212,11 +212,11 @@ TEST(EntryScreen, Undo) {
   play(s, f, chars("42") + Keys{f4, from_char('x'), f2, f4, left, f2, esc, Y});
   EXPECT_EQ(row_text(in_chars, 2, 1, 26), "F2 disabled in ASCII mode!");
   EXPECT_EQ(row_attrs(in_chars, 2, 1, 26), std::string(26, 'p'));
-  EXPECT_EQ(row_text(in_chars, 2, 65, 74), "Changes:02");
+  EXPECT_EQ(row_text(in_chars, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(row_text(undone, 5, 9, 14), "42 41 ");
   EXPECT_EQ(row_attrs(undone, 5, 9, 14), "HH....");
   EXPECT_EQ(row_text(undone, 5, 59, 60), "BA");
-  EXPECT_EQ(row_text(undone, 2, 65, 74), "Changes:01");
+  EXPECT_EQ(row_text(undone, 2, 65, 74), changes_label + "01");
   EXPECT_EQ(undone.cursor_column() + 1, 12);
   EXPECT_EQ(s.editor.st.low_nibble, 0);
   EXPECT_EQ(f.contents(), "BABCDEFGHIJKLMNOP");

@@ -137,7 +137,7 @@ TEST(GoToOffsetScreen, PromptThenTheByteOnItsPage) {
   EXPECT_EQ(row_attrs(prompt, 2, 1, 13), std::string(13, 'p'));
   EXPECT_EQ(row_text(after, 1, 60, 74), "Offset:000001F3");
   EXPECT_EQ(row_text(after, 2, 1, 42), std::string(42, ' '));
-  EXPECT_EQ(row_text(after, 2, 55, 63), "Page:0001");
+  EXPECT_EQ(row_text(after, 2, 55, 63), page_label + "0001");
   EXPECT_EQ(row_text(after, 20, 1, 8), "000001F0");
   // The hardware cursor on the high digit of byte 3 of the row.
   EXPECT_EQ(after.cursor_column() + 1, 9 + 3 * 3);

@@ -135,7 +135,7 @@ TEST(PasteScreen, TheNewValuesShowInBothAreas) {
   EXPECT_EQ(row_text(after, 5, 9, 55), "30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66");
   EXPECT_EQ(row_text(after, 6, 9, 14), "67 68 ");
   EXPECT_EQ(row_text(after, 5, 59, 74), "0123456789abcdef");
-  EXPECT_EQ(row_text(after, 2, 65, 74), "Changes:18");
+  EXPECT_EQ(row_text(after, 2, 65, 74), changes_label + "18");
 }
 
 TEST(PasteAtPrompts, TheFirstLineOnlyAndTheLineStillEndsWithEnter) {

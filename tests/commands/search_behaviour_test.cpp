@@ -255,8 +255,8 @@ TEST_P(GoToPage, CursorOnTheFirstByteInTheHexArea) {
   EXPECT_EQ(r.st.low_nibble, 0);
   EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
   char page[16];
-  std::snprintf(page, sizeof page, "Page:%04X ", static_cast<unsigned>(c.cursor / 256));
-  EXPECT_EQ(r.page_field, page);
+  std::snprintf(page, sizeof page, "%04X ", static_cast<unsigned>(c.cursor / 256));
+  EXPECT_EQ(r.page_field, page_label + page);
   EXPECT_EQ(r.message, "") << "the prompt is cleared";
 }
 
@@ -289,11 +289,11 @@ TEST(GoToPageHighlights, ChangedBytesOfTheNewPage) {
   const Console& back = seen.at_key[5];
   const Console& again = seen.at_key[6];
   for (const Console* c : {&back, &again}) {
-    EXPECT_EQ(row_text(*c, 2, 55, 63), "Page:0001");
+    EXPECT_EQ(row_text(*c, 2, 55, 63), page_label + "0001");
     EXPECT_EQ(row_text(*c, 5, 1, 14), "0000010041 2E ");
     EXPECT_EQ(row_attrs(*c, 5, 9, 14), "HH....");
   }
-  EXPECT_EQ(row_text(seen.at_key[4], 2, 55, 63), "Page:0000");
+  EXPECT_EQ(row_text(seen.at_key[4], 2, 55, 63), page_label + "0000");
   EXPECT_EQ(row_attrs(seen.at_key[4], 5, 9, 14), "......");
 }
 

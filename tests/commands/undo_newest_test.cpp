@@ -102,7 +102,7 @@ TEST(UndoNewest, InTheCharacterAreaThenANewChangeIsSaved) {
   EXPECT_EQ(undo_cursor, 2);
   EXPECT_EQ(undo_area, 58 + 2);
   EXPECT_EQ(row_text(after_undo, 5, 59, 61), "xyC");
-  EXPECT_EQ(row_text(after_undo, 2, 65, 74), "Changes:02");
+  EXPECT_EQ(row_text(after_undo, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(f.contents(), "xyCDqFGH");
   EXPECT_EQ(s.host.out, "\n3 changes written to " + f.path() +
                             ":\n Offset:00000000 changed from 41H to 78H.\n"

@@ -62,7 +62,7 @@ TEST(WriteNow, NineteenMoreChangesAfterItThenTheExitSave) {
   const Console& written = seen[ctrl_w_at + 2];
   EXPECT_EQ(message_line(seen[ctrl_w_at + 1]), "Write the changes now (Y/N)?");
   EXPECT_EQ(message_line(written), "19 changes written");
-  EXPECT_EQ(row_text(written, 2, 65, 74), "Changes:00");
+  EXPECT_EQ(row_text(written, 2, 65, 74), changes_label + "00");
   EXPECT_EQ(row_attrs(written, 5, 9, 55).find('H'), std::string::npos) << "no highlight left";
 
   std::string expected = bytes;

@@ -121,8 +121,8 @@ TEST_F(FiveGiB, RowsHeaderAndFieldsOfTheLastPage) {
 
   // The Offset field shows every digit; the Page field moves left clear of Changes.
   EXPECT_EQ(row_text(c, 1, 60, 75), "Offset:13FFFFF00");
-  EXPECT_EQ(row_text(c, 2, 52, 64), "Page:13FFFFF ");
-  EXPECT_EQ(row_text(c, 2, 65, 74), "Changes:00");
+  EXPECT_EQ(row_text(c, 2, 52, 64), page_label + "13FFFFF ");
+  EXPECT_EQ(row_text(c, 2, 65, 74), changes_label + "00");
   EXPECT_EQ(row_attrs(c, 2, 65, 74), std::string(10, 'y'));
 }
 
@@ -180,7 +180,7 @@ TEST_F(FiveGiB, EchoHighlightsAndSave) {
   EXPECT_EQ(row_attrs(redrawn, 5, 10, 24), "......HH.HH....");
   EXPECT_EQ(row_text(redrawn, 5, 60, 64), "\xFA\xFA\xFAZ\xFA");
   EXPECT_EQ(row_attrs(redrawn, 5, 60, 64), ".....");
-  EXPECT_EQ(row_text(redrawn, 2, 65, 74), "Changes:02");
+  EXPECT_EQ(row_text(redrawn, 2, 65, 74), changes_label + "02");
 
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.out, "\n2 changes written to " + own.path() +
@@ -244,8 +244,8 @@ TEST(OffsetWidth, JustBelow4GiBHasTheExactNarrowLayout) {
   EXPECT_EQ(row_text(c, 20, 1, 74),
             "FFFFFFF0" + hex00(15) + "     " + std::string(15, '\xFA') + '\0');
   EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:FFFFFF00");
-  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:FFFFFF ");
-  EXPECT_EQ(row_text(c, 2, 65, 74), "Changes:00");
+  EXPECT_EQ(row_text(c, 2, 53, 64), page_label + "FFFFFF ");
+  EXPECT_EQ(row_text(c, 2, 65, 74), changes_label + "00");
   EXPECT_EQ(c.cursor_row(), 4);
   EXPECT_EQ(c.cursor_column(), 9);  // the low digit of byte 0: column 10, 1-based
 }
@@ -291,7 +291,8 @@ TEST_F(Largest, StatusRowsHeaderAndDataRowsOfTheLastPage) {
   EXPECT_EQ(row_text(c, 1),
             "....bin Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes) Offset:7FFFFFFFFFFFFF00");
   EXPECT_EQ(row_attrs(c, 1), runs_of({{'n', 7}, {'.', 1}, {'r', 48}, {'.', 1}, {'g', 23}}));
-  EXPECT_EQ(row_text(c, 2), std::string(44, ' ') + "Page:7FFFFFFFFFFFFF Changes:00      ");
+  EXPECT_EQ(row_text(c, 2),
+            std::string(44, ' ') + page_label + "7FFFFFFFFFFFFF " + changes_label + "00      ");
   EXPECT_EQ(trimmed_row(c, 3).substr(0, 6), "Pemzo ");
 
   // The hex area from column 17, the characters right after its last blank, to column 80.

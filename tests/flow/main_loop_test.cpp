@@ -30,7 +30,7 @@ TEST(FirstScreen, FieldsAfterTheFirstPass) {
   EXPECT_EQ(row_attrs(c, 1, 31, 55), std::string(25, 'r'));
   EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:00000000");
   EXPECT_EQ(row_attrs(c, 1, 60, 74), std::string(15, 'g'));
-  EXPECT_EQ(row_text(c, 2, 55, 74), "Page:0000 Changes:00");
+  EXPECT_EQ(row_text(c, 2, 55, 74), page_label + "0000 " + changes_label + "00");
   EXPECT_EQ(trimmed_row(c, 3), "Pemzo 2.45 Apr  1 1997");
   EXPECT_EQ(row_text(c, 5, 1, 8), "00000000");
   EXPECT_EQ(row_text(c, 20, 1, 8), "000000F0");

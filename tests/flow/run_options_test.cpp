@@ -117,7 +117,7 @@ TEST(RunOptions, ViewOnlyOnAWritableFile) {
   EXPECT_EQ(s.host.any_key_waits, 1);
   EXPECT_FALSE(s.editor.file.writable());
   EXPECT_EQ(row_text(at_esc, 5, 9, 10), "41");
-  EXPECT_EQ(row_text(at_esc, 2, 65, 74), "Changes:01");
+  EXPECT_EQ(row_text(at_esc, 2, 65, 74), changes_label + "01");
   EXPECT_EQ(message_line(at_esc), "View-only: nothing is written");
   EXPECT_EQ(s.host.ui.keys_taken, 5) << "no question at the exit";
   EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
@@ -171,8 +171,10 @@ TEST(RunOptions, TheChangesFieldGrowsAndShrinksWithTheCount) {
   s.keys({esc, from_char('N')});
   EXPECT_EQ(s.run({"--changes=100", f.path()}), 0);
   const std::size_t at_undo = screens.at_key.size() - 3, after_undo = at_undo + 1;
-  EXPECT_EQ(row_text(screens.at_key[at_undo], 2, 55, 80), "Page:0000 Changes:100     ");
-  EXPECT_EQ(row_text(screens.at_key[after_undo], 2, 55, 80), "Page:0000 Changes:99      ");
+  EXPECT_EQ(row_text(screens.at_key[at_undo], 2, 55, 80),
+            page_label + "0000 " + changes_label + "100     ");
+  EXPECT_EQ(row_text(screens.at_key[after_undo], 2, 55, 80),
+            page_label + "0000 " + changes_label + "99      ");
   EXPECT_EQ(s.host.ui.beeps, 16);
   EXPECT_EQ(row_text(screens.at_key[at_undo], 11, 59, 74), "xxxx............");
   EXPECT_EQ(row_text(screens.at_key[at_undo], 12, 59, 74), "................");

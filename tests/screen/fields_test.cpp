@@ -73,7 +73,8 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
 
   const std::vector<std::string> rows = {
       "DATA.BIN                      Size:000003FF(1024 bytes)    Offset:00000013",
-      "                                                      Page:0000 Changes:01",
+      "                                                      " + page_label + "0000 " +
+          changes_label + "01",
       "Pemzo 2.45 Apr  1 1997",
       "        00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF",
       "000000004D 5A 90 00 03 00 00 00 04 00 00 00 FF FF 00 00   MZ··············",
@@ -155,8 +156,8 @@ TEST_F(Fields, StatusRowsHoldTogetherForEveryFileSize) {
     std::snprintf(text, sizeof text, "Offset:%0*" PRIX64, e.view.columns.offset_digits,
                   static_cast<std::uint64_t>(cursor));
     const std::string offset = text;
-    std::snprintf(text, sizeof text, "Page:%04" PRIX64, static_cast<std::uint64_t>(page));
-    const std::string page_text = text;
+    std::snprintf(text, sizeof text, "%04" PRIX64, static_cast<std::uint64_t>(page));
+    const std::string page_text = page_label + text;
 
     const std::string row1 = row_text(c, 1);
     const std::size_t at_size = row1.find(size), at_offset = row1.find(offset);
@@ -184,12 +185,12 @@ TEST_F(Fields, StatusRowsHoldTogetherForEveryFileSize) {
     const std::size_t at_page = row2.find(page_text);
     ASSERT_NE(at_page, std::string::npos) << row2;
     // Five digits stand at column 55 and meet Changes; more move left, one blank before it.
-    const bool five_digits = page_text.size() == 10;
-    if (page_text.size() <= 10) {
+    const bool five_digits = page_text.size() == page_label.size() + 5;
+    if (page_text.size() <= page_label.size() + 5) {
       EXPECT_EQ(at_page, 54u) << row2;
     }
     EXPECT_EQ(row2.substr(at_page + page_text.size()),
-              std::string(five_digits ? "" : " ") + "Changes:19      ")
+              std::string(five_digits ? "" : " ") + changes_label + "19      ")
         << row2;
     EXPECT_EQ(trimmed_row(c, 3), "");
   }
@@ -284,10 +285,13 @@ TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   file_of(5LL << 30);
   ChangesField::draw(e.console, e.journal.change_count);
   const std::vector<std::pair<file_offset, std::string>> steps = {
-      {0x3, "       Page:0003 Changes:00"},      {0x12345, "       Page:12345Changes:00"},
-      {0x1, "       Page:0001 Changes:00"},      {0x13FFFFF, "    Page:13FFFFF Changes:00"},
-      {0x10000, "       Page:10000Changes:00"},  {0x2, "       Page:0002 Changes:00"},
-      {0x100000, "     Page:100000 Changes:00"},
+      {0x3, "       " + page_label + "0003 " + changes_label + "00"},
+      {0x12345, "       " + page_label + "12345" + changes_label + "00"},
+      {0x1, "       " + page_label + "0001 " + changes_label + "00"},
+      {0x13FFFFF, "    " + page_label + "13FFFFF " + changes_label + "00"},
+      {0x10000, "       " + page_label + "10000" + changes_label + "00"},
+      {0x2, "       " + page_label + "0002 " + changes_label + "00"},
+      {0x100000, "     " + page_label + "100000 " + changes_label + "00"},
   };
   for (const auto& [page, text] : steps) {
     SCOPED_TRACE(text);

@@ -68,7 +68,7 @@ TEST_F(PageView, PagesOfDifferentLengths) {
     file_of(k.length);
     scribble_rows(5, 20, 74);
     draw(0);
-    EXPECT_EQ(row_text(c, 2, 55, 63), "Page:0000");
+    EXPECT_EQ(row_text(c, 2, 55, 63), page_label + "0000");
     int row = 5;
     for (; row < 5 + k.full_rows; ++row) {
       const file_offset first = (row - 5) * 16;
@@ -127,7 +127,7 @@ TEST_F(PageView, RowOffsetsOfPage3) {
   draw(0x300);
   EXPECT_EQ(e.st.page_start, 0x300);
   EXPECT_EQ(e.st.page_number, 3);
-  EXPECT_EQ(row_text(c, 2, 55, 63), "Page:0003");
+  EXPECT_EQ(row_text(c, 2, 55, 63), page_label + "0003");
   for (int r = 0; r < 16; ++r) {
     char want[12];
     std::snprintf(want, sizeof want, "%08X", 0x300 + 16 * r);
@@ -186,7 +186,7 @@ TEST_F(PageView, HighlightRedrawRules) {
 TEST_F(PageView, FieldsAndFramesAreRewrittenOnlyWhenDue) {
   file_of(1024);
   draw(0);
-  EXPECT_EQ(row_text(c, 2, 55, 74), "Page:0000 Changes:00");
+  EXPECT_EQ(row_text(c, 2, 55, 74), page_label + "0000 " + changes_label + "00");
   EXPECT_FALSE(e.fields.header.pending);
   EXPECT_TRUE(e.fields.footer.drawn);
   scribble_rows(2, 4, 80);
@@ -199,7 +199,8 @@ TEST_F(PageView, FieldsAndFramesAreRewrittenOnlyWhenDue) {
 
   journal_record(e.journal, 0x105, 1, 0);
   draw(0x100);
-  EXPECT_EQ(row_text(c, 2, 55, 74), "Page:0001#Changes:01");  // not blanked first
+  EXPECT_EQ(row_text(c, 2, 55, 74),
+            page_label + "0001#" + changes_label + "01");  // not blanked first
   EXPECT_EQ(e.fields.changes.last_drawn_with_page, 1);
   EXPECT_EQ(row_text(c, 4, 9, 13), "#####");
 }
@@ -212,7 +213,7 @@ TEST_F(PageView, WideLayoutForFilesOf4GiBAndMore) {
   journal_record(e.journal, start + 0x23, 0xCD, 0x23);
   e.fields.changes.last_drawn_with_page = 1;  // the Changes field as the main loop left it
   e.console.gotoxy(65, 2);
-  e.console.cputs("Changes:01");
+  e.console.cputs((changes_label + "01").c_str());
   scribble_rows(5, 20, 75);
   draw(start);
 
@@ -229,7 +230,7 @@ TEST_F(PageView, WideLayoutForFilesOf4GiBAndMore) {
   EXPECT_EQ(row_attrs(c, 7, 18, 21), ".HH.");
   EXPECT_EQ(row_text(c, 7, 60, 64), " !\"\xFA$");
   // Page 0x1000000 moves left so that one blank stays before the Changes field.
-  EXPECT_EQ(row_text(c, 2, 52, 74), "Page:1000000 Changes:01");
+  EXPECT_EQ(row_text(c, 2, 52, 74), page_label + "1000000 " + changes_label + "01");
   EXPECT_EQ(row_attrs(c, 2, 52, 63), std::string(12, 'n'));
 
   // A short last page of 17 bytes: the 0x00 cell at 75, blank rows to column 75.
@@ -312,7 +313,7 @@ TEST_F(PageView, NarrowLayoutJustBelow4GiB) {
   EXPECT_EQ(row_text(c, 5, 9, 56), hex_row(0, 16));
   EXPECT_EQ(row_text(c, 5, 75, 75), std::string(1, '\0'));
   EXPECT_EQ(row_attrs(c, 7, 17, 20), ".HH.");
-  EXPECT_EQ(row_text(c, 2, 53, 64), "Page:FFFFFF ");
+  EXPECT_EQ(row_text(c, 2, 53, 64), page_label + "FFFFFF ");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "commands/editor.h"
 #include "screen/console.h"
 #include "support/headless.h"
+#include "support/screen_texts.h"
 
 namespace pemzo::test {
 

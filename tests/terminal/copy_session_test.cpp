@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/screen_texts.h"
 #include "terminal/temp_dir.h"
 #include "terminal/tmux_session.h"
 
@@ -18,7 +19,7 @@ TEST(CopyInTmux, HexToTheClipboardAndASelectionToAFile) {
   dir.write("in.bin", bytes);
   Session t("cd " + quote(dir.path()) + " && " + PEMZO_BINARY + " in.bin");
   t.tmux("set -g set-clipboard on");
-  ASSERT_TRUE(t.wait_text("Changes:00"));
+  ASSERT_TRUE(t.wait_text(changes_label + "00"));
 
   // Ctrl+T on 0x10, three Rights in the character area.
   t.keys("Down C-t F4 Right Right Right");

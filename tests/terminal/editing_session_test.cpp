@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/screen_texts.h"
 #include "terminal/temp_dir.h"
 #include "terminal/tmux_session.h"
 
@@ -23,14 +24,14 @@ TEST(EditingSession, HexAndCharacterEditsAndAnUndoAreSavedExactly) {
   for (int i = 0; i < 64; ++i) bytes[i] = static_cast<char>('a' + i % 26);
   const std::string path = dir.write("edit.bin", bytes);
   Session t(pemzo(path));
-  ASSERT_TRUE(t.wait_text("Changes:00"));
+  ASSERT_TRUE(t.wait_text(changes_label + "00"));
   t.keys("4 2");            // offset 0 becomes 42 in the hex area
   t.keys("Down F4 Right");  // offset 0x12 in the character area
   t.keys("X");
   t.keys("Down F4 7 7");  // offset 0x23 changed, then undone
-  ASSERT_TRUE(t.wait_text("Changes:03"));
+  ASSERT_TRUE(t.wait_text(changes_label + "03"));
   t.keys("Left Left F2");
-  ASSERT_TRUE(t.wait_text("Changes:02"));
+  ASSERT_TRUE(t.wait_text(changes_label + "02"));
   ASSERT_TRUE(t.answer_save_question("Y")) << t.screen();
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);
@@ -50,13 +51,13 @@ TEST(EditingSession, SearchesAndGoToPage) {
   bytes.replace(0x2F0, 3, "\xCA\xFE\x01");
   const std::string path = dir.write("search.bin", bytes);
   Session t(pemzo(path));
-  ASSERT_TRUE(t.wait_text("Changes:00"));
+  ASSERT_TRUE(t.wait_text(changes_label + "00"));
 
   ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "needle")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000050")) << t.screen();
   t.keys("S-F5");
   ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
-  EXPECT_TRUE(t.wait_text("Page:0001"));
+  EXPECT_TRUE(t.wait_text(page_label + "0001"));
 
   ASSERT_TRUE(t.answer_prompt("F6", "Search for HEX:", "cafe01")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
@@ -82,7 +83,7 @@ TEST(EditingSession, TheReportGoesToARedirectedStandardOutputAlone) {
   const std::string path = dir.write("data.bin", "abcdefgh");
   const std::string out = dir.file("report.txt");
   Session t(pemzo(path) + " > " + quote(out));
-  ASSERT_TRUE(t.wait_text("Changes:00"));
+  ASSERT_TRUE(t.wait_text(changes_label + "00"));
   t.keys("4 1");
   ASSERT_TRUE(t.answer_save_question("y")) << t.screen();
   ASSERT_TRUE(t.wait_dead());

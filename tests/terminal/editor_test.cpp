@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_texts.h"
 #include "temp_dir.h"
 #include "tmux_session.h"
 
@@ -113,7 +114,7 @@ TEST_F(EditorInTmux, SigtermWithChangesPendingLeavesTheFileAlone) {
   Session s(run());
   ASSERT_TRUE(s.wait_text("Offset:00000000"));
   s.keys("4 1");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   kill(s.pid(), SIGTERM);
   ASSERT_TRUE(s.wait_dead());
   EXPECT_EQ(s.exit_status(), 143);
@@ -150,7 +151,7 @@ TEST_F(EditorInTmux, EveryCommonTerminalTypeAndLocale) {
     // A changed byte stands out: its cell has a style of its own, set before it and reset
     // after it.
     s.keys("4 1");
-    ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+    ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
     const std::string colours = s.screen(true);
     const std::size_t row = colours.find("00000000");
     ASSERT_NE(row, std::string::npos);

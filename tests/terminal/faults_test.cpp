@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/screen_texts.h"
 #include "temp_dir.h"
 #include "tmux_session.h"
 
@@ -42,7 +43,7 @@ struct StopCase {
   const char* name;
   int signal;
   const char* keys;     // after the change, before the signal
-  const char* showing;  // what stands on the screen when the signal is sent
+  std::string showing;  // what stands on the screen when the signal is sent
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -58,7 +59,7 @@ TEST_P(StopSignal, GivesTheTerminalBackAndLeavesTheFileAlone) {
   Session s(command(file_));
   ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
   s.keys("4 1 Right F4 z");  // two changes: one in hex, one in the character area
-  ASSERT_TRUE(s.wait_text("Changes:02")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "02")) << s.screen();
   if (*c.keys != '\0') s.keys(c.keys);
   ASSERT_TRUE(s.wait_text(c.showing)) << s.screen();
   ASSERT_TRUE(s.alternate_screen());
@@ -70,14 +71,14 @@ TEST_P(StopSignal, GivesTheTerminalBackAndLeavesTheFileAlone) {
   const std::string after = s.screen();
   EXPECT_NE(after.find("BEFORE-MARK"), std::string::npos) << after;
   EXPECT_NE(after.find("data.bin was not changed."), std::string::npos) << after;
-  EXPECT_EQ(after.find("Changes:"), std::string::npos) << "the editor's screen is gone";
+  EXPECT_EQ(after.find(changes_label), std::string::npos) << "the editor's screen is gone";
   EXPECT_EQ(read_file(file_), bytes_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, StopSignal,
-    ::testing::Values(StopCase{"TermWhileEditing", SIGTERM, "", "Changes:02"},
-                      StopCase{"HupWhileEditing", SIGHUP, "", "Changes:02"},
+    ::testing::Values(StopCase{"TermWhileEditing", SIGTERM, "", changes_label + "02"},
+                      StopCase{"HupWhileEditing", SIGHUP, "", changes_label + "02"},
                       StopCase{"TermAtTheSaveQuestion", SIGTERM, "Escape", "Save the changes"},
                       StopCase{"HupAtTheSaveQuestion", SIGHUP, "Escape", "Save the changes"},
                       StopCase{"HupAtTheSearchPrompt", SIGHUP, "F5 a b", "Search for:ab"}),
@@ -122,12 +123,12 @@ TEST_F(Faults, ResizeTo60x20AndBack) {
   Session s(command(file_));
   ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
   s.keys("NPage Down 4 1");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   const std::string before = s.screen(true);
 
   s.tmux("resize-window -t t -x 60 -y 20");
   ASSERT_TRUE(s.wait_text("needs a terminal of at least 80x")) << s.screen();
-  EXPECT_EQ(s.screen().find("Changes:01"), std::string::npos) << s.screen();
+  EXPECT_EQ(s.screen().find(changes_label + "01"), std::string::npos) << s.screen();
 
   s.tmux("resize-window -t t -x 80 -y 25");
   ASSERT_TRUE(s.wait_screen([&](const std::string& now) { return now == before; }, true))
@@ -163,9 +164,9 @@ TEST_F(Faults, BlockDeviceOnALoopDevice) {
   Session s(command(device));
   ASSERT_TRUE(s.wait_text("Size:0000FFFF(65536 bytes)")) << s.screen();
   s.keys("C-End");
-  ASSERT_TRUE(s.wait_text("Page:00FF")) << s.screen();
+  ASSERT_TRUE(s.wait_text(page_label + "00FF")) << s.screen();
   s.keys("F4 Q");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);

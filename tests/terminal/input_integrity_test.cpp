@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/screen_texts.h"
 #include "terminal/temp_dir.h"
 #include "terminal/tmux_session.h"
 
@@ -31,9 +32,9 @@ TEST(SlowLink, HeldDownAfterOneChangeMovesAndTypesNothing) {
   std::string bytes(0x20000, '\x11');
   const std::string path = dir.write("data.bin", bytes);
   Session s("python3 " + quote(slow_link()) + " 50000 " + quote(pemzo) + " " + quote(path));
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   s.keys("4");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   s.keys("-N 300 Down");
   ASSERT_TRUE(s.wait_text("Offset:00011DF0")) << s.screen();
   // Let whatever is still on its way arrive.
@@ -41,7 +42,7 @@ TEST(SlowLink, HeldDownAfterOneChangeMovesAndTypesNothing) {
                              std::chrono::milliseconds(1500)))
       << s.screen();
   const std::string after = s.screen();
-  EXPECT_TRUE(has(after, "Changes:01")) << after;
+  EXPECT_TRUE(has(after, changes_label + "01")) << after;
   EXPECT_FALSE(has(after, "Save the changes")) << after;
   EXPECT_FALSE(s.dead());
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
@@ -73,20 +74,20 @@ TEST(BracketedPaste, HexAtTheCursorALineIntoAPromptAndTooManyForTheJournal) {
   const std::string path = dir.write("data.bin", bytes);
   Session s(pemzo + " " + quote(path));
   const Pasted p(s);
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
 
   // 40 bytes with 19 free: nothing, and why.
   std::string forty;
   for (int i = 0; i < 40; ++i) forty += "00 ";
   p.paste(forty);
   ASSERT_TRUE(s.wait_text("Paste needs 40 changes, 19 free (Ctrl+W)")) << s.screen();
-  EXPECT_TRUE(has(s.screen(), "Changes:00")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), changes_label + "00")) << s.screen();
 
   // DE AD BE EF at 0x0E: bytes 0E to 11, and the cursor stays in the hex area.
   s.keys("-N 28 Right");
   ASSERT_TRUE(s.wait_text("Offset:0000000E")) << s.screen();
   p.paste("DE AD BE EF");
-  ASSERT_TRUE(s.wait_text("Changes:04")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "04")) << s.screen();
   ASSERT_TRUE(s.wait_text("Offset:00000012")) << s.screen();
   EXPECT_TRUE(has(s.screen(), "2E 2E DE AD")) << s.screen();
   EXPECT_TRUE(has(s.screen(), "BE EF 2E")) << s.screen();
@@ -94,7 +95,7 @@ TEST(BracketedPaste, HexAtTheCursorALineIntoAPromptAndTooManyForTheJournal) {
 
   // Unmarked, a paste is typed keys as before: 7 and 1 into byte 0x12.
   p.paste_unmarked("71");
-  ASSERT_TRUE(s.wait_text("Changes:05")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "05")) << s.screen();
 
   // Of abc, a line break and defg into F5: the prompt takes abc, the file nothing.
   s.keys("F5");
@@ -104,7 +105,7 @@ TEST(BracketedPaste, HexAtTheCursorALineIntoAPromptAndTooManyForTheJournal) {
   EXPECT_FALSE(has(s.screen(), "defg")) << s.screen();
   s.keys("Enter");
   ASSERT_TRUE(s.wait_text("abc: not found")) << s.screen();
-  EXPECT_TRUE(has(s.screen(), "Changes:05")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), changes_label + "05")) << s.screen();
 
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
@@ -122,7 +123,7 @@ TEST(BracketedPaste, OffOnceTheTerminalIsGivenBack) {
     TempDir dir;
     const std::string path = dir.write("data.bin", std::string(0x40, '.'));
     Session s(pemzo + " " + quote(path) + "; exec cat -v");
-    ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+    ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
     if (by_signal)
       shell("kill -TERM " + std::to_string(s.pid()));
     else
@@ -139,9 +140,9 @@ TEST(FamilyBytes, XtermMenuKeyAtTheSaveQuestionNeitherSavesNorQuits) {
   const std::string bytes(0x40, '.');
   const std::string path = dir.write("data.bin", bytes);
   Session s(pemzo + " " + quote(path), "xterm-256color");
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   s.keys("4");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   s.keys("Escape");
   ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
   s.hex("1b 5b 32 39 7e");  // Esc [ 2 9 ~
@@ -158,7 +159,7 @@ TEST(FamilyBytes, RxvtKeypadMovesAndAltUpDoesNotQuit) {
   const std::string bytes(0x100, '.');
   const std::string path = dir.write("data.bin", bytes);
   Session s(pemzo + " " + quote(path), "rxvt-unicode-256color");
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   s.hex("1b 4f 72 1b 4f 72");  // the keypad's Down twice, NumLock off
   ASSERT_TRUE(s.wait_text("Offset:00000020")) << s.screen();
   s.hex("1b 4f 78");  // its Up
@@ -167,7 +168,7 @@ TEST(FamilyBytes, RxvtKeypadMovesAndAltUpDoesNotQuit) {
   s.hex("1b 4f 72");
   ASSERT_TRUE(s.wait_text("Offset:00000020")) << s.screen();
   EXPECT_FALSE(s.dead());
-  EXPECT_TRUE(has(s.screen(), "Changes:00")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), changes_label + "00")) << s.screen();
   s.keys("Escape");
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
@@ -179,7 +180,7 @@ TEST(Repaint, CtrlLPaintsOverOtherOutput) {
   TempDir dir;
   const std::string path = dir.write("data.bin", std::string(0x40, '.'));
   Session s(pemzo + " " + quote(path));
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   const std::string clean = s.screen();
   shell("printf '\\033[5;1HSCRIBBLED OVER' > " +
         quote(s.format("#{pane_tty}").substr(0, s.format("#{pane_tty}").size() - 1)));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/screen_texts.h"
 #include "terminal/temp_dir.h"
 #include "terminal/tmux_session.h"
 
@@ -43,7 +44,7 @@ TEST(MouseInTmux, ClickAndWheelMoveTheCursorAndTheReportsGoOffWithTheScreen) {
   ASSERT_TRUE(s.wait_text("shell$")) << s.screen();
   s.type(pemzo("--mouse " + quote(path)));
   s.keys("Enter");
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   EXPECT_TRUE(reports_on(s));
 
   s.hex(sgr("0;13;7M") + " " + sgr("0;13;7m"));  // the low digit of byte 0x21
@@ -51,7 +52,7 @@ TEST(MouseInTmux, ClickAndWheelMoveTheCursorAndTheReportsGoOffWithTheScreen) {
   s.hex(sgr("65;40;10M"));  // the wheel, one step down
   ASSERT_TRUE(s.wait_text("Offset:00000051")) << s.screen();
   s.keys("7");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   EXPECT_NE(s.screen().find("000000502E 27"), std::string::npos) << s.screen();
   s.hex(sgr("0;62;9M"));  // the character of byte 0x43
   ASSERT_TRUE(s.wait_text("Offset:00000043")) << s.screen();
@@ -64,7 +65,7 @@ TEST(MouseInTmux, ClickAndWheelMoveTheCursorAndTheReportsGoOffWithTheScreen) {
   ASSERT_TRUE(s.wait([&] { return s.alternate_screen(); })) << s.screen();
   ASSERT_TRUE(s.wait([&] { return reports_on(s); }));
   s.keys("Z");
-  ASSERT_TRUE(s.wait_text("Changes:02")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "02")) << s.screen();
 
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_text("2 changes written to")) << s.screen();
@@ -78,7 +79,7 @@ TEST(MouseInTmux, AStopSignalTurnsTheReportsOff) {
   TempDir dir;
   const std::string path = dir.write("mouse.bin", std::string(0x100, '.'));
   Session s(pemzo("--mouse " + quote(path)));
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   ASSERT_TRUE(reports_on(s));
   kill(s.pid(), SIGTERM);
   ASSERT_TRUE(s.wait_dead());
@@ -91,10 +92,10 @@ TEST(MouseInTmux, OffByDefaultAndAReportTypesNothing) {
   TempDir dir;
   const std::string path = dir.write("mouse.bin", std::string(0x100, '.'));
   Session s(pemzo(quote(path)));
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   EXPECT_TRUE(reports_off(s));
   s.hex(sgr("0;13;7M") + " " + sgr("65;40;10M") + " 41");  // two reports, then A
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   EXPECT_NE(s.screen().find("Offset:00000000"), std::string::npos) << s.screen();
   EXPECT_NE(s.screen().find("00000000AE"), std::string::npos) << s.screen();
   ASSERT_TRUE(s.answer_save_question("n")) << s.screen();

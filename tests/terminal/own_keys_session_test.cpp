@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/screen_texts.h"
 #include "terminal/temp_dir.h"
 #include "terminal/tmux_session.h"
 
@@ -22,11 +23,11 @@ TEST(OwnKeysInTmux, GoToOffsetAndTheSearchesInBothDirections) {
   bytes.replace(0x2F0, 6, "NEEDLE");
   const std::string path = dir.write("find.bin", bytes);
   Session t(pemzo(quote(path)));
-  ASSERT_TRUE(t.wait_text("Changes:00"));
+  ASSERT_TRUE(t.wait_text(changes_label + "00"));
 
   ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "0x123")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000123")) << t.screen();
-  EXPECT_TRUE(t.wait_text("Page:0001"));
+  EXPECT_TRUE(t.wait_text(page_label + "0001"));
   ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "-0x23")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
 
@@ -60,13 +61,13 @@ TEST(OwnKeysInTmux, WildcardsUtf16AndReplace) {
   bytes.replace(0x90, 3, "ABC");
   const std::string path = dir.write("forms.bin", bytes);
   Session t(pemzo(quote(path)));
-  ASSERT_TRUE(t.wait_text("Changes:00"));
+  ASSERT_TRUE(t.wait_text(changes_label + "00"));
 
   ASSERT_TRUE(t.answer_prompt("F6", "Search for HEX:", "de ?? be ef")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000010")) << t.screen();
   t.keys("C-n");
   ASSERT_TRUE(t.wait_text("Offset:00000140")) << t.screen();
-  EXPECT_TRUE(t.wait_text("Page:0001"));
+  EXPECT_TRUE(t.wait_text(page_label + "0001"));
 
   ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "0")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000000")) << t.screen();
@@ -83,7 +84,7 @@ TEST(OwnKeysInTmux, WildcardsUtf16AndReplace) {
   ASSERT_TRUE(t.wait_text("Replace (Y/N/A)?")) << t.screen();
   t.keys("A");
   ASSERT_TRUE(t.wait_text("2 replaced")) << t.screen();
-  EXPECT_TRUE(t.wait_text("Changes:06"));
+  EXPECT_TRUE(t.wait_text(changes_label + "06"));
   ASSERT_TRUE(t.answer_save_question("Y")) << t.screen();
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);
@@ -98,22 +99,22 @@ TEST(OwnKeysInTmux, UndoTheNewestAndWriteNow) {
   std::string bytes(64, 'a');
   const std::string path = dir.write("write.bin", bytes);
   Session t(pemzo(quote(path)));
-  ASSERT_TRUE(t.wait_text("Changes:00"));
+  ASSERT_TRUE(t.wait_text(changes_label + "00"));
 
   t.keys("4 2");
-  ASSERT_TRUE(t.wait_text("Changes:01"));
+  ASSERT_TRUE(t.wait_text(changes_label + "01"));
   t.keys("C-w");
   ASSERT_TRUE(t.wait_text("Write the changes now (Y/N)?")) << t.screen();
   t.keys("Y");
   ASSERT_TRUE(t.wait_text("1 change written")) << t.screen();
-  EXPECT_TRUE(t.wait_text("Changes:00"));
+  EXPECT_TRUE(t.wait_text(changes_label + "00"));
   // On the disk while the editor still runs.
   ASSERT_TRUE(Session::wait([&] { return read_file(path)[0] == 0x42; }));
 
   t.keys("Down 7 7");
-  ASSERT_TRUE(t.wait_text("Changes:01"));
+  ASSERT_TRUE(t.wait_text(changes_label + "01"));
   t.keys("C-u");
-  ASSERT_TRUE(t.wait_text("Changes:00")) << t.screen();
+  ASSERT_TRUE(t.wait_text(changes_label + "00")) << t.screen();
   ASSERT_TRUE(t.wait_text("Offset:00000011")) << t.screen();
   t.keys("C-u");
   ASSERT_TRUE(t.wait_text("No changes to undo")) << t.screen();
@@ -170,7 +171,7 @@ TEST(OwnKeysInTmux, CompareWithAFileNamedInUtf8) {
       wanted);
   dir.write("donnes.bin", decoy);
   Session t("cd " + quote(dir.path()) + " && LC_ALL=C.UTF-8 " + pemzo("ours.bin"));
-  ASSERT_TRUE(t.wait_text("Changes:00"));
+  ASSERT_TRUE(t.wait_text(changes_label + "00"));
   t.keys("C-o");
   ASSERT_TRUE(t.wait_text("Compare with file:")) << t.screen();
   t.type(

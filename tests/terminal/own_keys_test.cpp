@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_texts.h"
 #include "temp_dir.h"
 #include "tmux_session.h"
 
@@ -73,7 +74,7 @@ TEST(OwnKeysInTmux, KeysWindowByteClassesAndInspector) {
   const std::vector<std::string> lines = s.lines();
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[0].find("Offset:00000001"), 59u) << lines[0];
-  EXPECT_EQ(lines[1].find("Page:0000 Changes:00"), 54u) << lines[1];
+  EXPECT_EQ(lines[1].find(page_label + "0000 " + changes_label + "00"), 54u) << lines[1];
   EXPECT_TRUE(lines[4].starts_with("0000000001 02 00 00 80 3F FF 41")) << lines[4];
 
   // 120 columns again: the panel comes back at once, still on, at the cursor.

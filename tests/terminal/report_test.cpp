@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/screen_texts.h"
 #include "terminal/temp_dir.h"
 #include "terminal/tmux_session.h"
 
@@ -23,7 +24,7 @@ bool shows(const Session& t, const std::string& text) {
 
 // Edits the byte at offset 0 and saves.
 void edit_and_save(const Session& t) {
-  ASSERT_TRUE(t.wait_text("Changes:00")) << t.screen();
+  ASSERT_TRUE(t.wait_text(changes_label + "00")) << t.screen();
   t.keys("4 1");
   ASSERT_TRUE(t.answer_save_question("y")) << t.screen();
 }

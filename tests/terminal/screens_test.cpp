@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_texts.h"
 #include "temp_dir.h"
 #include "tmux_session.h"
 
@@ -37,12 +38,12 @@ TEST(LargeFilesInTmux, StatusAndDataRowsHoldTogetherUpTo2To63Bytes) {
     bool on_tmpfs;
     std::string size, offset, page, row5_offset;
   } cases[] = {
-      {100'000'000, false, "Size:05F5E0FF(100000000 bytes)", "Offset:05F5E000", "Page:5F5E0",
-       "05F5E000"},
+      {100'000'000, false, "Size:05F5E0FF(100000000 bytes)", "Offset:05F5E000",
+       page_label + "5F5E0", "05F5E000"},
       {1'000'000'000'000, false, "Size:E8D4A50FFF(1000000000000 bytes)", "Offset:E8D4A50F00",
-       "Page:E8D4A50F", "E8D4A50F00"},
+       page_label + "E8D4A50F", "E8D4A50F00"},
       {INT64_MAX, true, "Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes)",
-       "Offset:7FFFFFFFFFFFFF00", "Page:7FFFFFFFFFFFFF", "7FFFFFFFFFFFFF00"},
+       "Offset:7FFFFFFFFFFFFF00", page_label + "7FFFFFFFFFFFFF", "7FFFFFFFFFFFFF00"},
   };
   TempDir tmp;
   TempDir shm("/dev/shm");
@@ -69,11 +70,11 @@ TEST(LargeFilesInTmux, StatusAndDataRowsHoldTogetherUpTo2To63Bytes) {
     EXPECT_LE(lines[0].size(), 80u);
     // Five digits stay at column 55 and meet Changes; more move left, one blank before it.
     const bool five_digits = k.page.size() == 10;
-    EXPECT_EQ(lines[1].substr(lines[1].find("Page:")),
-              k.page + (five_digits ? "" : " ") + "Changes:00")
+    EXPECT_EQ(lines[1].substr(lines[1].find(page_label)),
+              k.page + (five_digits ? "" : " ") + changes_label + "00")
         << lines[1];
     if (five_digits) {
-      EXPECT_EQ(lines[1].find("Page:"), 54u) << lines[1];
+      EXPECT_EQ(lines[1].find(page_label), 54u) << lines[1];
     }
     EXPECT_TRUE(lines[2].starts_with("Pemzo ")) << lines[2];
     const std::string row5 = k.row5_offset + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";

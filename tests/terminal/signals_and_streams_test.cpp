@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_texts.h"
 #include "temp_dir.h"
 #include "tmux_session.h"
 
@@ -56,9 +57,9 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndWritesNothing) {
   Session s(in_dir("stty -a > before.txt; LC_ALL=C.UTF-8 " + quote(pemzo) +
                    " data.bin; echo $? > status.txt; stty -a > after.txt; echo DONE-MARK; "
                    "exec sleep 600"));
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   s.keys("4 1");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   ASSERT_TRUE(s.alternate_screen());
   ASSERT_EQ(s.format("#{keypad_flag}"), "1\n") << "the editor turns keypad mode on";
 
@@ -119,9 +120,9 @@ TEST_F(Streams, StandardInputClosedThenF5) {
 // the first free descriptor.
 TEST_F(Streams, StandardOutputAndErrorClosedLeaveTheFileAlone) {
   Session s(in_dir(quote(pemzo) + " data.bin >&- 2>&-"));
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   s.keys("4 1");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 5);  // the report reached nobody

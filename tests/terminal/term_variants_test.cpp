@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_texts.h"
 #include "temp_dir.h"
 #include "tmux_session.h"
 
@@ -189,9 +190,10 @@ void expect_within_colour_depth(const Grid& g, Colours colours, const char* when
 
 // The first screen of the fixture, written with the UTF-8 glyphs; ASCII stand-ins replace them
 // in the C locale.
-const char* const first_screen_top[] = {
+const std::string first_screen_top[] = {
     "data.bin                      Size:0000012B(300 bytes)     Offset:00000000",
-    "                                                      Page:0000 Changes:00",
+    "                                                      " + page_label + "0000 " +
+        changes_label + "00",
     "Pemzo 2.45 Apr  1 1997",
     "        00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF",
     "0000000050 65 6D 7A 6F 3A 20 54 45 52 4D 20 74 65 73 74   Pemzo: TERM test",
@@ -311,11 +313,11 @@ TEST_P(TerminalVariant, FirstScreenHighlightHelpWindowAndReport) {
 
   // A changed byte, highlighted once its page is drawn again, stands apart from the others.
   s.keys("4 1");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   s.keys("NPage");
-  ASSERT_TRUE(s.wait_text("Page:0001")) << s.screen();
+  ASSERT_TRUE(s.wait_text(page_label + "0001")) << s.screen();
   s.keys("PPage");
-  ASSERT_TRUE(s.wait_text("Page:0000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(page_label + "0000")) << s.screen();
   ASSERT_TRUE(s.wait_screen([](const std::string& now) {
     return now.find("0000000041") != std::string::npos;
   })) << s.screen();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_texts.h"
 #include "temp_dir.h"
 #include "tmux_session.h"
 
@@ -78,7 +79,7 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
   const std::string bytes = fixture();
   const std::string path = dir.write("data.bin", bytes);
   Session s(command(path), f.term);
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   s.keys("F4");
 
   s.hex(hex_of(f.f5));
@@ -101,7 +102,8 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
 
   s.hex(hex_of(f.shift_down));
   ASSERT_TRUE(s.wait_text("Offset:00000320")) << s.screen();
-  EXPECT_NE(s.screen().find("Changes:00"), std::string::npos) << "a key typed into the file";
+  EXPECT_NE(s.screen().find(changes_label + "00"), std::string::npos)
+      << "a key typed into the file";
 
   // The repeated hex search left the cursor in the hex area: keypad 4 and keypad 1 in
   // application mode type the byte 41. On rxvt, with NumLock off, the keypad's 8 is Up.
@@ -109,13 +111,14 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
   if (f.keypad_moves) {
     s.hex(hex_of("\x1bOx"));
     ASSERT_TRUE(s.wait_text("Offset:00000310")) << s.screen();
-    EXPECT_NE(s.screen().find("Changes:00"), std::string::npos) << "a key typed into the file";
+    EXPECT_NE(s.screen().find(changes_label + "00"), std::string::npos)
+        << "a key typed into the file";
     s.keys("4 1");
     changed = 0x310;
   } else {
     s.hex(hex_of("\x1bOt\x1bOq"));
   }
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
@@ -134,7 +137,7 @@ TEST_P(Reports, TypeNothingAndABareEscBracketOpensTheExitPrompt) {
   const std::string bytes = fixture();
   const std::string path = dir.write("data.bin", bytes);
   Session s(command(path), GetParam());
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   const std::string reports[] = {
       "\x1b]11;rgb:0000/2b2b/3636\x1b\\",     // a colour-query reply, ended by ST
       "\x1b]10;rgb:ffff/ffff/ffff\a",         // ended by BEL
@@ -148,11 +151,11 @@ TEST_P(Reports, TypeNothingAndABareEscBracketOpensTheExitPrompt) {
     s.keys("Down");
     ASSERT_TRUE(s.wait_text(std::string("Offset:000000") + (area[0] == 'h' ? "10" : "20")))
         << s.screen();
-    EXPECT_NE(s.screen().find("Changes:00"), std::string::npos) << s.screen();
+    EXPECT_NE(s.screen().find(changes_label + "00"), std::string::npos) << s.screen();
     s.keys("F4");
   }
   s.keys("4");  // one change, so that the exit asks
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   s.hex("1b 5d");
   ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
   s.keys("n");
@@ -175,9 +178,9 @@ TEST(Suspend, CtrlZStopsTheEditorAndFgRepaintsIt) {
   ASSERT_TRUE(s.wait_text("shell$")) << s.screen();
   s.type(command(path));
   s.keys("Enter");
-  ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   s.keys("4 1 F4");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
 
   s.hex("1a");
   ASSERT_TRUE(s.wait([&] { return !s.alternate_screen(); })) << s.screen();
@@ -186,7 +189,7 @@ TEST(Suspend, CtrlZStopsTheEditorAndFgRepaintsIt) {
   s.keys("Enter");
   ASSERT_TRUE(s.wait([&] { return s.alternate_screen(); })) << s.screen();
   ASSERT_TRUE(s.wait_screen([](const std::string& now) {
-    return now.find("Changes:01") != std::string::npos &&
+    return now.find(changes_label + "01") != std::string::npos &&
            now.find("CPGUP or CHOME") != std::string::npos &&
            now.find("0000000041") != std::string::npos;
   })) << s.screen();
@@ -238,7 +241,7 @@ TEST(Sizes, StartedLargeThenShrunkTo100x30And80x24) {
   s.keys("F1");
   ASSERT_TRUE(s.wait_gone("Pemzo allows you to edit")) << s.screen();
   s.keys("4 1");
-  ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
@@ -253,9 +256,9 @@ TEST(Padding, Vt100ShowsNoPaddingMarkers) {
     TempDir dir;
     const std::string path = dir.write("data.bin", fixture());
     Session s("echo BEFORE-MARK; " + command(path), term);
-    ASSERT_TRUE(s.wait_text("Changes:00")) << s.screen();
+    ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
     s.keys("4 1 Down");
-    ASSERT_TRUE(s.wait_text("Changes:01")) << s.screen();
+    ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
     EXPECT_EQ(s.screen().find("$<"), std::string::npos) << s.screen();
     ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
     ASSERT_TRUE(s.wait_dead()) << s.screen();
