@@ -155,6 +155,29 @@ TEST(RunOptions, AHundredChangesTakeSixtyFourBytesAndWriteThem) {
   EXPECT_EQ(s.host.out, report);
 }
 
+// With room for 100 changes a bracketed paste of 64 hex pairs is entered whole (19 would
+// refuse it) and written on Y; without the option the same paste enters nothing.
+TEST(RunOptions, AHundredChangesTakeAPasteOfSixtyFourBytes) {
+  std::string pairs, bytes;
+  for (int k = 0; k < 64; ++k) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X ", k ^ 0xA5);
+    pairs += pair;
+    bytes += static_cast<char>(k ^ 0xA5);
+  }
+  for (const bool room : {true, false}) {
+    SCOPED_TRACE(room ? "--changes=100" : "the journal's 19");
+    TempFile f(std::string(128, '.'));
+    Session s;
+    s.paste(pairs).keys({esc, from_char('Y')});
+    std::vector<std::string> args = {f.path()};
+    if (room) args.insert(args.begin(), "--changes=100");
+    EXPECT_EQ(s.run(args), 0);
+    EXPECT_EQ(f.contents(), room ? bytes + std::string(64, '.') : std::string(128, '.'));
+    EXPECT_EQ(s.editor.journal.saved_count, room ? 64 : 0);
+  }
+}
+
 // A count of three digits, then fewer: the Changes field shows every digit and blanks what the
 // longer count covered; the journal full at 100 refuses the next byte with the bell.
 TEST(RunOptions, TheChangesFieldGrowsAndShrinksWithTheCount) {
