@@ -88,7 +88,7 @@ struct Shared {
   std::mutex mutex;
   std::condition_variable finished;
   unsigned running = 0;  // under mutex
-  ScanResult hit;  // under mutex: the hit of found_slice (its offset and which pattern)
+  ScanResult hit;        // under mutex: the hit of found_slice (its offset and which pattern)
 
   Shared(const Slices& s, const slice_scan& f) : slices(s), scan(f) {}
 
