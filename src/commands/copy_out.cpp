@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quoting.h"
 #include "commands/editor.h"
 #include "commands/key_reading.h"
 #include "commands/line_input.h"
@@ -21,6 +22,7 @@
 #include "commands/selection.h"
 #include "editing/byte_text.h"
 #include "editing/export.h"
+#include "screen/fields.h"
 #include "screen/layout.h"
 
 namespace pemzo {
@@ -142,7 +144,7 @@ void to_file(Editor& e, const ByteRange& range) {
   std::string name;
   {
     RowTail tail(e);
-    name = ask_line(e, question.c_str());
+    name = ask_line(e, question.c_str(), file_name_line);
     tail.restore();
   }
   if (e.keys.input_ended) return;
@@ -150,9 +152,12 @@ void to_file(Editor& e, const ByteRange& range) {
     clear_message(e);
     return;
   }
+  // The name as the messages show it: quoted as on standard error, one cell per character.
+  const bool utf8 = e.host.utf8_locale();
+  const std::string shown = name_cells(quote_name(name, utf8), utf8);
 
   if (e.may_export_to && !e.may_export_to(name)) {
-    tell(e, reason(name, EACCES));
+    tell(e, reason(shown, EACCES));
     return;
   }
   struct stat edited {};
@@ -160,19 +165,19 @@ void to_file(Editor& e, const ByteRange& range) {
   struct stat target {};
   const bool exists = ::stat(name.c_str(), &target) == 0;
   if (!exists && errno != ENOENT) {
-    tell(e, reason(name, errno));
+    tell(e, reason(shown, errno));
     return;
   }
   if (exists) {
     if (edited_known && same_file(target, edited)) {
-      tell(e, name + " is the file being edited");
+      tell(e, shown + " is the file being edited");
       return;
     }
     if (!S_ISREG(target.st_mode)) {
-      tell(e, name + " is not a regular file");
+      tell(e, shown + " is not a regular file");
       return;
     }
-    if (ask_key(e, name + " exists: overwrite (Y/N)?") != 'Y') {
+    if (ask_key(e, shown + " exists: overwrite (Y/N)?") != 'Y') {
       clear_message(e);
       return;
     }
@@ -184,21 +189,21 @@ void to_file(Editor& e, const ByteRange& range) {
   const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (exists ? 0 : O_CREAT | O_EXCL);
   const int fd = ::open(name.c_str(), flags, 0666);
   if (fd < 0) {
-    tell(e, reason(name, errno));
+    tell(e, reason(shown, errno));
     return;
   }
   struct stat opened {};
   const bool known = ::fstat(fd, &opened) == 0;
   if (!known || (edited_known && same_file(opened, edited)) || !S_ISREG(opened.st_mode)) {
     ::close(fd);
-    tell(e, name + (known && S_ISREG(opened.st_mode) ? " is the file being edited"
-                                                     : " is not a regular file"));
+    tell(e, shown + (known && S_ISREG(opened.st_mode) ? " is the file being edited"
+                                                      : " is not a regular file"));
     return;
   }
   if (exists && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
-    tell(e, reason(name, error));
+    tell(e, reason(shown, error));
     return;
   }
 
@@ -210,19 +215,19 @@ void to_file(Editor& e, const ByteRange& range) {
   if (::close(fd) != 0 && r.outcome == ExportResult::written) error = errno;
 
   if (r.outcome == ExportResult::written && error == 0) {
-    tell(e, bytes_text(range.size()) + " written to " + name);
+    tell(e, bytes_text(range.size()) + " written to " + shown);
     return;
   }
   // A partial file is never left behind.
   ::unlink(name.c_str());
   if (r.outcome == ExportResult::cancelled) {
-    tell(e, "Cancelled; " + name + " removed");
+    tell(e, "Cancelled; " + shown + " removed");
   } else if (r.outcome == ExportResult::read_short) {
     char at[32];
     std::snprintf(at, sizeof at, "%llX", static_cast<unsigned long long>(range.first + r.done));
-    tell(e, std::string("Unreadable at ") + at + "h; " + name + " removed");
+    tell(e, std::string("Unreadable at ") + at + "h; " + shown + " removed");
   } else {
-    tell(e, reason(name, error) + "; removed");
+    tell(e, reason(shown, error) + "; removed");
   }
 }
 

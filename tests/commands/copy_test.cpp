@@ -183,6 +183,28 @@ TEST(CopyToFile, WritesTheSelectionWithTheChangesIntoANewFile) {
   EXPECT_EQ(f.contents(), sample()) << "the edited file is untouched";
 }
 
+// The name is taken as typed, as the compare's is: a name outside ASCII is the file written,
+// and one holding a control code is quoted on the message line as on standard error.
+TEST(CopyToFile, TheNameTypedIsTheFileWritten) {
+  TempFile f(sample());
+  const struct {
+    std::string name, message;
+  } cases[] = {
+      {"donn\xC3\xA9"
+       "es.bin",
+       "256 bytes written to "},
+      {"a\tb", "256 bytes written to "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = f.dir() + "/" + c.name;
+    const Exported r = export_with(f.path(), out + "\n", {});
+    EXPECT_EQ(read_whole_file(out), sample().substr(0x100, 0x100));
+    EXPECT_EQ(r.message.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(r.message.find('\t'), std::string::npos) << "the tab is shown quoted";
+  }
+}
+
 TEST(CopyToFile, AnExistingFileIsOverwrittenOnlyOnY) {
   const struct {
     keystroke answer;
