@@ -26,7 +26,7 @@
 namespace pemzo {
 
 struct KeyReader {
-  static constexpr int paste_code = -2;  // read_command_input took a paste, now in `paste`
+  static constexpr int paste_code = -2;  // read_loop_key took a paste, now in `paste`
   // The scan code the next read_key returns without reading a key: the second half of a key
   // that types no character. Empty when nothing is pending.
   std::optional<std::uint8_t> pending_scan_code;
@@ -37,7 +37,7 @@ struct KeyReader {
   // are dropped. `mouse` holds the one read with the word keys::mouse_report.
   bool mouse_wanted = false;
   std::optional<MouseReport> mouse;
-  InputEvent paste;  // the paste read_command_input took last
+  InputEvent paste;  // the paste read_loop_key took last
 };
 
 enum class SearchKind { none, text, hex, any_case, utf16 };

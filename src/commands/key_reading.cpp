@@ -93,14 +93,10 @@ int read_command_key(Editor& e, idle_check idle) {
   return read_command_code(e, false, idle);
 }
 
-int read_command_input(Editor& e, idle_check idle) {
-  return read_command_code(e, true, idle);
-}
-
 int read_loop_key(Editor& e, idle_check idle) {
   e.keys.mouse.reset();
   e.keys.mouse_wanted = true;
-  const int code = read_command_input(e, idle);
+  const int code = read_command_code(e, true, idle);
   e.keys.mouse_wanted = false;
   return code;
 }

@@ -17,12 +17,10 @@ int read_key(Editor& e, idle_check idle = nullptr);
 // One code per key press; sets key_is_ascii (code >= 0x31) and keeps the key's whole word in
 // last_word. Leaves nothing pending.
 int read_command_key(Editor& e, idle_check idle = nullptr);
-// read_command_key for the main loop, which takes pastes too: a paste gives
-// KeyReader::paste_code, with the paste in e.keys.paste. (Every other wait for a key drops
-// pastes: a paste never answers a question or closes a window.)
-int read_command_input(Editor& e, idle_check idle = nullptr);
-// read_command_input where the main loop waits for a command: a mouse report is taken too, as
-// the word keys::mouse_report with the report in e.keys.mouse (everywhere else it is dropped).
+// read_command_key where the main loop waits for a command, which takes pastes and mouse
+// reports too: a paste gives KeyReader::paste_code with the paste in e.keys.paste, a mouse report
+// the word keys::mouse_report with the report in e.keys.mouse. Every other wait for a key drops
+// both: they never answer a question or close a window.
 int read_loop_key(Editor& e, idle_check idle = nullptr);
 
 }  // namespace pemzo
