@@ -18,8 +18,7 @@
 //
 // What is checked before every key is taken, and once more after the run:
 //   - the cursor stands on a byte of the file (at 0 in an empty file) and on the displayed page;
-//   - the area state is coherent: ascii_column is 0 or the character cell of the cursor's byte,
-//     low_nibble is 0 or 1;
+//   - the cursor's cell stands on the data rows and the screen, and low_nibble is 0 or 1;
 //   - change_count equals the number of live entries, with at most one live entry per offset,
 //     each on a byte of the file;
 //   - page_buffer holds the file's bytes of the displayed page with the live changes laid over;
@@ -189,11 +188,11 @@ class FuzzHost : public HeadlessHost {
 [[noreturn]] void fail(const char* what, const Editor& e) {
   const auto& s = e.st;
   std::fprintf(stderr,
-               "pemzo_fuzz: invariant failed: %s\n  cursor %lld low %d ascii %d page_start %lld "
+               "pemzo_fuzz: invariant failed: %s\n  cursor %lld low %d area %d page_start %lld "
                "bytes_in_page %d last_offset %lld changes %d\n",
-               what, static_cast<long long>(s.cursor_offset), s.low_nibble, s.ascii_column,
-               static_cast<long long>(s.page_start), s.bytes_in_page,
-               static_cast<long long>(s.last_offset), e.journal.change_count);
+               what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble,
+               static_cast<int>(s.cursor.area), static_cast<long long>(s.page_start),
+               s.bytes_in_page, static_cast<long long>(s.last_offset), e.journal.change_count);
   __builtin_trap();
 }
 
@@ -234,18 +233,20 @@ void check_state(const Editor& e, const Original& original) {
   if (s.last_offset != length - 1) fail("last_offset is not the file's length - 1", e);
 
   if (length == 0) {
-    if (s.cursor_offset != 0) fail("cursor off 0 in an empty file", e);
+    if (s.cursor.offset != 0) fail("cursor off 0 in an empty file", e);
   } else {
-    if (s.cursor_offset < 0 || s.cursor_offset > s.last_offset) fail("cursor off the file", e);
-    if (s.cursor_offset < s.page_start || s.cursor_offset - s.page_start >= s.page_size)
+    if (s.cursor.offset < 0 || s.cursor.offset > s.last_offset) fail("cursor off the file", e);
+    if (s.cursor.offset < s.page_start || s.cursor.offset - s.page_start >= s.page_size)
       fail("cursor off the displayed page", e);
   }
-  if (s.low_nibble != 0 && s.low_nibble != 1) fail("low_nibble is neither 0 nor 1", e);
+  if (s.cursor.low_nibble != 0 && s.cursor.low_nibble != 1)
+    fail("low_nibble is neither 0 nor 1", e);
   // low_nibble is not checked in the character area: a text search keeps it as it was, and
   // only a later hex search reads it there.
-  if (s.ascii_column != 0 &&
-      s.ascii_column != e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % 16))
-    fail("ascii_column is not the cursor byte's character cell", e);
+  const ScreenPos cell = cursor_cell(s.cursor, e.view.columns);
+  if (cell.row < layout::first_data_row || cell.row > layout::last_page_row || cell.column < 1 ||
+      cell.column > layout::screen_columns)
+    fail("the cursor's cell is off the data rows", e);
 
   int live = 0;
   std::set<file_offset> offsets;

@@ -28,7 +28,7 @@ bool printable(int c) {
 // The byte under the cursor in page_buffer, or nullptr when the cursor is off the page.
 std::uint8_t* page_byte(Editor& e) {
   EditorState& s = e.st;
-  const file_offset k = s.cursor_offset - s.page_start;
+  const file_offset k = s.cursor.offset - s.page_start;
   if (s.page_start < 0 || k < 0 || k >= s.bytes_in_page ||
       static_cast<std::size_t>(k) >= s.page_buffer.size()) {
     return nullptr;
@@ -42,10 +42,9 @@ std::uint8_t* page_byte(Editor& e) {
 void echo_in_other_area(Editor& e, std::uint8_t value) {
   const EditorState& s = e.st;
   const layout::DataColumns& columns = e.view.columns;
-  const int k = static_cast<int>(s.cursor_offset % layout::bytes_per_row);
-  const int row = layout::first_data_row +
-                  static_cast<int>((s.cursor_offset % s.page_size) / layout::bytes_per_row);
-  if (s.ascii_column != 0) {
+  const int k = layout::place_in_row(s.cursor.offset);
+  const int row = layout::data_row(s.cursor.offset);
+  if (s.cursor.in_characters()) {
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", value);
     e.console.gotoxy(columns.hex_column(k), row);
@@ -74,7 +73,7 @@ void record_at_cursor(Editor& e, std::uint8_t new_byte, std::uint8_t old_byte, i
   e.console.textattr(attribute);
   e.console.putch(shown);
   echo_in_other_area(e, new_byte);
-  journal_record(e.journal, e.st.cursor_offset, new_byte, old_byte);  // not full: always taken
+  journal_record(e.journal, e.st.cursor.offset, new_byte, old_byte);  // not full: always taken
   if (std::uint8_t* b = page_byte(e)) *b = new_byte;
 }
 
@@ -84,7 +83,7 @@ void enter_byte(Editor& e, int code) {
   EditorState& s = e.st;
   const int key = code & 0xFF;
   int digit = -1;
-  if (s.ascii_column != 0) {
+  if (s.cursor.in_characters()) {
     if (!printable(key)) return;
   } else {
     digit = digit_value(key);
@@ -93,15 +92,16 @@ void enter_byte(Editor& e, int code) {
 
   // The file's own value, read afresh for every entry. Where the read delivers nothing (an
   // empty file, a byte past the end) there is no byte to change: the key is not taken.
-  const std::optional<std::uint8_t> file_byte = e.doc.file_byte_at(s.cursor_offset);
+  const std::optional<std::uint8_t> file_byte = e.doc.file_byte_at(s.cursor.offset);
   if (!file_byte) return;
   const std::uint8_t old_byte = *file_byte;
 
-  if (s.ascii_column != 0) {
+  if (s.cursor.in_characters()) {
     record_at_cursor(e, static_cast<std::uint8_t>(key), old_byte, key, attr::typed_char);
   } else {
-    const int current = journal_lookup(e.journal, s.cursor_offset).value_or(old_byte);
-    const int merged = s.low_nibble == 1 ? (current & 0xF0) | digit : (current & 0x0F) | digit << 4;
+    const int current = journal_lookup(e.journal, s.cursor.offset).value_or(old_byte);
+    const int merged =
+        s.cursor.low_nibble == 1 ? (current & 0xF0) | digit : (current & 0x0F) | digit << 4;
     const int shown = digit < 10 ? '0' + digit : 'A' + digit - 10;
     record_at_cursor(e, static_cast<std::uint8_t>(merged), old_byte, shown, attr::typed_hex);
   }
@@ -110,13 +110,13 @@ void enter_byte(Editor& e, int code) {
 
 void undo_change(Editor& e) {
   EditorState& s = e.st;
-  if (s.ascii_column != 0) {
+  if (s.cursor.in_characters()) {
     show_message(e, layout::message_row - 1, 0, attr::prompt, "F2 disabled in ASCII mode!");
     return;
   }
-  s.low_nibble = 0;
-  if (std::uint8_t* b = page_byte(e)) journal_restore(e.journal, b, s.cursor_offset);
-  journal_undo(e.journal, s.cursor_offset);
+  s.cursor.low_nibble = 0;
+  if (std::uint8_t* b = page_byte(e)) journal_restore(e.journal, b, s.cursor.offset);
+  journal_undo(e.journal, s.cursor.offset);
   redraw_displayed_page(e);
 }
 

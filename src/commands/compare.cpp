@@ -94,7 +94,7 @@ void go_to_difference(Editor& e, bool backward) {
   r.end = s.last_offset + 1;
   r.backward = backward;
   r.other_length = c.other.length();
-  r.from = backward ? s.cursor_offset - 1 : s.cursor_offset + 1;
+  r.from = backward ? s.cursor.offset - 1 : s.cursor.offset + 1;
   if (r.from < 0 || r.from >= r.end) {
     show_notice(e, no_more_text(e));
     return;
@@ -143,7 +143,7 @@ bool message_line_shows(const Console& c, const std::string& text) {
 
 void update_compare_notice(Editor& e) {
   CompareState& c = e.compare;
-  const file_offset at = e.st.cursor_offset;
+  const file_offset at = e.st.cursor.offset;
   if (!c.other.is_open() || at == c.noticed_at) return;
   c.noticed_at = at;
   const std::optional<std::uint8_t> ours = e.doc.byte_at(at);

@@ -54,8 +54,8 @@ PanelPlace panel_place(Editor& e) {
 // The inspection of the byte under the cursor, with the unsaved changes laid over.
 Inspection inspect_at_cursor(const Editor& e) {
   std::uint8_t bytes[8] = {};
-  const std::size_t got = e.doc.read(e.st.cursor_offset, bytes, sizeof bytes);
-  return inspect_bytes(e.st.cursor_offset, e.view.columns.offset_digits, bytes,
+  const std::size_t got = e.doc.read(e.st.cursor.offset, bytes, sizeof bytes);
+  return inspect_bytes(e.st.cursor.offset, e.view.columns.offset_digits, bytes,
                        static_cast<int>(got));
 }
 

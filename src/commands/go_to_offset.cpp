@@ -78,7 +78,7 @@ void go_to_offset(Editor& e) {
 
   // The target, worked out without overflow: offsets are below 2^63, the value may not be.
   const auto last = static_cast<std::uint64_t>(s.last_offset);
-  const auto cursor = static_cast<std::uint64_t>(s.cursor_offset);
+  const auto cursor = static_cast<std::uint64_t>(s.cursor.offset);
   bool past_end = false;
   file_offset target = 0;
   if (in.form == OffsetInput::Form::relative && in.backward) {

@@ -32,9 +32,9 @@ void go_to_page(Editor& e) {
       *page > max_page ? last_page_start : static_cast<file_offset>(*page) * s.page_size;
   if (offset > s.last_offset) offset = last_page_start;
 
-  s.ascii_column = 0;
-  s.low_nibble = 0;
-  s.cursor_offset = show_page(e, offset);
+  s.cursor.area = CursorArea::hex;
+  s.cursor.low_nibble = 0;
+  s.cursor.offset = show_page(e, offset);
 }
 
 }  // namespace pemzo

@@ -98,13 +98,13 @@ bool follow_file_length(Editor& e) {
   // the new last page), and its bytes, new ones included, are drawn.
   show_page(e, s.page_start);
   const file_offset last_byte = std::max<file_offset>(s.last_offset, 0);
-  if (s.cursor_offset > last_byte || page_of(e, s.cursor_offset) != s.page_start)
-    land_cursor_on(e, std::min(s.cursor_offset, last_byte));
+  if (s.cursor.offset > last_byte || page_of(e, s.cursor.offset) != s.page_start)
+    land_cursor_on(e, std::min(s.cursor.offset, last_byte));
   return true;
 }
 
 void redraw_displayed_page(Editor& e) {
-  draw_loaded_page(e, page_of(e, e.st.cursor_offset));
+  draw_loaded_page(e, page_of(e, e.st.cursor.offset));
 }
 
 file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset) {
@@ -112,16 +112,13 @@ file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset
   return std::clamp(offset, page, last_here);
 }
 
-void land_cursor_on(Editor& e, file_offset offset, CursorArea area, CursorDigit digit) {
+void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> area,
+                    CursorDigit digit) {
   EditorState& s = e.st;
   const file_offset start = show_page(e, page_of(e, offset));
-  s.cursor_offset = on_loaded_page(e, start, offset);
-  if (digit == CursorDigit::high) s.low_nibble = 0;
-  const bool characters =
-      area == CursorArea::characters || (area == CursorArea::kept && s.ascii_column != 0);
-  s.ascii_column = characters ? e.view.columns.ascii_first() +
-                                    static_cast<int>(s.cursor_offset % layout::bytes_per_row)
-                              : 0;
+  s.cursor.offset = on_loaded_page(e, start, offset);
+  if (digit == CursorDigit::high) s.cursor.low_nibble = 0;
+  if (area) s.cursor.area = *area;
 }
 
 void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text) {

@@ -4,9 +4,11 @@
 // goes through show_page or draw_loaded_page.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/file_offset.h"
+#include "screen/cursor.h"
 
 namespace pemzo {
 
@@ -34,15 +36,13 @@ void redraw_displayed_page(Editor& e);
 // The offset nearest to `offset` on the loaded page that still holds a byte (the page's start
 // when it holds none).
 file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset);
-// Where land_cursor_on puts the cursor: in the area it is in, or in the hex or the character
-// area.
-enum class CursorArea { kept, hex, characters };
 // Which hex digit land_cursor_on leaves low_nibble at: the high one, or the one it was on (the
 // searches, so that a cursor on a low digit lands on the low digit of the match).
 enum class CursorDigit { high, kept };
 // Show the page holding `offset` and put the cursor on that byte (on the nearest byte of the
-// page shown when the file has been shortened), in `area`, on the digit `digit` says.
-void land_cursor_on(Editor& e, file_offset offset, CursorArea area = CursorArea::kept,
+// page shown when the file has been shortened), in `area` (without one, in the area it is in),
+// on the digit `digit` says.
+void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> area = std::nullopt,
                     CursorDigit digit = CursorDigit::high);
 // The start of the page holding `offset`.
 file_offset page_of(const Editor& e, file_offset offset);

@@ -79,7 +79,7 @@ void enter_paste(Editor& e, const InputEvent& paste) {
     return;
   }
   std::vector<std::uint8_t> bytes;
-  if (s.ascii_column != 0) {
+  if (s.cursor.in_characters()) {
     for (const char c : paste.text) {
       const auto b = static_cast<unsigned char>(c);
       if (b < 0x20 || b > 0x7E) {
@@ -97,11 +97,11 @@ void enter_paste(Editor& e, const InputEvent& paste) {
     }
     bytes = std::move(*hex);
   }
-  if (bytes.empty() || s.cursor_offset > s.last_offset) return;
-  if (!e.doc.file_byte_at(s.cursor_offset)) return;  // no byte to change (an empty file)
+  if (bytes.empty() || s.cursor.offset > s.last_offset) return;
+  if (!e.doc.file_byte_at(s.cursor.offset)) return;  // no byte to change (an empty file)
 
   // From the cursor's byte up to the file's last byte; what would pass it is left out.
-  const file_offset room_in_file = s.last_offset - s.cursor_offset + 1;
+  const file_offset room_in_file = s.last_offset - s.cursor.offset + 1;
   if (static_cast<file_offset>(bytes.size()) > room_in_file)
     bytes.resize(static_cast<std::size_t>(room_in_file));
   const int free = e.journal.capacity - e.journal.change_count;
@@ -111,7 +111,7 @@ void enter_paste(Editor& e, const InputEvent& paste) {
                        std::to_string(free) + " free (Ctrl+W)");
     return;
   }
-  file_offset at = s.cursor_offset;
+  file_offset at = s.cursor.offset;
   for (const std::uint8_t b : bytes) {
     const std::optional<std::uint8_t> old = e.doc.file_byte_at(at);
     if (!old) break;  // the file was cut behind the editor

@@ -149,7 +149,7 @@ void search_wrapping(Editor& e, bool backward) {
   }
   follow_file_length(e);
   const file_offset end = e.st.last_offset + 1;
-  const file_offset cursor = e.st.cursor_offset;
+  const file_offset cursor = e.st.cursor.offset;
   const auto n = static_cast<file_offset>(p->bytes.size());
   // The matches that begin after the cursor, and those that begin at or before it.
   struct Range {
@@ -309,7 +309,7 @@ Answer ask_replace(Editor& e) {
 
 void search_text(Editor& e) {
   const bool repeat = std::exchange(e.st.repeat_search, false);
-  const file_offset from = e.st.cursor_offset + (repeat ? 1 : 0);
+  const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
   if (!repeat) {
     std::string answer;
     if (!ask_pattern(e, "Search for:", answer)) return;
@@ -320,7 +320,7 @@ void search_text(Editor& e) {
 
 void search_hex(Editor& e) {
   const bool repeat = std::exchange(e.st.repeat_search, false);
-  const file_offset from = e.st.cursor_offset + (repeat ? 1 : 0);
+  const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
   if (!repeat) {
     std::string answer;
     if (!ask_pattern(e, "Search for HEX:", answer)) return;
@@ -346,7 +346,7 @@ void search_any_case(Editor& e) {
   std::string answer;
   if (!ask_pattern(e, "Search any case:", answer)) return;
   e.search.any_case_pattern = answer;
-  search_from(e, *kept_pattern(e, SearchKind::any_case), e.st.cursor_offset);
+  search_from(e, *kept_pattern(e, SearchKind::any_case), e.st.cursor.offset);
 }
 
 void search_utf16(Editor& e) {
@@ -360,7 +360,7 @@ void search_utf16(Editor& e) {
     return;
   }
   e.search.utf16_pattern = answer;
-  search_from(e, *kept_pattern(e, SearchKind::utf16), e.st.cursor_offset);
+  search_from(e, *kept_pattern(e, SearchKind::utf16), e.st.cursor.offset);
 }
 
 void replace_matches(Editor& e) {
@@ -384,7 +384,7 @@ void replace_matches(Editor& e) {
 
   const file_offset end = e.st.last_offset + 1;
   const auto n = static_cast<file_offset>(p->bytes.size());
-  file_offset from = e.st.cursor_offset;
+  file_offset from = e.st.cursor.offset;
   file_offset last_seen = -1;  // the match the cursor goes to at the end
   long replaced = 0;
   bool all = false;

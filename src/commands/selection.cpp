@@ -31,7 +31,7 @@ std::optional<ByteRange> selection_of(const Editor& e) {
   const EditorState& s = e.st;
   if (e.selection.mark < 0 || s.last_offset < 0) return std::nullopt;
   const file_offset mark = std::min(e.selection.mark, s.last_offset);
-  const file_offset cursor = std::min(s.cursor_offset, s.last_offset);
+  const file_offset cursor = std::min(s.cursor.offset, s.last_offset);
   return ByteRange{std::min(mark, cursor), std::max(mark, cursor)};
 }
 
@@ -50,13 +50,13 @@ void toggle_mark(Editor& e) {
     show_notice(e, "The file is empty: no byte to mark");
     return;
   }
-  sel.mark = e.st.cursor_offset;
+  sel.mark = e.st.cursor.offset;
 }
 
 std::optional<ByteRange> bytes_to_copy(const Editor& e) {
   if (e.st.last_offset < 0) return std::nullopt;
   if (const std::optional<ByteRange> selected = selection_of(e)) return selected;
-  const file_offset at = std::min(e.st.cursor_offset, e.st.last_offset);
+  const file_offset at = std::min(e.st.cursor.offset, e.st.last_offset);
   return ByteRange{at, at};
 }
 

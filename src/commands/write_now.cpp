@@ -76,11 +76,8 @@ void write_now(Editor& e) {
 
   show_notice(e, outcome_text(written, failures, synced));
   // The page from the file again: the written bytes are no longer changes.
-  const file_offset page = show_page(e, page_of(e, s.cursor_offset));
-  s.cursor_offset = on_loaded_page(e, page, s.cursor_offset);
-  if (s.ascii_column != 0)
-    s.ascii_column =
-        e.view.columns.ascii_first() + static_cast<int>(s.cursor_offset % layout::bytes_per_row);
+  const file_offset page = show_page(e, page_of(e, s.cursor.offset));
+  s.cursor.offset = on_loaded_page(e, page, s.cursor.offset);
 }
 
 }  // namespace pemzo

@@ -157,14 +157,8 @@ constexpr std::array<key_handler, 256> key_table = make_key_table();
 }  // namespace
 
 void place_cursor(Editor& e) {
-  const EditorState& s = e.st;
-  const int row = static_cast<int>((s.cursor_offset % s.page_size) / layout::bytes_per_row) +
-                  layout::first_data_row - 1;
-  const int column = s.ascii_column != 0
-                         ? s.ascii_column
-                         : static_cast<int>(s.cursor_offset % layout::bytes_per_row) * 3 +
-                               s.low_nibble + e.view.columns.hex_start() - 1;
-  e.console.gotoxy(column + 1, row + 1);
+  const ScreenPos cell = cursor_cell(e.st.cursor, e.view.columns);
+  e.console.gotoxy(cell.column, cell.row);
 }
 
 void dispatch_key(Editor& e, int code) {
@@ -185,7 +179,7 @@ namespace {
 
 // The fields the loop keeps, for the cursor where it stands now.
 void update_loop_fields(Editor& e) {
-  e.fields.offset.update(e.console, e.fields.title, e.view.columns, e.st.cursor_offset);
+  e.fields.offset.update(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
   e.fields.changes.update_in_loop(e.console, e.journal.change_count);
   update_compare_notice(e);
   show_selection(e);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_offset.h"
+#include "screen/cursor.h"
 #include "screen/layout.h"
 
 namespace pemzo {
@@ -22,9 +23,7 @@ struct EditorState {
   file_offset page_start = -1;
   file_offset page_number = 0;
   file_offset page_end = 0;
-  file_offset cursor_offset = 0;
-  int low_nibble = 0;    // 0 = high hex digit, 1 = low hex digit
-  int ascii_column = 0;  // 0 = hex area, else the 0-based screen column in the character area
+  Cursor cursor;
   bool show_extended = false;
   bool show_byte_classes = false;  // Ctrl+K
   bool message_shown = false;

@@ -67,6 +67,18 @@ inline constexpr int bytes_per_row = 16;
 inline constexpr int rows_per_page = 16;
 inline constexpr int page_size = bytes_per_row * rows_per_page;  // bytes of one page
 
+// Where the byte at file offset `offset` stands on its page: its place in its row (0 to 15)
+// and the 1-based screen row of that row (a page's rows stand on rows 5 to 20). Every cell of
+// a byte on screen is found through these and DataColumns.
+constexpr int place_in_row(std::int64_t offset) {
+  return static_cast<int>(offset % bytes_per_row);
+}
+constexpr int data_row(std::int64_t offset) {
+  return first_data_row + static_cast<int>((offset % page_size) / bytes_per_row);
+}
+inline constexpr int last_place_in_row = bytes_per_row - 1;
+inline constexpr int last_page_row = first_data_row + rows_per_page - 1;  // the 16th: row 20
+
 // The data rows' geometry. Every column right of the row offset moves with the offset's width:
 // d hex digits (8 for files below 4 GiB, more for larger ones) shift the rest by d - 8. The
 // character area stands two blanks after the hex area's last blank while that fits 80 columns

@@ -15,8 +15,8 @@ constexpr int bytes_per_row = layout::bytes_per_row;
 template <typename Recolour>
 void recolour_cells_of(Console& c, const layout::DataColumns& columns, int i, Recolour recolour) {
   const int last_column = std::min(c.columns(), layout::screen_columns);
-  const int row = layout::first_data_row + i / bytes_per_row;
-  const int k = i % bytes_per_row;
+  const int row = layout::data_row(i);
+  const int k = layout::place_in_row(i);
   for (const int column :
        {columns.hex_column(k), columns.hex_column(k) + 1, columns.char_column(k)}) {
     if (column > last_column) continue;
@@ -124,11 +124,9 @@ void draw_highlights(Console& c, const PageView& view, const EditorState& s, con
   const file_offset end = start + std::min(s.page_end - start, s.page_size);
   char digits[4];
   for (const JournalEntry& change : doc.changes_in(start, end)) {
-    const int column = view.columns.hex_column(static_cast<int>(change.offset % bytes_per_row));
-    const int row =
-        layout::first_data_row + static_cast<int>((change.offset % s.page_size) / bytes_per_row);
     std::snprintf(digits, sizeof digits, "%02X", change.new_byte);
-    c.gotoxy(column, row);
+    c.gotoxy(view.columns.hex_column(layout::place_in_row(change.offset)),
+             layout::data_row(change.offset));
     c.textattr(attr::changed_byte);
     c.cputs(digits);
   }

@@ -89,7 +89,7 @@ TEST_P(GrownBeforeTheKey, CommandFollowsTheNewLength) {
       [&](int n) {
         if (n == 0) grow(f.path(), 2300, 2100, "needle");
       });
-  EXPECT_EQ(r.st.cursor_offset, c.cursor);
+  EXPECT_EQ(r.st.cursor.offset, c.cursor);
   EXPECT_EQ(r.st.last_offset, 2299);
   EXPECT_EQ(size_field(r.last), "Size:000008FB(2300 bytes)");
 }
@@ -116,7 +116,7 @@ TEST(WaitingForAKey, GrownFileShowsItsNewBytesAndSize) {
   EXPECT_EQ(row_text(r.last, 5, 1, 8), "00000100");
   EXPECT_EQ(row_text(r.last, 7, 1, 8), "00000120");
   EXPECT_NE(trimmed_row(r.last, 7).find("new bytes"), std::string::npos);
-  EXPECT_EQ(r.st.cursor_offset, 0x100);
+  EXPECT_EQ(r.st.cursor.offset, 0x100);
   // Every wait for a command key wakes about once a second, and only those.
   ASSERT_FALSE(r.timeouts.empty());
   for (int t : r.timeouts) EXPECT_EQ(t, idle_check_ms);
@@ -130,7 +130,7 @@ TEST(WaitingForAKey, CutFileShowsItsShorterLastPage) {
   });
   EXPECT_EQ(size_field(r.last), "Size:0000012B(300 bytes)");
   EXPECT_EQ(r.st.page_start, 0x100);
-  EXPECT_EQ(r.st.cursor_offset, 299);
+  EXPECT_EQ(r.st.cursor.offset, 299);
   EXPECT_EQ(r.st.bytes_in_page, 300 - 0x100);
   EXPECT_EQ(row_text(r.last, 7, 1, 8), "00000120");
   EXPECT_EQ(trimmed_row(r.last, 8), "") << "no row past the new end";
@@ -143,7 +143,7 @@ TEST(WaitingForAKey, EmptyFileThatGrowsTakesMoves) {
     ui.push_keys({right, right});
   });
   EXPECT_EQ(size_field(r.last), "Size:00000009(10 bytes)");
-  EXPECT_EQ(r.st.cursor_offset, 1);  // the first Right moves to the low digit
+  EXPECT_EQ(r.st.cursor.offset, 1);  // the first Right moves to the low digit
 }
 
 // A file grown past 4 GiB needs nine digits in the row offsets: the screen is laid out again.
@@ -154,7 +154,7 @@ TEST(WaitingForAKey, GrowthPastTheLayoutLaysTheScreenOutAgain) {
     ui.push_pause([&] { ASSERT_TRUE(make_sparse_file(f.path(), big)); });
     ui.push_keys({ctrl_end});
   });
-  EXPECT_EQ(r.st.cursor_offset, big - 256);
+  EXPECT_EQ(r.st.cursor.offset, big - 256);
   EXPECT_EQ(row_text(r.last, 5, 1, 9), "13FFFFF00");
   const std::string title = row_text(r.last, 1);
   EXPECT_NE(title.find("Size:13FFFFFFF(5368709120 bytes)"), std::string::npos) << title;

@@ -43,8 +43,8 @@ CompareRun play(const std::string& ours, const std::string& theirs, const std::s
   s.keys({esc, 'N'});
   s.run({a.path()});
   EXPECT_EQ(b.contents(), theirs);  // never written
-  return {s.editor.st.cursor_offset, s.editor.st.ascii_column, message_line(last),
-          s.editor.st.low_nibble};
+  return {s.editor.st.cursor.offset, s.ascii_column(), message_line(last),
+          s.editor.st.cursor.low_nibble};
 }
 
 std::string with(std::string s, std::size_t at, char c) {
@@ -237,7 +237,7 @@ TEST(Compare, TheOtherFileReplacedOrRemoved) {
     s.keys({ctrl_o, ctrl_d, ctrl_d, ctrl_d, esc});
     ASSERT_EQ(s.run({a.path()}), 0);
     ASSERT_EQ(seen.at_key.size(), 5u);
-    EXPECT_EQ(s.editor.st.cursor_offset, 9) << "no scan of the old contents";
+    EXPECT_EQ(s.editor.st.cursor.offset, 9) << "no scan of the old contents";
     const std::string told = message_line(seen.at_key[3]);
     EXPECT_TRUE(told.ends_with(replace ? " replaced: comparison ended" : " gone: comparison ended"))
         << told;
@@ -280,7 +280,7 @@ TEST_P(CompareNames, TheNameTypedIsTheFileOpened) {
   }
   s.keys({ctrl_d, esc});
   ASSERT_EQ(s.run({a.path()}), 0);
-  EXPECT_EQ(s.editor.st.cursor_offset, 200);
+  EXPECT_EQ(s.editor.st.cursor.offset, 200);
   EXPECT_EQ(s.editor.compare.name, path);
   const Console& told = seen.at_key[seen.at_key.size() - 2];  // as Ctrl+D was read
   const std::string message = message_line(told);
@@ -317,7 +317,7 @@ TEST(Compare, EscCancelsALongScan) {
   for (const TempFile* f : {&a, &b}) ASSERT_TRUE(make_sparse_file(f->path(), file_offset{1} << 40));
   const CancelledScan r = cancel_long_scan(a.path(), b.path() + "\n", {ctrl_o, ctrl_d});
   EXPECT_TRUE(r.progress_seen);
-  EXPECT_EQ(r.st.cursor_offset, 0);
+  EXPECT_EQ(r.st.cursor.offset, 0);
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
 

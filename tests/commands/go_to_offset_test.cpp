@@ -60,13 +60,14 @@ struct Outcome {
   std::string message;  // columns 1 to 42 of row 2, right-trimmed, as the closing Esc was read
   std::string offset_field;
   std::size_t stdin_left = 0;
+  int ascii_column = 0;
 };
 
 Outcome play(const std::string& path, const std::string& input, const Keys& ks) {
   const RunResult run = run_and_leave(path, input, ks);
   const std::string status_row = trimmed_row(run.last, 1);
   return {run.st, message_line(run.last), status_row.substr(status_row.find("Offset:")),
-          run.stdin_left};
+          run.stdin_left, run.ascii_column};
 }
 
 struct GoCase {
@@ -91,10 +92,10 @@ TEST_P(GoToOffset, CursorPageAreaAndNotice) {
   Keys ks = c.before;
   ks.push_back(ctrl_g);
   const Outcome r = play(f.path(), c.input, ks);
-  EXPECT_EQ(r.st.cursor_offset, c.cursor);
+  EXPECT_EQ(r.st.cursor.offset, c.cursor);
   EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
-  EXPECT_EQ(r.st.low_nibble, 0);
-  EXPECT_EQ(r.st.ascii_column, c.char_area ? 58 + static_cast<int>(c.cursor % 16) : 0);
+  EXPECT_EQ(r.st.cursor.low_nibble, 0);
+  EXPECT_EQ(r.ascii_column, c.char_area ? 58 + static_cast<int>(c.cursor % 16) : 0);
   EXPECT_EQ(r.message, c.message);
   EXPECT_EQ(r.stdin_left, 0u);
 }
@@ -147,7 +148,7 @@ TEST(GoToOffsetScreen, PromptThenTheByteOnItsPage) {
 TEST(GoToOffsetEmpty, EmptyFileAsksNothing) {
   TempFile f("");
   const Outcome r = play(f.path(), "5\n", {ctrl_g});
-  EXPECT_EQ(r.st.cursor_offset, 0);
+  EXPECT_EQ(r.st.cursor.offset, 0);
   EXPECT_EQ(r.stdin_left, 2u);
 }
 
@@ -175,7 +176,7 @@ TEST(GoToOffsetLarge, AboveFourGiB) {
     Keys ks = c.before;
     ks.push_back(ctrl_g);
     const Outcome r = play(f.path(), c.input, ks);
-    EXPECT_EQ(r.st.cursor_offset, c.cursor) << c.input;
+    EXPECT_EQ(r.st.cursor.offset, c.cursor) << c.input;
     EXPECT_EQ(r.st.page_start, c.cursor & ~file_offset{255}) << c.input;
     EXPECT_EQ(r.message, c.message) << c.input;
   }

@@ -51,7 +51,7 @@ Cursor after(file_offset length, const std::vector<std::variant<keystroke, Mouse
   s.host.ui.before_key = [&](int k) {
     if (k != last) return;
     const EditorState& st = s.editor.st;
-    seen = {st.cursor_offset, st.ascii_column, st.low_nibble, st.page_start};
+    seen = {st.cursor.offset, s.ascii_column(), st.cursor.low_nibble, st.page_start};
   };
   s.keys({esc});
   EXPECT_EQ(s.run({"--mouse", f.path()}), 0);
@@ -161,7 +161,7 @@ TEST(Mouse, ReportsOutsideTheMainLoopDoNothing) {
   EXPECT_EQ(s.run({"--mouse", f.path()}), 0);
   EXPECT_NE(row_text(in_help, 8, 1, 80).find('\xBA'), std::string::npos) << "the help window";
   EXPECT_EQ(s.editor.st.page_start, 0x200);
-  EXPECT_EQ(s.editor.st.cursor_offset, 0x200);
+  EXPECT_EQ(s.editor.st.cursor.offset, 0x200);
   std::string expected = counting_bytes(0x300);
   expected[0] = 0x41;
   EXPECT_EQ(f.contents(), expected);

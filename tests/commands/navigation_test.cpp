@@ -24,13 +24,14 @@ Keys times(int n, keystroke k) {
 struct Outcome {
   EditorState st;
   Console screen;  // as presented when the closing Esc was read
+  int ascii_column = 0;
 };
 
 Outcome play(const std::string& bytes, const Keys& ks) {
   TempFile f(bytes);
   const RunResult run = run_and_leave(f.path(), "", ks);
   EXPECT_EQ(f.contents(), bytes) << "a move changed the file";
-  return {run.st, run.last};
+  return {run.st, run.last, run.ascii_column};
 }
 
 std::string hex(const char* format, long long v) {
@@ -58,9 +59,9 @@ class Moves : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(Moves, CursorStateAndScreen) {
   const MoveCase& c = GetParam();
   const Outcome o = play(counting_bytes(c.file_size), c.keys);
-  EXPECT_EQ(o.st.cursor_offset, c.cursor);
-  EXPECT_EQ(o.st.low_nibble, c.low_nibble);
-  EXPECT_EQ(o.st.ascii_column, c.ascii_column);
+  EXPECT_EQ(o.st.cursor.offset, c.cursor);
+  EXPECT_EQ(o.st.cursor.low_nibble, c.low_nibble);
+  EXPECT_EQ(o.ascii_column, c.ascii_column);
   EXPECT_EQ(o.st.page_number, c.page);
   EXPECT_EQ(row_text(o.screen, 1, 60, 74), hex("Offset:%08llX", c.cursor));
   EXPECT_EQ(row_text(o.screen, 2, 55, 63), page_label + hex("%04llX", c.page));
@@ -206,9 +207,9 @@ TEST(WideLayout, CharacterAreaMovesRightWithTheOffsets) {
     for (keystroke k : c.keys) s.keys({k});
     s.keys({esc});
     s.run({f.path()});
-    EXPECT_EQ(s.editor.st.cursor_offset, c.cursor);
-    EXPECT_EQ(s.editor.st.low_nibble, c.low_nibble);
-    EXPECT_EQ(s.editor.st.ascii_column, c.ascii_column);
+    EXPECT_EQ(s.editor.st.cursor.offset, c.cursor);
+    EXPECT_EQ(s.editor.st.cursor.low_nibble, c.low_nibble);
+    EXPECT_EQ(s.ascii_column(), c.ascii_column);
     if (c.ascii_column != 0) {
       EXPECT_EQ(last.cursor_column(), c.ascii_column);
     }

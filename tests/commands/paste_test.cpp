@@ -117,9 +117,9 @@ TEST_P(Paste, EntersAllOrNothing) {
   s.run({f.path()});
   EXPECT_EQ(f.contents(), c.saved);
   EXPECT_EQ(message_line(after), c.message);
-  EXPECT_EQ(s.editor.st.cursor_offset, c.cursor);
-  EXPECT_EQ(s.editor.st.ascii_column != 0, c.in_characters);
-  EXPECT_EQ(s.editor.st.low_nibble, 0);
+  EXPECT_EQ(s.editor.st.cursor.offset, c.cursor);
+  EXPECT_EQ(s.ascii_column() != 0, c.in_characters);
+  EXPECT_EQ(s.editor.st.cursor.low_nibble, 0);
   EXPECT_EQ(s.host.ui.beeps, c.message.starts_with("Paste needs") ? 1 : 0);
 }
 
@@ -160,7 +160,7 @@ TEST(PasteAtPrompts, TheFirstLineOnlyAndTheLineStillEndsWithEnter) {
     s.keys({f5}).paste(c.pasted).keys({enter, esc});
     ASSERT_EQ(s.run({f.path()}), 0);
     EXPECT_EQ(f.contents(), file);
-    EXPECT_EQ(s.editor.st.cursor_offset, c.found);
+    EXPECT_EQ(s.editor.st.cursor.offset, c.found);
     EXPECT_EQ(s.editor.journal.change_count, 0);
     EXPECT_EQ(s.editor.search.text_pattern,
               c.pasted.substr(0, std::min(c.pasted.find_first_of("\r\n"), std::size_t{80})));

@@ -50,14 +50,14 @@ TEST_P(Forms, CursorAndMessageAfterEachKey) {
   std::vector<Step> seen;
   const RunResult run = run_and_leave(f.path(), c.input, c.keys, [&](const Session& s, int n) {
     if (n == 0 || n > static_cast<int>(c.keys.size())) return;
-    seen.push_back({s.editor.st.cursor_offset, message_of(s.host.ui.screen)});
+    seen.push_back({s.editor.st.cursor.offset, message_of(s.host.ui.screen)});
   });
   ASSERT_EQ(seen.size(), c.steps.size());
   for (std::size_t k = 0; k < seen.size(); ++k) {
     EXPECT_EQ(seen[k].cursor, c.steps[k].cursor) << "after key " << k;
     EXPECT_EQ(seen[k].message, c.steps[k].message) << "after key " << k;
   }
-  EXPECT_EQ(run.st.ascii_column != 0, c.char_area);
+  EXPECT_EQ(run.ascii_column != 0, c.char_area);
 }
 
 std::string bytes(std::initializer_list<int> list) {
@@ -156,7 +156,7 @@ Replaced replace_run(const std::string& file, const std::string& input, const Ke
     if (n != static_cast<int>(ks.size())) return;
     r.message = message_of(s.host.ui.screen);
     r.changes = s.editor.journal.change_count;
-    r.cursor = s.editor.st.cursor_offset;
+    r.cursor = s.editor.st.cursor.offset;
   };
   for (const keystroke k : ks) s.keys({k});
   s.keys({esc, save ? Y : N});  // the answer is left unread when nothing changed

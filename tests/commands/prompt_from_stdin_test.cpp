@@ -50,14 +50,14 @@ TEST(PromptFromStdin, EscOnTheTerminalCancelsTheLineAndKeepsThePattern) {
   std::string message_after_cancel;
   s.host.ui.before_key = [&](int taken) {
     if (taken == 2) {
-      after_second_f5 = s.editor.st.cursor_offset;
+      after_second_f5 = s.editor.st.cursor.offset;
       message_after_cancel = row_text(s.host.ui.screen, 2, 1, 42);
     }
   };
   s.run({f.path()});
   EXPECT_EQ(after_second_f5, 0x10) << "the cancelled search moved the cursor";
   EXPECT_EQ(message_after_cancel, std::string(42, ' ')) << "the message line is cleared";
-  EXPECT_EQ(s.editor.st.cursor_offset, 0x120) << "Shift+F5 repeats the kept pattern";
+  EXPECT_EQ(s.editor.st.cursor.offset, 0x120) << "Shift+F5 repeats the kept pattern";
   EXPECT_EQ(s.host.stdin_pos, 9u) << "the rest of the cancelled line was read";
 }
 

@@ -16,6 +16,7 @@ using namespace keys;
 
 struct Outcome {
   EditorState st;
+  int ascii_column = 0;
   std::vector<file_offset> cursors;   // the cursor as each key was read, after the first
   std::vector<std::string> messages;  // the message line (columns 1 to 42, trimmed) likewise
   std::string last_attrs;             // the message line's attributes at the end
@@ -25,11 +26,13 @@ Outcome play(const std::string& path, const std::string& input, const Keys& ks) 
   Outcome r;
   const auto record = [&](const Session& s, int n) {
     if (n == 0 || n > static_cast<int>(ks.size())) return;
-    r.cursors.push_back(s.editor.st.cursor_offset);
+    r.cursors.push_back(s.editor.st.cursor.offset);
     r.messages.push_back(message_line(s.host.ui.screen));
     r.last_attrs = row_attrs(s.host.ui.screen, 2, 1, 14);
   };
-  r.st = run_and_leave(path, input, ks, record).st;
+  const RunResult run = run_and_leave(path, input, ks, record);
+  r.st = run.st;
+  r.ascii_column = run.ascii_column;
   return r;
 }
 
@@ -60,9 +63,9 @@ TEST_P(Wrap, CursorsAndMessage) {
   ASSERT_EQ(r.cursors.size(), c.keys.size());
   EXPECT_EQ(r.cursors, c.cursors);
   EXPECT_EQ(r.messages.back(), c.last_message);
-  const int expected_area = c.char_area ? 58 + static_cast<int>(r.st.cursor_offset % 16) : 0;
-  EXPECT_EQ(r.st.ascii_column, expected_area);
-  EXPECT_EQ(r.st.low_nibble, c.low_nibble);
+  const int expected_area = c.char_area ? 58 + static_cast<int>(r.st.cursor.offset % 16) : 0;
+  EXPECT_EQ(r.ascii_column, expected_area);
+  EXPECT_EQ(r.st.cursor.low_nibble, c.low_nibble);
 }
 
 const std::string wrapped = "Search wrapped";
@@ -178,8 +181,8 @@ TEST(SearchBackward, EscAfterProgressCancels) {
       cancel_long_scan(f.path(), "absent\n", {f5, from_char('x'), ctrl_end, right, right, ctrl_p});
   EXPECT_TRUE(r.progress_seen);
   const file_offset last_page = (file_offset{1} << 40) - 256;
-  EXPECT_EQ(r.st.cursor_offset, last_page + 2);
-  EXPECT_NE(r.st.ascii_column, 0);
+  EXPECT_EQ(r.st.cursor.offset, last_page + 2);
+  EXPECT_NE(r.ascii_column, 0);
   EXPECT_EQ(r.st.page_start, last_page);
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }

@@ -22,14 +22,16 @@ struct Outcome {
   std::size_t stdin_left = 0;
   int cursor_column = 0;      // the hardware cursor's 0-based column
   std::string message_attrs;  // row 2, columns 1 to 80
+  int ascii_column = 0;
 };
 
 Outcome play(const std::string& bytes, const std::string& input, const Keys& ks) {
   TempFile f(bytes);
   const RunResult run = run_and_leave(f.path(), input, ks);
   // The screen as it stood when the closing Esc was read.
-  return {run.st,         message_line(run.last),   row_text(run.last, 2, 55, 64),
-          run.stdin_left, run.last.cursor_column(), row_attrs(run.last, 2, 1, 80)};
+  return {run.st,          message_line(run.last),   row_text(run.last, 2, 55, 64),
+          run.stdin_left,  run.last.cursor_column(), row_attrs(run.last, 2, 1, 80),
+          run.ascii_column};
 }
 
 constexpr int ascii_first = 58;  // the narrow layout's first character column, 0-based
@@ -54,11 +56,11 @@ class Search : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(Search, CursorAreaAndMessage) {
   const SearchCase& c = GetParam();
   const Outcome r = play(c.file, c.input, c.keys);
-  EXPECT_EQ(r.st.cursor_offset, c.cursor);
+  EXPECT_EQ(r.st.cursor.offset, c.cursor);
   const int area =
       c.ascii_column < 0 ? ascii_first + static_cast<int>(c.cursor % 16) : c.ascii_column;
-  EXPECT_EQ(r.st.ascii_column, area);
-  EXPECT_EQ(r.st.low_nibble, c.low_nibble);
+  EXPECT_EQ(r.ascii_column, area);
+  EXPECT_EQ(r.st.cursor.low_nibble, c.low_nibble);
   // The hardware cursor: the character's cell, or the digit's in the hex area.
   const int column = area != 0 ? area : 8 + 3 * static_cast<int>(c.cursor % 16) + c.low_nibble;
   EXPECT_EQ(r.cursor_column, column);
@@ -153,7 +155,7 @@ TEST(SearchChanges, UnsavedChangeOnAnotherPage) {
   EXPECT_EQ(row_text(found, row, 24, 25), "58");
   EXPECT_EQ(row_attrs(found, row, 24, 25), "HH");
   EXPECT_EQ(trimmed_row(found, 2).substr(0, 11), "Search for:");
-  EXPECT_EQ(s.editor.st.cursor_offset, 0x205);
+  EXPECT_EQ(s.editor.st.cursor.offset, 0x205);
   EXPECT_EQ(s.editor.st.page_start, 0x200);
   EXPECT_EQ(trimmed_row(not_found, 2).substr(0, 14), "abc: not found");
 }
@@ -162,7 +164,7 @@ TEST(SearchPages, MatchOnAnotherPageLoadsIt) {
   std::string file(0x300, '.');
   file.replace(0x205, 3, "xyz");
   const Outcome r = play(file, "xyz\n", {f5});
-  EXPECT_EQ(r.st.cursor_offset, 0x205);
+  EXPECT_EQ(r.st.cursor.offset, 0x205);
   EXPECT_EQ(r.st.page_start, 0x200);
   EXPECT_EQ(r.st.page_end, 0x300);
   EXPECT_NE(r.page_field.find("2"), std::string::npos) << r.page_field;
@@ -190,7 +192,7 @@ TEST(SearchCancel, EscAfterProgressCancels) {
   ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 40));
   const CancelledScan r = cancel_long_scan(f.path(), "absent\n", {right, right, f5});
   EXPECT_TRUE(r.progress_seen);
-  EXPECT_EQ(r.st.cursor_offset, 1);
+  EXPECT_EQ(r.st.cursor.offset, 1);
   EXPECT_EQ(r.st.page_start, 0);
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
 }
@@ -250,9 +252,9 @@ TEST_P(GoToPage, CursorOnTheFirstByteInTheHexArea) {
   Keys ks = c.keys;
   ks.push_back(f3);
   const Outcome r = play(counting_bytes(c.file_size), c.input, ks);
-  EXPECT_EQ(r.st.cursor_offset, c.cursor);
-  EXPECT_EQ(r.st.ascii_column, 0);
-  EXPECT_EQ(r.st.low_nibble, 0);
+  EXPECT_EQ(r.st.cursor.offset, c.cursor);
+  EXPECT_EQ(r.ascii_column, 0);
+  EXPECT_EQ(r.st.cursor.low_nibble, 0);
   EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
   char page[16];
   std::snprintf(page, sizeof page, "%04X ", static_cast<unsigned>(c.cursor / 256));
@@ -299,7 +301,7 @@ TEST(GoToPageHighlights, ChangedBytesOfTheNewPage) {
 
 TEST(GoToPageEmpty, EmptyFileDoesNothing) {
   const Outcome r = play("", "1\n", {f3});
-  EXPECT_EQ(r.st.cursor_offset, 0);
+  EXPECT_EQ(r.st.cursor.offset, 0);
   EXPECT_EQ(r.stdin_left, 2u) << "no prompt was asked";
 }
 

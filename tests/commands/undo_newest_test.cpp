@@ -30,8 +30,8 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   std::vector<Console> screens;
   s.host.ui.before_key = [&](int) {
     const EditorState& st = s.editor.st;
-    seen.push_back({st.cursor_offset, st.page_start, st.ascii_column, s.editor.journal.change_count,
-                    message_line(s.host.ui.screen)});
+    seen.push_back({st.cursor.offset, st.page_start, s.ascii_column(),
+                    s.editor.journal.change_count, message_line(s.host.ui.screen)});
     screens.push_back(s.host.ui.screen);
   };
   s.keys({ctrl_g, from_char('4'), from_char('1')});  // 0x10 = 41 (hex area)
@@ -76,8 +76,8 @@ TEST(UndoNewest, LandsOnTheHighDigit) {
   Session s;
   s.keys({from_char('4'), ctrl_u, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(s.editor.st.cursor_offset, 0);
-  EXPECT_EQ(s.editor.st.low_nibble, 0);
+  EXPECT_EQ(s.editor.st.cursor.offset, 0);
+  EXPECT_EQ(s.editor.st.cursor.low_nibble, 0);
   EXPECT_EQ(s.editor.journal.change_count, 0);
 }
 
@@ -93,8 +93,8 @@ TEST(UndoNewest, InTheCharacterAreaThenANewChangeIsSaved) {
   s.host.ui.before_key = [&](int n) {
     if (n == 5) {
       after_undo = s.host.ui.screen;
-      undo_area = s.editor.st.ascii_column;
-      undo_cursor = s.editor.st.cursor_offset;
+      undo_area = s.ascii_column();
+      undo_cursor = s.editor.st.cursor.offset;
     }
   };
   s.keys({right, right, from_char('q'), esc, from_char('Y')});
@@ -118,7 +118,7 @@ TEST(UndoNewest, AfterF2TheNextNewestGoes) {
           ctrl_u, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(s.editor.journal.change_count, 0);
-  EXPECT_EQ(s.editor.st.cursor_offset, 0);
+  EXPECT_EQ(s.editor.st.cursor.offset, 0);
   EXPECT_EQ(f.contents(), "ABCDEFGH");
 }
 

@@ -47,6 +47,7 @@ struct Played {
   std::vector<Console> shots;
   int status = -1;
   EditorState st;
+  int ascii_column = 0;
   std::string out, err;
 };
 
@@ -60,6 +61,7 @@ Played play(const std::string& path, const Keys& ks, const std::function<void(in
   for (keystroke k : ks) s.keys({k});
   p.status = s.run({path});
   p.st = s.editor.st;
+  p.ascii_column = s.ascii_column();
   p.out = s.host.out;
   p.err = s.host.err;
   return p;
@@ -150,7 +152,7 @@ TEST_F(FiveGiB, CursorCells) {
     const Console& c = p.shots.back();
     EXPECT_EQ(c.cursor_row(), k.row) << k.name;
     EXPECT_EQ(c.cursor_column(), k.column) << k.name;
-    EXPECT_EQ(p.st.ascii_column, k.ascii_column) << k.name;
+    EXPECT_EQ(p.ascii_column, k.ascii_column) << k.name;
   }
 }
 
@@ -347,8 +349,8 @@ TEST_F(Largest, CursorCellsAndMovesAtTheEnd) {
     const Console& c = p.shots.back();
     EXPECT_EQ(c.cursor_row(), k.row);
     EXPECT_EQ(c.cursor_column(), k.column);
-    EXPECT_EQ(p.st.ascii_column, k.ascii_column);
-    EXPECT_EQ(p.st.cursor_offset, k.offset);
+    EXPECT_EQ(p.ascii_column, k.ascii_column);
+    EXPECT_EQ(p.st.cursor.offset, k.offset);
     char offset[40];
     std::snprintf(offset, sizeof offset, "Offset:%016llX", static_cast<long long>(k.offset));
     EXPECT_EQ(row_text(c, 1, 58, 80), offset);
@@ -367,7 +369,7 @@ TEST_F(Largest, SearchGoToPageAndSaveAtTheEnd) {
   std::vector<file_offset> at;
   Console typed;
   s.host.ui.before_key = [&](int n) {
-    at.push_back(s.editor.st.cursor_offset);
+    at.push_back(s.editor.st.cursor.offset);
     if (n == 24) typed = s.host.ui.screen;  // after 4 1 on the last byte
   };
   EXPECT_EQ(s.run({path_}), 0);
@@ -419,7 +421,7 @@ TEST_F(LargestFile, CtrlEndShowsTheLast255Bytes) {
   const Console& c = p.shots[1];
   EXPECT_EQ(p.st.page_start, last_page);
   EXPECT_EQ(p.st.bytes_in_page, 255);
-  EXPECT_EQ(p.st.cursor_offset, last_page);
+  EXPECT_EQ(p.st.cursor.offset, last_page);
   EXPECT_EQ(row_text(c, 5, 1, 16), "7FFFFFFFFFFFFF00");
   EXPECT_EQ(row_text(c, 6, 1, 31), "7FFFFFFFFFFFFF1050 65 6D 7A 6F ");
   // The short last row: 15 bytes, "end" in the last three.
@@ -449,7 +451,7 @@ TEST_F(LargestFile, MovesOnTheLastPageStayOnTheFile) {
   };
   for (const Case& k : cases) {
     const Played p = play(path_, k.keys + Keys{esc});
-    EXPECT_EQ(p.st.cursor_offset, k.cursor) << k.name;
+    EXPECT_EQ(p.st.cursor.offset, k.cursor) << k.name;
     EXPECT_EQ(p.st.page_start, last_page) << k.name;
     EXPECT_EQ(p.st.bytes_in_page, 255) << k.name;
   }
@@ -485,7 +487,7 @@ TEST_F(LargestFile, GoToAHugePageAndSearchesAtTheEnd) {
     for (keystroke key : k.keys + Keys{esc}) s.keys({key});
     s.stdin_text(k.input);
     EXPECT_EQ(s.run({path_}), 0) << k.name;
-    EXPECT_EQ(s.editor.st.cursor_offset, k.cursor) << k.name;
+    EXPECT_EQ(s.editor.st.cursor.offset, k.cursor) << k.name;
   }
 }
 
@@ -544,8 +546,8 @@ TEST_P(ShortenedBehindTheEditor, PagesShowWhatIsLeftAndTheCursorStaysOnTheFile) 
     const bool blank = trimmed_row(c, 5 + r).empty();
     EXPECT_EQ(blank, r >= rows) << "row " << r << " of page " << first;
   }
-  EXPECT_GE(p.st.cursor_offset, 0);
-  EXPECT_LT(p.st.cursor_offset, k.cut) << "the cursor stands past the new end";
+  EXPECT_GE(p.st.cursor.offset, 0);
+  EXPECT_LT(p.st.cursor.offset, k.cut) << "the cursor stands past the new end";
   EXPECT_EQ(f.contents(), counting_bytes(static_cast<std::size_t>(k.cut)));
 
   // The Size field follows the new length, the longer old text blanked.

@@ -232,7 +232,7 @@ TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {
     s.keys({k, f4, k, esc});
     ASSERT_EQ(s.run({f.path()}), 0) << std::hex << k;
     EXPECT_EQ(s.editor.journal.change_count, 0) << std::hex << k;
-    EXPECT_EQ(s.editor.st.cursor_offset, 0) << std::hex << k;
+    EXPECT_EQ(s.editor.st.cursor.offset, 0) << std::hex << k;
     EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
   }
 }
@@ -266,7 +266,7 @@ TEST(HelpWindow, F1OpensItAnyKeyClosesItAndNothingIsLeftPending) {
       EXPECT_EQ(row_attrs(seen.at_key[2], row), row_attrs(seen.at_key[0], row)) << row;
     EXPECT_EQ(seen.at_key[2].cursor_column(), seen.at_key[0].cursor_column());
     EXPECT_EQ(seen.at_key[2].cursor_row(), seen.at_key[0].cursor_row());
-    EXPECT_EQ(s.editor.st.cursor_offset, 0);
+    EXPECT_EQ(s.editor.st.cursor.offset, 0);
     EXPECT_EQ(s.editor.journal.change_count, 0);
     EXPECT_EQ(s.editor.windows.depth, 1);
   }

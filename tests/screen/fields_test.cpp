@@ -62,13 +62,13 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
   journal_reset(e.journal);
   journal_record(e.journal, 0x13, 0x6C, 0x4C);
   lay_changes_over(e.journal, e.st.page_buffer.data(), 256, 0);
-  e.st.cursor_offset = 0x13;
+  e.st.cursor.offset = 0x13;
 
   draw_name_field(e.console, e.fields.title, e.st.file_name, true);
   e.fields.size.draw(e.console, e.fields.title, e.st.last_offset);
   e.st.page_end = 256;
   draw_page_at(e, e.st.page_buffer.data(), 256, 0);
-  e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor_offset);
+  e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
   ChangesField::draw(e.console, e.journal.change_count);
 
   const std::vector<std::string> rows = {
@@ -272,8 +272,8 @@ TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
   for (const auto& [length, cursor, text] : cases) {
     SCOPED_TRACE(text);
     file_of(length);
-    e.st.cursor_offset = cursor;
-    e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor_offset);
+    e.st.cursor.offset = cursor;
+    e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
     EXPECT_EQ(row_text(c, 1, 60, 59 + static_cast<int>(text.size())), text);
   }
 }

@@ -97,6 +97,7 @@ CancelledScan cancel_long_scan(const std::string& path, const std::string& input
   s.keys({keys::esc, keys::from_char('N')});
   s.run({path});
   r.st = s.editor.st;
+  r.ascii_column = s.ascii_column();
   return r;
 }
 
@@ -120,6 +121,7 @@ RunResult run_and_leave(const std::string& path, const std::string& input, const
   };
   r.status = s.run({path});
   r.st = s.editor.st;
+  r.ascii_column = s.ascii_column();
   r.stdin_left = s.host.stdin_text.size() - s.host.stdin_pos;
   return r;
 }

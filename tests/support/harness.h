@@ -77,12 +77,16 @@ struct Session {
   int run(const std::vector<std::string>& args);
   // The last screen the editor presented.
   const Console& screen() const { return host.ui.screen; }
+  // The cursor's ascii_column: 0 in the hex area, else the 0-based screen column of its
+  // character.
+  int ascii_column() const { return pemzo::ascii_column(editor.st.cursor, editor.view.columns); }
 };
 
 // How a run that closes with Esc and N (leave without saving) ended.
 struct RunResult {
   int status = -1;
   EditorState st;
+  int ascii_column = 0;        // the cursor's, as the run left it
   Console last;                // the screen as the last key was read
   std::size_t stdin_left = 0;  // the bytes of standard input not read
 };
@@ -96,7 +100,8 @@ RunResult run_and_leave(const std::string& path, const std::string& input, const
 struct CancelledScan {
   bool progress_seen = false;  // the message line showed the scan's percentage
   EditorState st;
-  Console last;  // the screen as the Esc after the cancel was read
+  int ascii_column = 0;  // the cursor's, as the run left it
+  Console last;          // the screen as the Esc after the cancel was read
 };
 
 // Runs the editor on `path` with `input` on standard input, the clock moving 40 ms at each
