@@ -162,5 +162,18 @@ TEST(WaitingForAKey, GrowthPastTheLayoutLaysTheScreenOutAgain) {
   EXPECT_NE(title.find("data.bin"), std::string::npos) << title;
 }
 
+// The cursor in the character area moves with the characters when the columns shift.
+TEST(WaitingForAKey, CursorInTheCharacterAreaFollowsTheNewLayout) {
+  TempFile f(std::string(300, '.'));
+  const Played r = play(f.path(), "", [&](HeadlessUi& ui) {
+    ui.push_keys({f4, right, right, right});
+    ui.push_pause([&] { ASSERT_TRUE(make_sparse_file(f.path(), file_offset{5} << 30)); });
+  });
+  ASSERT_EQ(row_text(r.last, 5, 1, 9), "000000000") << "laid out for nine digits";
+  EXPECT_EQ(r.st.cursor.offset, 3);
+  EXPECT_EQ(r.last.cursor_row(), 4);
+  EXPECT_EQ(r.last.cursor_column(), 62) << "on the fourth character, one column further right";
+}
+
 }  // namespace
 }  // namespace pemzo::test
