@@ -243,9 +243,9 @@ void check_state(const Editor& e, const Original& original) {
     fail("low_nibble is neither 0 nor 1", e);
   // low_nibble is not checked in the character area: a text search keeps it as it was, and
   // only a later hex search reads it there.
-  const ScreenPos cell = cursor_cell(s.cursor, e.view.columns);
-  if (cell.row < layout::first_data_row || cell.row > layout::last_page_row || cell.column < 1 ||
-      cell.column > layout::screen_columns)
+  const pemzo::ScreenPos cell = cursor_cell(s.cursor, e.view.columns);
+  if (cell.row < pemzo::layout::first_data_row || cell.row > pemzo::layout::last_page_row ||
+      cell.column < 1 || cell.column > pemzo::layout::screen_columns)
     fail("the cursor's cell is off the data rows", e);
 
   int live = 0;

@@ -16,7 +16,7 @@
 #include "editing/document.h"
 #include "editing/file_stream.h"
 #include "screen/console.h"
-#include "screen/editor_state.h"
+#include "commands/editor_state.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
 #include "screen/page_view.h"

@@ -60,7 +60,7 @@ void key_page_down(Editor& e) {
 }
 
 void key_page_up(Editor& e) {
-  if (e.st.page_number == 0) return;
+  if (e.st.page_number() == 0) return;
   page_backward(e);
 }
 
@@ -156,7 +156,7 @@ void key_switch_area(Editor& e) {
 // Refused on the first page, even when the cursor is not at offset 0.
 void key_file_start(Editor& e) {
   EditorState& s = e.st;
-  if (s.page_number == 0) return;
+  if (s.page_number() == 0) return;
   s.cursor.low_nibble = 0;
   clear_standing_message(e);
   s.cursor.offset = 0;

@@ -71,7 +71,6 @@ void draw_loaded_page(Editor& e, file_offset start) {
   lay_out_again_if_outgrown(e);
   if (start == s.page_start) s.redraw_highlights = true;
   s.page_start = start;
-  s.page_number = s.page_size > 0 ? start / s.page_size : 0;
   s.page_end = start + std::min(s.page_size, s.last_offset + 1 - start);  // no overflow at the end
   OtherBytes other;
   if (CompareState& c = e.compare; c.other.is_open()) {

@@ -21,7 +21,7 @@ struct Editor;
 // to the new last page); a length above it, that the file has grown. Returns the start of the
 // page actually loaded.
 file_offset load_page(Editor& e, file_offset start);
-// Draw the page in page_buffer as the page starting at `start`: page_start, page_number and
+// Draw the page in page_buffer as the page starting at `start`: page_start and
 // page_end are set, and a page that is already on screen gets its highlights drawn again. A
 // file grown past the row offsets' digits or the title row's columns is laid out anew first.
 void draw_loaded_page(Editor& e, file_offset start);

@@ -192,12 +192,11 @@ void search_wrapping(Editor& e, bool backward) {
 
 // The repeat keys: without a kept pattern nothing happens but the message line being cleared,
 // and the one-byte step is not taken.
-bool start_repeat(Editor& e, const std::string& kept) {
+bool can_repeat(Editor& e, const std::string& kept) {
   if (kept.empty()) {
     clear_message(e);
     return false;
   }
-  e.st.repeat_search = true;
   return true;
 }
 
@@ -305,10 +304,9 @@ Answer ask_replace(Editor& e) {
   }
 }
 
-}  // namespace
-
-void search_text(Editor& e) {
-  const bool repeat = std::exchange(e.st.repeat_search, false);
+// F5, or with `repeat` Shift+F5: the text search, from the cursor, or from the byte after it
+// with the kept pattern.
+void text_search(Editor& e, bool repeat) {
   const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
   if (!repeat) {
     std::string answer;
@@ -318,8 +316,8 @@ void search_text(Editor& e) {
   if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::text)) search_from(e, *p, from);
 }
 
-void search_hex(Editor& e) {
-  const bool repeat = std::exchange(e.st.repeat_search, false);
+// F6, or with `repeat` Shift+F6: the hex search, likewise.
+void hex_search(Editor& e, bool repeat) {
   const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
   if (!repeat) {
     std::string answer;
@@ -334,12 +332,22 @@ void search_hex(Editor& e) {
   if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::hex)) search_from(e, *p, from);
 }
 
+}  // namespace
+
+void search_text(Editor& e) {
+  text_search(e, false);
+}
+
+void search_hex(Editor& e) {
+  hex_search(e, false);
+}
+
 void repeat_search_text(Editor& e) {
-  if (start_repeat(e, e.search.text_pattern)) search_text(e);
+  if (can_repeat(e, e.search.text_pattern)) text_search(e, true);
 }
 
 void repeat_search_hex(Editor& e) {
-  if (start_repeat(e, e.search.hex_pattern_text)) search_hex(e);
+  if (can_repeat(e, e.search.hex_pattern_text)) hex_search(e, true);
 }
 
 void search_any_case(Editor& e) {

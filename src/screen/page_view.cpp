@@ -117,9 +117,9 @@ void bios_write_row(Console& c, const layout::DataColumns& columns, int row,
   c.bios_write_char(0x00, attr::page_row);
 }
 
-void draw_highlights(Console& c, const PageView& view, const EditorState& s, const Document& doc,
+void draw_highlights(Console& c, const PageView& view, const ScreenState& s, const Document& doc,
                      file_offset start) {
-  if (doc.journal().change_count <= 0 || s.page_size <= 0) return;
+  if (doc.journal().change_count <= 0) return;
   // Only this page's rows: an end past the page would land on its rows again.
   const file_offset end = start + std::min(s.page_end - start, s.page_size);
   char digits[4];
@@ -132,10 +132,10 @@ void draw_highlights(Console& c, const PageView& view, const EditorState& s, con
   }
 }
 
-void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
+void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
                const Document& doc, const std::uint8_t* bytes, int count, OtherBytes other) {
   const file_offset start = s.page_start;
-  fields.page.update(c, s.page_number);
+  fields.page.update(c, s.page_number());
   fields.size.update(c, fields.title, s.last_offset);  // the file may have been cut meanwhile
   fields.changes.update_with_page(c, doc.journal().change_count);
   if (fields.header.pending) fields.header.draw(c, view.columns);

@@ -9,7 +9,7 @@
 #include "base/file_offset.h"
 #include "editing/document.h"
 #include "screen/console.h"
-#include "screen/editor_state.h"
+#include "screen/screen_state.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
 
@@ -35,7 +35,7 @@ struct OtherBytes {
 // the header and the footer up to date, mark in attr::differing each byte that differs from
 // `other` (a byte past its end differs), then highlight the page's changes when the page
 // changed or s.redraw_highlights asks for it (which it clears).
-void draw_page(Console& c, PageView& view, StatusFields& fields, EditorState& s,
+void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
                const Document& doc, const std::uint8_t* bytes, int count, OtherBytes other = {});
 // Put the hex digits and the character of each of the `count` bytes shown that differs from
 // `other` into attr::differing.
@@ -43,7 +43,7 @@ void mark_differences(Console& c, const layout::DataColumns& columns, const std:
                       int count, OtherBytes other);
 // Write every live change from `start` up to s.page_end (within one page) over its hex digits
 // in 0x4E.
-void draw_highlights(Console& c, const PageView& view, const EditorState& s, const Document& doc,
+void draw_highlights(Console& c, const PageView& view, const ScreenState& s, const Document& doc,
                      file_offset start);
 // Write `text` cell by cell on the 1-based screen `row` from the hex area's first column on,
 // in 0x07 through the BIOS services, then one 0x00 cell; the cursor is left on that cell.

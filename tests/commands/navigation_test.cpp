@@ -62,7 +62,7 @@ TEST_P(Moves, CursorStateAndScreen) {
   EXPECT_EQ(o.st.cursor.offset, c.cursor);
   EXPECT_EQ(o.st.cursor.low_nibble, c.low_nibble);
   EXPECT_EQ(o.ascii_column, c.ascii_column);
-  EXPECT_EQ(o.st.page_number, c.page);
+  EXPECT_EQ(o.st.page_number(), c.page);
   EXPECT_EQ(row_text(o.screen, 1, 60, 74), hex("Offset:%08llX", c.cursor));
   EXPECT_EQ(row_text(o.screen, 2, 55, 63), page_label + hex("%04llX", c.page));
   if (c.file_size > 0) {

@@ -69,7 +69,6 @@ TEST_P(Search, CursorAreaAndMessage) {
     // Notices (not found, a refused hex text) are grey, unlike the green prompts.
     EXPECT_EQ(r.message_attrs.substr(0, c.message.size()), std::string(c.message.size(), '.'));
   }
-  EXPECT_FALSE(r.st.repeat_search);
 }
 
 const std::string hex79 = [] {
@@ -90,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"MatchAtCursorThenRepeat", "abcabc", "abc\n", {f5, shift_f5}, 3, -1, ""},
         SearchCase{"OverlappingRepeat", "aaaa", "6161\n", {f6, shift_f6}, 1, 0, ""},
         SearchCase{"OverlappingTextRepeat", "aaaa", "aa\n", {f5, shift_f5}, 1, -1, ""},
+        // A repeat leaves the next F5 asking for its pattern.
+        SearchCase{"NewSearchAfterRepeat", "abcabcabc", "abc\nbc\n", {f5, shift_f5, f5}, 4, -1, ""},
         SearchCase{"EndsOnLastByte", "....xyz", "xyz\n", {f5}, 4, -1, ""},
         SearchCase{"CutOffByTheEnd", "....xy", "xyz\n", {f5}, 0, -1, "xyz: not found"},
         SearchCase{"SingleDigitIsHighNibble", "\x0f\x0f", "F\n", {f6}, 0, 0, "F0: not found"},

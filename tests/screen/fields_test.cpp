@@ -295,8 +295,8 @@ TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   };
   for (const auto& [page, text] : steps) {
     SCOPED_TRACE(text);
-    e.st.page_number = page;
-    e.fields.page.draw(e.console, e.st.page_number);
+    e.st.page_start = page * e.st.page_size;
+    e.fields.page.draw(e.console, e.st.page_number());
     EXPECT_EQ(e.fields.page.last_shown, page);
     EXPECT_EQ(row_text(c, 2, 48, 74), text);
   }

@@ -126,7 +126,7 @@ TEST_F(PageView, RowOffsetsOfPage3) {
   file_of(1024);
   draw(0x300);
   EXPECT_EQ(e.st.page_start, 0x300);
-  EXPECT_EQ(e.st.page_number, 3);
+  EXPECT_EQ(e.st.page_number(), 3);
   EXPECT_EQ(row_text(c, 2, 55, 63), page_label + "0003");
   for (int r = 0; r < 16; ++r) {
     char want[12];

@@ -16,7 +16,6 @@ namespace pemzo::test {
 
 void draw_page_at(Editor& e, const std::uint8_t* bytes, int count, file_offset start) {
   e.st.page_start = start;
-  e.st.page_number = e.st.page_size > 0 ? start / e.st.page_size : 0;
   draw_page(e.console, e.view, e.fields, e.st, e.doc, bytes, count);
 }
 

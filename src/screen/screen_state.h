@@ -1,0 +1,29 @@
+#pragma once
+// What the drawing of the editor's screen reads and keeps: the page on show, the file's last
+// offset, the display switches and whether a message stands. The commands' own state extends
+// it (commands/editor_state.h); the screen layer sees only this part.
+
+#include "base/file_offset.h"
+#include "screen/layout.h"
+
+namespace pemzo {
+
+struct ScreenState {
+  // The page geometry, the same for every run: 16 rows of 16 bytes on screen rows 5 to 20.
+  static constexpr int rows_per_page = layout::rows_per_page;
+  static constexpr file_offset page_size = layout::page_size;
+  static constexpr int last_data_row = layout::last_page_row - 1;  // 0-based
+
+  file_offset last_offset = 0;  // file length - 1 (-1 for an empty file)
+  file_offset page_start = -1;  // the shown page's first offset (-1 before the first draw)
+  file_offset page_end = 0;     // the shown page's end: past its last byte, within the file
+  bool show_extended = false;
+  bool show_byte_classes = false;  // Ctrl+K
+  bool redraw_highlights = false;  // the next draw of the same page draws its highlights again
+  bool message_shown = false;
+
+  // The shown page's number, counted from 0.
+  file_offset page_number() const { return page_start > 0 ? page_start / page_size : 0; }
+};
+
+}  // namespace pemzo
