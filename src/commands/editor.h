@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/mouse_report.h"
+#include "commands/editor_state.h"
 #include "commands/host.h"
 #include "editing/change_journal.h"
 #include "editing/document.h"
 #include "editing/file_stream.h"
 #include "screen/console.h"
-#include "commands/editor_state.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
 #include "screen/page_view.h"

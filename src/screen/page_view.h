@@ -9,9 +9,9 @@
 #include "base/file_offset.h"
 #include "editing/document.h"
 #include "screen/console.h"
-#include "screen/screen_state.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
+#include "screen/screen_state.h"
 
 namespace pemzo {
 
