@@ -106,7 +106,7 @@ void open_editor(pemzo::Editor& e, const std::string& path) {
   s.last_offset = e.file.length() - 1;
   e.view.columns.offset_digits = pemzo::layout::offset_digits_for(s.last_offset);
   e.fields.title = pemzo::title_row_for(s.last_offset, e.view.columns);
-  s.page_buffer.assign(static_cast<std::size_t>(s.page_size), 0);
+  e.doc.load_page(0, static_cast<std::size_t>(s.page_size));
   e.journal.capacity = changes;
   pemzo::journal_reset(e.journal);
 }

@@ -192,7 +192,8 @@ class FuzzHost : public HeadlessHost {
                "bytes_in_page %d last_offset %lld changes %d\n",
                what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble,
                static_cast<int>(s.cursor.area), static_cast<long long>(s.page_start),
-               s.bytes_in_page, static_cast<long long>(s.last_offset), e.journal.change_count);
+               e.doc.page().bytes_in_page, static_cast<long long>(s.last_offset),
+               e.journal.change_count);
   __builtin_trap();
 }
 
@@ -263,9 +264,11 @@ void check_state(const Editor& e, const Original& original) {
   // The displayed page in memory: the file's bytes with the live changes over them.
   const file_offset in_page =
       std::min<file_offset>(s.page_size, std::max<file_offset>(length - s.page_start, 0));
-  if (s.bytes_in_page != in_page) fail("bytes_in_page is not the page's share of the file", e);
-  for (int k = 0; k < s.bytes_in_page; ++k) {
-    if (s.page_buffer[static_cast<std::size_t>(k)] !=
+  if (e.doc.page().start != s.page_start) fail("the page in memory is not the one drawn", e);
+  if (e.doc.page().bytes_in_page != in_page)
+    fail("bytes_in_page is not the page's share of the file", e);
+  for (int k = 0; k < e.doc.page().bytes_in_page; ++k) {
+    if (e.doc.page().page_buffer[static_cast<std::size_t>(k)] !=
         with_live_changes(original, e, s.page_start + k))
       fail("page_buffer differs from the file with its live changes", e);
   }
@@ -367,7 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   original.written = e.written_earlier;
   check_state(e, original);
   const bool saved =
-      e.st.quit_requested && e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;
+      e.st.quit_requested && e.st.saved_on_exit && !e.st.view_only && !e.keys.input_ended;
   if (!file_is(fd, original, e, saved))
     fail(saved ? "the save did not write exactly the live changes" : "the file changed without Y",
          e);

@@ -67,8 +67,8 @@ void toggle_byte_classes(Editor& e) {
   s.show_byte_classes = !s.show_byte_classes;
   lift_selection(e);  // the selection's cells take their colours from what lies under them
   // In place rather than drawn again, so that turning them off gives back every cell as it was.
-  recolour_byte_classes(e.console, e.view.columns, s.page_buffer.data(), s.bytes_in_page,
-                        s.show_byte_classes);
+  recolour_byte_classes(e.console, e.view.columns, e.doc.page().page_buffer.data(),
+                        e.doc.page().bytes_in_page, s.show_byte_classes);
   if (s.show_byte_classes)
     show_legend(e);
   else

@@ -1,7 +1,7 @@
 // Typing bytes: a hex digit sets one half of the byte under the cursor, a printable character
-// the whole byte; both areas show the new value at once. Each change goes into the journal and
-// into page_buffer, so that a redraw without a reload shows every live change; the file is
-// written only at exit.
+// the whole byte; both areas show the new value at once. Each change goes through the document,
+// which records it in the journal and lays it over the shown page, so that a redraw without a
+// reload shows every live change; the file is written by Ctrl+W or the save at exit.
 
 #include "commands/byte_entry.h"
 
@@ -23,17 +23,6 @@ namespace {
 
 bool printable(int c) {
   return c >= 0x20 && c <= 0x7E;
-}
-
-// The byte under the cursor in page_buffer, or nullptr when the cursor is off the page.
-std::uint8_t* page_byte(Editor& e) {
-  EditorState& s = e.st;
-  const file_offset k = s.cursor.offset - s.page_start;
-  if (s.page_start < 0 || k < 0 || k >= s.bytes_in_page ||
-      static_cast<std::size_t>(k) >= s.page_buffer.size()) {
-    return nullptr;
-  }
-  return s.page_buffer.data() + k;
 }
 
 // Show `value` in the area the cursor is not in: after a hex digit the byte's character (its
@@ -58,23 +47,25 @@ void echo_in_other_area(Editor& e, std::uint8_t value) {
   }
 }
 
-// Record `new_byte` for the byte under the cursor, echoing `shown` at the cursor in `attribute`
-// and the new byte in the other area. With the journal full nothing is recorded or echoed:
+// Set the byte under the cursor to `new_byte`, echoing `shown` at the cursor in `attribute`
+// and the new byte in the other area. With the journal full nothing is changed or echoed:
 // the bell rings and the message line says why, so that the screen never shows a value that
 // will not be written and the refusal is never silent.
-void record_at_cursor(Editor& e, std::uint8_t new_byte, std::uint8_t old_byte, int shown,
-                      std::uint8_t attribute) {
-  if (journal_full(e.journal)) {
-    ++e.console.pending_beeps;
-    show_notice(e,
-                "Journal full: " + std::to_string(e.journal.capacity) + " changes; Ctrl+W writes");
-    return;
+void change_at_cursor(Editor& e, std::uint8_t new_byte, int shown, std::uint8_t attribute) {
+  switch (e.doc.set_byte(e.st.cursor.offset, new_byte)) {
+    case ChangeResult::made:
+      break;
+    case ChangeResult::no_byte:  // cut behind the editor since it was read
+      return;
+    case ChangeResult::journal_full:
+      ++e.console.pending_beeps;
+      show_notice(
+          e, "Journal full: " + std::to_string(e.journal.capacity) + " changes; Ctrl+W writes");
+      return;
   }
   e.console.textattr(attribute);
   e.console.putch(shown);
   echo_in_other_area(e, new_byte);
-  journal_record(e.journal, e.st.cursor.offset, new_byte, old_byte);  // not full: always taken
-  if (std::uint8_t* b = page_byte(e)) *b = new_byte;
 }
 
 }  // namespace
@@ -90,20 +81,18 @@ void enter_byte(Editor& e, int code) {
     if (digit < 0) return;
   }
 
-  // The file's own value, read afresh for every entry. Where the read delivers nothing (an
-  // empty file, a byte past the end) there is no byte to change: the key is not taken.
-  const std::optional<std::uint8_t> file_byte = e.doc.file_byte_at(s.cursor.offset);
-  if (!file_byte) return;
-  const std::uint8_t old_byte = *file_byte;
+  // The byte as the user sees it, read afresh for every entry. Where the read delivers nothing
+  // (an empty file, a byte past the end) there is no byte to change: the key is not taken.
+  const std::optional<std::uint8_t> current = e.doc.byte_at(s.cursor.offset);
+  if (!current) return;
 
   if (s.cursor.in_characters()) {
-    record_at_cursor(e, static_cast<std::uint8_t>(key), old_byte, key, attr::typed_char);
+    change_at_cursor(e, static_cast<std::uint8_t>(key), key, attr::typed_char);
   } else {
-    const int current = journal_lookup(e.journal, s.cursor.offset).value_or(old_byte);
     const int merged =
-        s.cursor.low_nibble == 1 ? (current & 0xF0) | digit : (current & 0x0F) | digit << 4;
+        s.cursor.low_nibble == 1 ? (*current & 0xF0) | digit : (*current & 0x0F) | digit << 4;
     const int shown = digit < 10 ? '0' + digit : 'A' + digit - 10;
-    record_at_cursor(e, static_cast<std::uint8_t>(merged), old_byte, shown, attr::typed_hex);
+    change_at_cursor(e, static_cast<std::uint8_t>(merged), shown, attr::typed_hex);
   }
   key_right(e);
 }
@@ -115,8 +104,7 @@ void undo_change(Editor& e) {
     return;
   }
   s.cursor.low_nibble = 0;
-  if (std::uint8_t* b = page_byte(e)) journal_restore(e.journal, b, s.cursor.offset);
-  journal_undo(e.journal, s.cursor.offset);
+  e.doc.undo(s.cursor.offset);
   redraw_displayed_page(e);
 }
 
@@ -129,8 +117,8 @@ void undo_newest_change(Editor& e) {
     return;
   }
   const file_offset offset = newest->offset;
-  journal_undo(e.journal, offset);
-  // The page is read again, so that page_buffer holds the file's value of the byte.
+  e.doc.undo(offset);
+  // The page holding it is shown, with the byte it was changed from.
   land_cursor_on(e, offset);
 }
 

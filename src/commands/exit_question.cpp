@@ -7,14 +7,9 @@
 
 namespace pemzo {
 
-std::vector<WriteFailure> write_journal(Editor& e) {
-  return e.doc.write_back();
-}
-
 void exit_handler(Editor& e) {
-  ChangeJournal& j = e.journal;
-  j.changes_pending = j.change_count != 0;
-  if (!j.changes_pending || e.st.view_only) {
+  const ChangeJournal& j = e.journal;
+  if (j.change_count == 0 || e.st.view_only) {
     e.st.quit_requested = true;
     return;
   }
@@ -22,10 +17,10 @@ void exit_handler(Editor& e) {
   int answer = read_command_key(e);
   if (answer >= 'a' && answer <= 'z') answer -= 'a' - 'A';
   if (answer == 'Y') {
-    if (j.change_count > 0) e.write_failures = write_journal(e);
+    e.write_failures = e.doc.write_back();
+    e.st.saved_on_exit = true;
     e.st.quit_requested = true;
   } else if (answer == 'N') {
-    j.changes_pending = false;
     e.st.quit_requested = true;
   } else {
     clear_message(e);

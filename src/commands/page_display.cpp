@@ -17,21 +17,18 @@ file_offset page_of(const Editor& e, file_offset offset) {
 
 file_offset load_page(Editor& e, file_offset start) {
   EditorState& s = e.st;
-  const auto size = static_cast<std::size_t>(s.page_size);
-  if (s.page_buffer.size() < size) s.page_buffer.resize(size, 0);
-  const std::size_t got = e.doc.read(start, s.page_buffer.data(), size);
-  s.bytes_in_page = static_cast<int>(std::min(got, size));
+  const int got = e.doc.load_page(start, static_cast<std::size_t>(s.page_size));
   // Another program may have changed the file's length: it now ends where a short read stops
   // or where its length says, whichever is lower.
   file_offset now_last = e.doc.length() - 1;
-  if (s.bytes_in_page < s.page_size) now_last = std::min(now_last, start + s.bytes_in_page - 1);
+  if (got < s.page_size) now_last = std::min(now_last, start + got - 1);
   if (now_last > s.last_offset) {
     s.last_offset = now_last;  // grown: the last page and the Size field follow
   } else if (now_last < s.last_offset) {
     s.last_offset = std::max<file_offset>(now_last, -1);
-    s.bytes_in_page =
-        static_cast<int>(std::clamp<file_offset>(s.last_offset + 1 - start, 0, s.bytes_in_page));
-    if (s.bytes_in_page == 0 && start > 0 && start > s.last_offset)
+    e.doc.keep_page_bytes(
+        static_cast<int>(std::clamp<file_offset>(s.last_offset + 1 - start, 0, got)));
+    if (e.doc.page().bytes_in_page == 0 && start > 0 && start > s.last_offset)
       return load_page(e, page_of(e, std::max<file_offset>(s.last_offset, 0)));
   }
   return start;
@@ -77,10 +74,11 @@ void draw_loaded_page(Editor& e, file_offset start) {
     // The second file's bytes at the same offsets, one read, for the marks of the differences.
     c.page.resize(static_cast<std::size_t>(s.page_size));
     other.bytes = c.page.data();
-    other.count = static_cast<int>(
-        c.other.read_at(start, c.page.data(), static_cast<std::size_t>(s.bytes_in_page)));
+    other.count = static_cast<int>(c.other.read_at(
+        start, c.page.data(), static_cast<std::size_t>(e.doc.page().bytes_in_page)));
   }
-  draw_page(e.console, e.view, e.fields, s, e.doc, s.page_buffer.data(), s.bytes_in_page, other);
+  draw_page(e.console, e.view, e.fields, s, e.doc, e.doc.page().page_buffer.data(),
+            e.doc.page().bytes_in_page, other);
 }
 
 file_offset show_page(Editor& e, file_offset start) {
@@ -107,7 +105,7 @@ void redraw_displayed_page(Editor& e) {
 }
 
 file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset) {
-  const file_offset last_here = page + std::max(e.st.bytes_in_page, 1) - 1;
+  const file_offset last_here = page + std::max(e.doc.page().bytes_in_page, 1) - 1;
   return std::clamp(offset, page, last_here);
 }
 

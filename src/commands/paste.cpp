@@ -113,9 +113,8 @@ void enter_paste(Editor& e, const InputEvent& paste) {
   }
   file_offset at = s.cursor.offset;
   for (const std::uint8_t b : bytes) {
-    const std::optional<std::uint8_t> old = e.doc.file_byte_at(at);
-    if (!old) break;  // the file was cut behind the editor
-    journal_record(e.journal, at, b, *old);
+    // The room was counted above; no byte means the file was cut behind the editor.
+    if (e.doc.set_byte(at, b) != ChangeResult::made) break;
     ++at;
   }
   // The page holding the next byte shows the new values; the cursor stays in its area.

@@ -254,8 +254,8 @@ std::optional<Replacement> replacement_for(const Pattern& p, const std::string& 
 }
 
 // Record the replacement over the match at `at` (found in the second byte order when
-// `which` is 1): every byte it sets is one journal_record, in offset order. False, with
-// nothing recorded, when the journal has no room for all of them.
+// `which` is 1): every byte it sets is one change through the document, in offset order. False,
+// with nothing recorded, when the journal has no room for all of them.
 bool replace_one(Editor& e, const Replacement& r, file_offset at, int which) {
   const std::vector<std::uint8_t>& bytes = which == 1 ? r.second : r.bytes;
   ChangeJournal& j = e.journal;
@@ -274,9 +274,8 @@ bool replace_one(Editor& e, const Replacement& r, file_offset at, int which) {
     for (std::size_t k = 0; k < bytes.size(); ++k) {
       const file_offset offset = at + static_cast<file_offset>(k);
       if (r.mask[k] == 0 || journal_lookup(j, offset).has_value() != known) continue;
-      const std::optional<std::uint8_t> old_byte = e.doc.file_byte_at(offset);
-      if (!old_byte) continue;  // the file was cut behind the editor: no byte to change
-      journal_record(j, offset, bytes[k], *old_byte);
+      // The room was counted above; no byte means the file was cut behind the editor.
+      e.doc.set_byte(offset, bytes[k]);
     }
   }
   return true;

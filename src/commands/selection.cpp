@@ -73,11 +73,12 @@ void show_selection(Editor& e) {
   const std::optional<ByteRange> range = selection_of(e);
   if (!range) return;
   if (s.page_start >= 0 && range->last >= s.page_start &&
-      range->first - s.page_start < s.bytes_in_page) {
+      range->first - s.page_start < e.doc.page().bytes_in_page) {
     const int first = static_cast<int>(std::max<file_offset>(range->first - s.page_start, 0));
-    const int last =
-        static_cast<int>(std::min<file_offset>(range->last - s.page_start, s.bytes_in_page - 1));
-    draw_selection_marks(e.console, e.view.columns, sel.marks, first, last, s.bytes_in_page);
+    const int last = static_cast<int>(
+        std::min<file_offset>(range->last - s.page_start, e.doc.page().bytes_in_page - 1));
+    draw_selection_marks(e.console, e.view.columns, sel.marks, first, last,
+                         e.doc.page().bytes_in_page);
   }
   // The count takes the message line when it is free, shows the count from before, or still
   // shows a prompt that has had its answer; another command's notice (and the byte classes'

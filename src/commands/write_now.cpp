@@ -1,11 +1,9 @@
 #include "commands/write_now.h"
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "commands/editor.h"
-#include "commands/exit_question.h"
 #include "commands/key_reading.h"
 #include "commands/page_display.h"
 #include "screen/layout.h"
@@ -49,32 +47,18 @@ void write_now(Editor& e) {
     return;
   }
 
-  const std::vector<WriteFailure> failures = write_journal(e);
+  // The journal keeps what failed; the rest goes to the run's record of what was written, in
+  // slot order as the report lists a save.
+  const WriteOutcome outcome = e.doc.write_now();
+  e.written_earlier.insert(e.written_earlier.end(), outcome.written.begin(), outcome.written.end());
+  const int written = static_cast<int>(outcome.written.size());
   // A failed sync does not take the bytes back out of the file: they count as written (the
   // file holds them, and a second write would find its old_byte gone), and the run's record
   // keeps that the disk did not confirm them, for the report and the status.
   const IoResult synced = e.file.sync();
-
-  // The journal keeps what failed, packed from slot 0 in its order; the rest goes to the run's
-  // record of what was written, in slot order as the report lists a save.
-  std::unordered_set<file_offset> failed;
-  for (const WriteFailure& f : failures) failed.insert(f.entry.offset);
-  std::vector<JournalEntry> kept;
-  int written = 0;
-  for (const JournalEntry& entry : j.entries) {
-    if (entry.active != 1) continue;
-    if (failed.count(entry.offset) != 0) {
-      kept.push_back(entry);
-    } else {
-      e.written_earlier.push_back(entry);
-      ++written;
-    }
-  }
   if (!synced.ok && written > 0 && !e.sync_failure) e.sync_failure = synced;
-  journal_refill(j, kept);
-  j.changes_pending = !kept.empty();
 
-  show_notice(e, outcome_text(written, failures, synced));
+  show_notice(e, outcome_text(written, outcome.failures, synced));
   // The page from the file again: the written bytes are no longer changes.
   const file_offset page = show_page(e, page_of(e, s.cursor.offset));
   s.cursor.offset = on_loaded_page(e, page, s.cursor.offset);

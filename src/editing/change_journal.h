@@ -1,7 +1,7 @@
 #pragma once
 // The table of pending byte changes: 19 entries unless the run asks for more room (up to
-// 1048576). Nothing reaches the file before journal_write_back, which runs only after the user
-// has answered Y at exit.
+// 1048576). Nothing reaches the file but through journal_write_back, which runs when the user
+// answers Y to Ctrl+W's question or to the exit's.
 
 #include <cstdint>
 #include <map>
@@ -35,6 +35,9 @@ struct ChangeJournal {
   // the journal_ functions, which keep `live` in step.
   std::vector<JournalEntry> entries;
   int change_count = 0;
+  // A change has been recorded since the journal was last written out whole: set by every
+  // journal_record that stores an entry, not cleared by an undo, cleared when Ctrl+W leaves
+  // nothing in the journal.
   bool changes_pending = false;
   int saved_count = 0;
   std::uint64_t records = 0;  // journal_record calls that stored an entry, for the stamps

@@ -1,6 +1,8 @@
 #include "editing/document.h"
 
+#include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace pemzo {
 
@@ -31,6 +33,53 @@ std::optional<std::uint8_t> Document::file_byte_at(file_offset offset) const {
   std::uint8_t b = 0;
   if (file_.read_at(offset, &b, 1) != 1) return std::nullopt;
   return b;
+}
+
+int Document::load_page(file_offset start, std::size_t size) {
+  if (page_.page_buffer.size() < size) page_.page_buffer.resize(size, 0);
+  page_.start = start;
+  page_.bytes_in_page =
+      static_cast<int>(std::min(read(start, page_.page_buffer.data(), size), size));
+  return page_.bytes_in_page;
+}
+
+void Document::keep_page_bytes(int count) {
+  page_.bytes_in_page = std::clamp(count, 0, page_.bytes_in_page);
+}
+
+std::uint8_t* Document::page_byte(file_offset offset) {
+  const file_offset k = offset - page_.start;
+  if (page_.start < 0 || k < 0 || k >= page_.bytes_in_page) return nullptr;
+  return page_.page_buffer.data() + k;
+}
+
+ChangeResult Document::set_byte(file_offset offset, std::uint8_t value) {
+  const std::optional<std::uint8_t> own = file_byte_at(offset);
+  if (!own) return ChangeResult::no_byte;
+  if (journal_full(journal_)) return ChangeResult::journal_full;
+  journal_record(journal_, offset, value, *own);
+  if (std::uint8_t* b = page_byte(offset)) *b = value;
+  return ChangeResult::made;
+}
+
+void Document::undo(file_offset offset) {
+  if (std::uint8_t* b = page_byte(offset)) journal_restore(journal_, b, offset);
+  journal_undo(journal_, offset);
+}
+
+WriteOutcome Document::write_now() {
+  WriteOutcome out;
+  out.failures = write_back();
+  std::unordered_set<file_offset> failed;
+  for (const WriteFailure& f : out.failures) failed.insert(f.entry.offset);
+  std::vector<JournalEntry> kept;
+  for (const JournalEntry& entry : journal_.entries) {
+    if (entry.active != 1) continue;
+    (failed.count(entry.offset) != 0 ? kept : out.written).push_back(entry);
+  }
+  journal_refill(journal_, kept);
+  journal_.changes_pending = !kept.empty();
+  return out;
 }
 
 std::vector<JournalEntry> Document::changes_in(file_offset start, file_offset end) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The document: the edited file with its unsaved changes laid over it. Every reader of the
-// bytes the user sees (the page view, the scanner, byte entry) and the save go through it, so
-// the changes are laid over the file in one place only.
+// bytes the user sees (the page view, the scanner, byte entry), every change (typed, pasted,
+// replaced or undone) and every write into the file (Ctrl+W, the save at exit) go through it,
+// so the changes are laid over the file in one place only and the shown page never lags.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,28 @@ namespace pemzo {
 // hold the file's bytes from offset `at` on.
 void lay_changes_over(const ChangeJournal& journal, std::uint8_t* bytes, std::size_t count,
                       file_offset at);
+
+// The page the screen shows, as the document last read it: bytes_in_page bytes from `start`
+// on in page_buffer, with the changes laid over. Every change made through the document is
+// laid over it at once.
+struct LoadedPage {
+  file_offset start = -1;
+  std::vector<std::uint8_t> page_buffer;
+  int bytes_in_page = 0;
+};
+
+// What a change asked of the document came to.
+enum class ChangeResult {
+  made,
+  no_byte,       // the file holds no byte there (an empty file, or one cut behind the editor)
+  journal_full,  // the journal takes no more changes: nothing was changed
+};
+
+// What writing the changes into the file now came to.
+struct WriteOutcome {
+  std::vector<JournalEntry> written;  // in slot order
+  std::vector<WriteFailure> failures;
+};
 
 class Document {
  public:
@@ -39,12 +62,36 @@ class Document {
   std::optional<std::uint8_t> file_byte_at(file_offset offset) const;
   // The live changes whose offsets lie in [start, end), in offset order.
   std::vector<JournalEntry> changes_in(file_offset start, file_offset end) const;
-  // Write every live change into the file (journal_write_back); the ones that failed.
+  // The shown page.
+  const LoadedPage& page() const { return page_; }
+  // Read up to `size` bytes from `start` into the shown page (one read, the changes laid
+  // over); the number read, at most `size`.
+  int load_page(file_offset start, std::size_t size);
+  // Keep only the shown page's first `count` bytes (the file ends before the rest).
+  void keep_page_bytes(int count);
+
+  // Set the byte at `offset` to `value`: the journal records it against the file's own byte,
+  // read now, and the shown page shows it.
+  ChangeResult set_byte(file_offset offset, std::uint8_t value);
+  // Take back the change of `offset`, if it has one: the shown page shows the byte it was
+  // changed from.
+  void undo(file_offset offset);
+
+  // Write every live change into the file (journal_write_back); the ones that failed. The
+  // journal keeps every change, for the report at exit.
   std::vector<WriteFailure> write_back() { return journal_write_back(journal_, file_); }
+  // Write every live change into the file now (Ctrl+W). The journal keeps only those that
+  // failed, packed from slot 0 in their order, so that its room is free again for new ones;
+  // changes_pending stays set only while it keeps any.
+  WriteOutcome write_now();
 
  private:
+  // The shown page's byte at `offset`, or nullptr when the page does not hold it.
+  std::uint8_t* page_byte(file_offset offset);
+
   FileStream& file_;
   ChangeJournal& journal_;
+  LoadedPage page_;
 };
 
 }  // namespace pemzo

@@ -113,7 +113,7 @@ void report_unconfirmed(Editor& e) {
 }  // namespace
 
 int closing_steps(Editor& e) {
-  const bool wrote = e.journal.changes_pending && !e.st.view_only && !e.keys.input_ended;
+  const bool wrote = e.st.saved_on_exit && !e.st.view_only && !e.keys.input_ended;
   IoResult synced;
   if (wrote) {
     synced = e.file.sync_and_close();

@@ -211,9 +211,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   s.last_offset = e.file.length() - 1;
   e.view.columns.offset_digits = layout::offset_digits_for(s.last_offset);
   e.fields.title = title_row_for(s.last_offset, e.view.columns);
-  s.page_buffer.assign(static_cast<std::size_t>(s.page_size), 0);
-  s.bytes_in_page = static_cast<int>(
-      e.file.read_at(0, s.page_buffer.data(), static_cast<std::size_t>(s.page_size)));
+  e.doc.load_page(0, static_cast<std::size_t>(s.page_size));  // the journal is still empty
 
   host.capture_mouse(options.mouse);
   std::string why;

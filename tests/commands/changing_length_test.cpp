@@ -40,6 +40,7 @@ std::string size_field(const Console& c) {
 
 struct Played {
   EditorState st;
+  LoadedPage page;
   Console last;  // the screen when the closing Esc was read
   std::vector<int> timeouts;
 };
@@ -59,6 +60,7 @@ Played play(const std::string& path, const std::string& input,
   };
   s.run({path});
   r.st = s.editor.st;
+  r.page = s.editor.doc.page();
   r.timeouts = s.host.ui.timeouts;
   return r;
 }
@@ -131,7 +133,7 @@ TEST(WaitingForAKey, CutFileShowsItsShorterLastPage) {
   EXPECT_EQ(size_field(r.last), "Size:0000012B(300 bytes)");
   EXPECT_EQ(r.st.page_start, 0x100);
   EXPECT_EQ(r.st.cursor.offset, 299);
-  EXPECT_EQ(r.st.bytes_in_page, 300 - 0x100);
+  EXPECT_EQ(r.page.bytes_in_page, 300 - 0x100);
   EXPECT_EQ(row_text(r.last, 7, 1, 8), "00000120");
   EXPECT_EQ(trimmed_row(r.last, 8), "") << "no row past the new end";
 }

@@ -47,6 +47,7 @@ struct Played {
   std::vector<Console> shots;
   int status = -1;
   EditorState st;
+  LoadedPage page;
   int ascii_column = 0;
   std::string out, err;
 };
@@ -62,6 +63,7 @@ Played play(const std::string& path, const Keys& ks, const std::function<void(in
   p.status = s.run({path});
   p.st = s.editor.st;
   p.ascii_column = s.ascii_column();
+  p.page = s.editor.doc.page();
   p.out = s.host.out;
   p.err = s.host.err;
   return p;
@@ -420,7 +422,7 @@ TEST_F(LargestFile, CtrlEndShowsTheLast255Bytes) {
   const Played p = play(path_, {ctrl_end, esc});
   const Console& c = p.shots[1];
   EXPECT_EQ(p.st.page_start, last_page);
-  EXPECT_EQ(p.st.bytes_in_page, 255);
+  EXPECT_EQ(p.page.bytes_in_page, 255);
   EXPECT_EQ(p.st.cursor.offset, last_page);
   EXPECT_EQ(row_text(c, 5, 1, 16), "7FFFFFFFFFFFFF00");
   EXPECT_EQ(row_text(c, 6, 1, 31), "7FFFFFFFFFFFFF1050 65 6D 7A 6F ");
@@ -453,7 +455,7 @@ TEST_F(LargestFile, MovesOnTheLastPageStayOnTheFile) {
     const Played p = play(path_, k.keys + Keys{esc});
     EXPECT_EQ(p.st.cursor.offset, k.cursor) << k.name;
     EXPECT_EQ(p.st.page_start, last_page) << k.name;
-    EXPECT_EQ(p.st.bytes_in_page, 255) << k.name;
+    EXPECT_EQ(p.page.bytes_in_page, 255) << k.name;
   }
 }
 

@@ -57,17 +57,17 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
                                           0x04, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00,
                                           0x48, 0x65, 0x6C, 0x4C, 0x6F, 0x2C, 0x20, 0x77,
                                           0x6F, 0x72, 0x6C, 0x64, 0x21, 0x0D, 0x0A, 0x00};
-  e.st.page_buffer.assign(256, 0);
-  std::copy(head.begin(), head.end(), e.st.page_buffer.begin());
+  std::vector<std::uint8_t> page(256, 0);
+  std::copy(head.begin(), head.end(), page.begin());
   journal_reset(e.journal);
   journal_record(e.journal, 0x13, 0x6C, 0x4C);
-  lay_changes_over(e.journal, e.st.page_buffer.data(), 256, 0);
+  lay_changes_over(e.journal, page.data(), 256, 0);
   e.st.cursor.offset = 0x13;
 
   draw_name_field(e.console, e.fields.title, e.st.file_name, true);
   e.fields.size.draw(e.console, e.fields.title, e.st.last_offset);
   e.st.page_end = 256;
-  draw_page_at(e, e.st.page_buffer.data(), 256, 0);
+  draw_page_at(e, page.data(), 256, 0);
   e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
   ChangesField::draw(e.console, e.journal.change_count);
 
