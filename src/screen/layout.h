@@ -93,7 +93,9 @@ struct DataColumns {
   constexpr int hex_column(int k) const { return hex_start() + 3 * k; }  // byte k's high digit
   constexpr int char_column(int k) const { return 57 + shift() + gap() + k; }  // byte k's char
   constexpr int ascii_first() const { return char_column(0) - 1; }  // 0-based, ascii_column's
-  constexpr int blank_width() const { return char_column(15); }     // a blank row's width
+  constexpr int blank_width() const {
+    return char_column(last_place_in_row);
+  }  // a blank row's width
 };
 static_assert(DataColumns{8}.char_column(0) == 59 && DataColumns{8}.blank_width() == 74);
 static_assert(DataColumns{16}.hex_start() == 17 && DataColumns{16}.char_column(15) == 80);
