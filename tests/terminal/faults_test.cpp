@@ -84,13 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"HupAtTheSearchPrompt", SIGHUP, "F5 a b", "Search for:ab"}),
     [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
-// Whether process `pid` has ended (gone, or a zombie that nobody has reaped yet).
-bool ended(int pid) {
-  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t paren = stat.rfind(')');
-  return paren == std::string::npos || stat.substr(paren + 2, 1) == "Z";
-}
-
 // The terminal goes away during a long search while SIGHUP is blocked (as a program that
 // started Pemzo may leave it): the search sees the end of input at its next look at the keys
 // and the run ends, instead of scanning on at full speed to the end of a 1 TiB file.
@@ -110,7 +103,7 @@ TEST_F(Faults, HangUpDuringASearchWithSigHupBlocked) {
   const int pid = s.pid();
   ASSERT_GT(pid, 0);
   s.tmux("kill-server");  // the terminal hangs up
-  const bool stopped = Session::wait([&] { return ended(pid); });
+  const bool stopped = Session::wait([&] { return Session::ended(pid); });
   if (!stopped) kill(pid, SIGKILL);  // not left spinning behind the test
   EXPECT_TRUE(stopped) << "still searching";
   EXPECT_EQ(read_file(dir_.file("err.txt")),

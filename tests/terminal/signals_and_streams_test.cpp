@@ -1,5 +1,6 @@
 // The real editor in tmux under the signals that end a run, with standard descriptors closed
-// or elsewhere, and with the view-only notice when standard error is not the terminal.
+// or elsewhere, and with the view-only notice when standard error is not the terminal; and a
+// session that ends with its program still running, which must leave nothing behind.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -205,6 +206,36 @@ TEST_F(Streams, ASignalDuringTheNoticeWaitStartsTheNextLineOnItsOwn) {
     } else {
       ASSERT_EQ(lines.size(), 3u) << s.screen();
       EXPECT_EQ(lines[2], "AFTER-MARK");
+    }
+  }
+}
+
+// A test that ends with a program still running leaves none of it behind: once the session
+// is gone, so is the program, in every build. (A hang-up of the terminal itself with the
+// program running left a sanitizer build spinning in its exit-time leak check about one time
+// in six, hence the rounds.)
+TEST(SessionEnd, LeavesNoProgramRunning) {
+  TempDir dir;
+  const std::string path = dir.write("data.bin", std::string(0x100, '.'));
+  const struct {
+    const char* name;
+    std::string command, shows;
+  } cases[] = {
+      {"pemzo", "LC_ALL=C.UTF-8 " + pemzo + " " + quote(path), changes_label + "00"},
+      {"pemzo-keys", PEMZO_KEYS_BINARY, "pemzo-keys: press keys"},
+  };
+  for (const auto& c : cases) {
+    for (int round = 1; round <= 5; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      int pid = 0;
+      {
+        Session s(c.command);
+        ASSERT_TRUE(s.wait_text(c.shows)) << s.screen();
+        pid = s.pid();
+        ASSERT_GT(pid, 0);
+      }
+      EXPECT_TRUE(Session::ended(pid)) << "state " << Session::state(pid);
+      if (!Session::ended(pid)) kill(pid, SIGKILL);  // not left behind the test
     }
   }
 }

@@ -298,6 +298,9 @@ TEST(KeysToolFamilies, ShowsTheNewKeys) {
     const std::string text = s.screen();
     // The key's line is the only one.
     EXPECT_EQ(text.find("0x", text.find(c.line) + 1), std::string::npos) << text;
+    s.keys("Escape Escape");  // and the keys after it still end the run
+    ASSERT_TRUE(s.wait_dead()) << s.screen();
+    EXPECT_EQ(s.exit_status(), 0);
   }
 }
 

@@ -3,11 +3,18 @@
 // send-keys, the screen read with capture-pane. Waits poll for a screen condition with a
 // deadline, so that a slow machine makes a test slower, not red.
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +52,8 @@ class Session {
   // and exit status can be read.
   // The command runs in a shell that writes its exit status to a file when it ends (tmux's own
   // record of it is lost when a program closes the terminal just before exiting).
-  explicit Session(const std::string& command, const std::string& term = "tmux-256color") {
+  explicit Session(const std::string& command, const std::string& term = "tmux-256color")
+      : command_(command) {
     static int counter = 0;
     socket_ = "pemzo-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     status_file_ = "/tmp/" + socket_ + ".status";
@@ -58,6 +66,7 @@ class Session {
         quote(term) + " \\; new-session -d -s t -x 80 -y 25 " + quote(wrapped));
   }
   ~Session() {
+    end_command();
     tmux("kill-server");
     std::remove(status_file_.c_str());
   }
@@ -101,6 +110,18 @@ class Session {
       pid = children.substr(0, children.find(' '));
     }
     return std::stoi("0" + pid);
+  }
+
+  // The state letter of process `pid` (R, S, T, Z ...); 0 once it is gone.
+  static char state(int pid) {
+    const std::string stat = read_proc("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
+  }
+  // Whether process `pid` has ended (gone, or a zombie that nobody has reaped yet).
+  static bool ended(int pid) {
+    const char s = state(pid);
+    return s == 0 || s == 'Z';
   }
 
   bool alternate_screen() const { return format("#{alternate_on}").starts_with("1"); }
@@ -151,10 +172,58 @@ class Session {
   }
 
  private:
+  // A file of /proc; empty when it cannot be read (its process may end while it is read).
+  static std::string read_proc(const std::string& path) {
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+      out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+  }
+  // `pids` and every process under them, parents first.
+  static std::vector<int> with_descendants(std::vector<int> pids) {
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+      std::error_code ec;
+      const std::filesystem::path tasks = "/proc/" + std::to_string(pids[i]) + "/task";
+      for (std::filesystem::directory_iterator t(tasks, ec), end; !ec && t != end;
+           t.increment(ec)) {
+        std::istringstream children(read_proc(t->path() / "children"));
+        for (int child; children >> child;) pids.push_back(child);
+      }
+    }
+    return pids;
+  }
+  // A command still running when the session ends is ended as a dropped line ends it, while
+  // its terminal still stands: every process of the pane is sent SIGHUP (a stopped one SIGCONT
+  // first, as it would hold the signal) and waited for, so that nothing outlives the test; one
+  // that outlives the wait is killed and the test fails. Killing the server with the command
+  // running would hang up the terminal instead, and the SIGCONT that the kernel sends the pane's
+  // process group when its shell, the session's leader, exits after the hang-up can reach a
+  // sanitizer build during its exit-time leak check: the checker's tracer then waits forever
+  // for the stop that the SIGCONT cancelled, and the program spins waiting for the tracer.
+  void end_command() const {
+    const std::string pane = trim(format("#{pane_pid}"));
+    if (pane.empty() || dead()) return;
+    const std::vector<int> pids = with_descendants({std::stoi(pane)});
+    for (int pid : pids) {
+      if (state(pid) == 'T') kill(pid, SIGCONT);
+      kill(pid, SIGHUP);
+    }
+    if (wait([&] { return std::all_of(pids.begin(), pids.end(), ended); })) return;
+    std::vector<int> left;
+    std::copy_if(pids.begin(), pids.end(), std::back_inserter(left),
+                 [](int p) { return !ended(p); });
+    for (int pid : with_descendants(left)) kill(pid, SIGKILL);
+    ADD_FAILURE() << "still running after a hang-up at the end of the session: " << command_;
+  }
   static std::string trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
   }
+  std::string command_;
   std::string socket_;
   std::string status_file_;
 };
