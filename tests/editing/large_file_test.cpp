@@ -217,7 +217,7 @@ TEST(OffsetWidth, NarrowUpTo4GiBWiderAbove) {
     EXPECT_EQ(row_text(c, 4, k.hex_column - 1, k.hex_column - 1), " ") << k.name;
     // The cursor on the row's first character: column 59 of the narrow layout, moved with d.
     EXPECT_EQ(c.cursor_column(), 58 + d - 8) << k.name;
-    EXPECT_EQ(row_text(c, 1, 60, 66 + d), offset_label + k.last_page) << k.name;
+    EXPECT_EQ(offset_field(c, d), offset_label + k.last_page) << k.name;
     EXPECT_LE(66 + d, 80) << k.name;
   }
 }

@@ -26,10 +26,13 @@ TEST(FirstScreen, FieldsAfterTheFirstPass) {
   const Console& c = seen.at_key[0];
   // The path is longer than the name field: its last 26 characters behind "...".
   EXPECT_EQ(row_text(c, 1, 1, 29), "..." + f.path().substr(f.path().size() - 26));
-  EXPECT_EQ(size_field(c), size_field_text(1024));
-  EXPECT_EQ(row_attrs(c, 1, 31, 55), std::string(25, 'r'));
-  EXPECT_EQ(offset_field(c), offset_field_text(0));
-  EXPECT_EQ(row_attrs(c, 1, 60, 74), std::string(15, 'g'));
+  const std::string size = size_field_text(1024), offset = offset_field_text(0);
+  const int size_end = 30 + static_cast<int>(size.size());
+  const int offset_end = 59 + static_cast<int>(offset.size());
+  EXPECT_EQ(size_field(c), size);
+  EXPECT_EQ(row_attrs(c, 1, 31, size_end), std::string(size.size(), 'r'));
+  EXPECT_EQ(offset_field(c), offset);
+  EXPECT_EQ(row_attrs(c, 1, 60, offset_end), std::string(offset.size(), 'g'));
   EXPECT_EQ(row_text(c, 2, 55, 74), page_label + "0000 " + changes_label + "00");
   EXPECT_EQ(trimmed_row(c, 3), "Pemzo 2.45 Apr  1 1997");
   EXPECT_EQ(row_text(c, 5, 1, 8), "00000000");
