@@ -126,9 +126,8 @@ TEST(EntryScreen, EchoAndReport) {
   EXPECT_EQ(row_attrs(at_char, 5, 12, 14), "HH.");
   EXPECT_EQ(row_text(at_char, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(at_char.cursor_column() + 1, 61);
-  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
-                            ":\n Offset:00000000 changed from 31H to 42H.\n"
-                            " Offset:00000001 changed from 41H to 7AH.\n");
+  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() + ":\n" + change_line(0, 0x31, 0x42) +
+                            change_line(0x1, 0x41, 0x7A));
 }
 
 // The character echoed for a typed hex value follows the glyph rule: a control code shows as
@@ -210,7 +209,7 @@ TEST(EntryScreen, Undo) {
     if (n == 8) undone = s.host.ui.screen;    // after F4, Left, F2 on byte 1
   };
   play(s, f, chars("42") + Keys{f4, from_char('x'), f2, f4, left, f2, esc, Y});
-  EXPECT_EQ(row_text(in_chars, 2, 1, 26), "F2 disabled in ASCII mode!");
+  EXPECT_EQ(row_text(in_chars, 2, 1, 26), undo_in_ascii_notice);
   EXPECT_EQ(row_attrs(in_chars, 2, 1, 26), std::string(26, 'p'));
   EXPECT_EQ(row_text(in_chars, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(row_text(undone, 5, 9, 14), "42 41 ");
@@ -260,9 +259,8 @@ TEST(Saving, WritesExactlyTheLiveChanges) {
   expected[260] = '!';
   expected[512] = '\0';
   const std::vector<std::string> lines = {
-      " Offset:00000000 changed from 00H to ABH.", " Offset:00000001 changed from 01H to C4H.",
-      " Offset:00000102 changed from 02H to 48H.", " Offset:00000104 changed from 04H to 21H.",
-      " Offset:00000200 changed from 00H to 00H."};
+      change_text(0, 0x00, 0xAB), change_text(0x1, 0x01, 0xC4), change_text(0x102, 0x02, 0x48),
+      change_text(0x104, 0x04, 0x21), change_text(0x200, 0x00, 0x00)};
   {
     TempFile f(original);
     Session s;

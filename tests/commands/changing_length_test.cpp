@@ -30,14 +30,6 @@ void cut(const std::string& path, file_offset length) {
   ASSERT_EQ(::truncate(path.c_str(), length), 0);
 }
 
-// The Size field's text, from its column to the next blank after the closing parenthesis.
-std::string size_field(const Console& c) {
-  const std::string row = row_text(c, 1);
-  const std::size_t at = row.find("Size:");
-  if (at == std::string::npos) return "";
-  return row.substr(at, row.find(')', at) + 1 - at);
-}
-
 struct Played {
   EditorState st;
   LoadedPage page;
@@ -93,7 +85,7 @@ TEST_P(GrownBeforeTheKey, CommandFollowsTheNewLength) {
       });
   EXPECT_EQ(r.st.cursor.offset, c.cursor);
   EXPECT_EQ(r.st.last_offset, 2299);
-  EXPECT_EQ(size_field(r.last), "Size:000008FB(2300 bytes)");
+  EXPECT_EQ(size_field(r.last), size_field_text(2300));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +106,7 @@ TEST(WaitingForAKey, GrownFileShowsItsNewBytesAndSize) {
     ui.push_keys({ctrl_end});
     ui.push_pause([&] { grow(f.path(), 0x130, 0x120, "new bytes"); });
   });
-  EXPECT_EQ(size_field(r.last), "Size:0000012F(304 bytes)");
+  EXPECT_EQ(size_field(r.last), size_field_text(304));
   EXPECT_EQ(row_text(r.last, 5, 1, 8), "00000100");
   EXPECT_EQ(row_text(r.last, 7, 1, 8), "00000120");
   EXPECT_NE(trimmed_row(r.last, 7).find("new bytes"), std::string::npos);
@@ -130,7 +122,7 @@ TEST(WaitingForAKey, CutFileShowsItsShorterLastPage) {
     ui.push_keys({ctrl_end, right, right});
     ui.push_pause([&] { cut(f.path(), 300); });
   });
-  EXPECT_EQ(size_field(r.last), "Size:0000012B(300 bytes)");
+  EXPECT_EQ(size_field(r.last), size_field_text(300));
   EXPECT_EQ(r.st.page_start, 0x100);
   EXPECT_EQ(r.st.cursor.offset, 299);
   EXPECT_EQ(r.page.bytes_in_page, 300 - 0x100);
@@ -144,7 +136,7 @@ TEST(WaitingForAKey, EmptyFileThatGrowsTakesMoves) {
     ui.push_pause([&] { grow(f.path(), 10, 0, "0123456789"); });
     ui.push_keys({right, right});
   });
-  EXPECT_EQ(size_field(r.last), "Size:00000009(10 bytes)");
+  EXPECT_EQ(size_field(r.last), size_field_text(10));
   EXPECT_EQ(r.st.cursor.offset, 1);  // the first Right moves to the low digit
 }
 
@@ -159,8 +151,8 @@ TEST(WaitingForAKey, GrowthPastTheLayoutLaysTheScreenOutAgain) {
   EXPECT_EQ(r.st.cursor.offset, big - 256);
   EXPECT_EQ(row_text(r.last, 5, 1, 9), "13FFFFF00");
   const std::string title = row_text(r.last, 1);
-  EXPECT_NE(title.find("Size:13FFFFFFF(5368709120 bytes)"), std::string::npos) << title;
-  EXPECT_NE(title.find("Offset:13FFFFF00"), std::string::npos) << title;
+  EXPECT_NE(title.find(size_field_text(5LL << 30)), std::string::npos) << title;
+  EXPECT_NE(title.find(offset_field_text(0x13FFFFF00, 9)), std::string::npos) << title;
   EXPECT_NE(title.find("data.bin"), std::string::npos) << title;
 }
 

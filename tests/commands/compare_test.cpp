@@ -318,7 +318,7 @@ TEST(Compare, EscCancelsALongScan) {
   const CancelledScan r = cancel_long_scan(a.path(), b.path() + "\n", {ctrl_o, ctrl_d});
   EXPECT_TRUE(r.progress_seen);
   EXPECT_EQ(r.st.cursor.offset, 0);
-  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), search_cancelled);
 }
 
 }  // namespace

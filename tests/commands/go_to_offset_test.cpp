@@ -66,7 +66,7 @@ struct Outcome {
 Outcome play(const std::string& path, const std::string& input, const Keys& ks) {
   const RunResult run = run_and_leave(path, input, ks);
   const std::string status_row = trimmed_row(run.last, 1);
-  return {run.st, message_line(run.last), status_row.substr(status_row.find("Offset:")),
+  return {run.st, message_line(run.last), status_row.substr(status_row.find(offset_label)),
           run.stdin_left, run.ascii_column};
 }
 
@@ -134,9 +134,9 @@ TEST(GoToOffsetScreen, PromptThenTheByteOnItsPage) {
   };
   s.keys({ctrl_g}).type("0x1F3").keys({enter, esc});
   s.run({f.path()});
-  EXPECT_EQ(row_text(prompt, 2, 1, 16), "Go to offset:0x ");
+  EXPECT_EQ(row_text(prompt, 2, 1, 16), offset_prompt + "0x ");
   EXPECT_EQ(row_attrs(prompt, 2, 1, 13), std::string(13, 'p'));
-  EXPECT_EQ(row_text(after, 1, 60, 74), "Offset:000001F3");
+  EXPECT_EQ(offset_field(after), offset_field_text(0x1F3));
   EXPECT_EQ(row_text(after, 2, 1, 42), std::string(42, ' '));
   EXPECT_EQ(row_text(after, 2, 55, 63), page_label + "0001");
   EXPECT_EQ(row_text(after, 20, 1, 8), "000001F0");
@@ -185,7 +185,7 @@ TEST(GoToOffsetLarge, AboveFourGiB) {
   s.stdin_text("0x123456789\n");
   s.keys({ctrl_g, esc});
   s.run({f.path()});
-  EXPECT_EQ(row_text(s.screen(), 1, 60, 75), "Offset:123456789");
+  EXPECT_EQ(offset_field(s.screen(), 9), offset_field_text(0x123456789, 9));
   const int row = 5 + static_cast<int>((target % 256) / 16);
   EXPECT_EQ(row_text(s.screen(), row, 1, 9), "123456780");
   EXPECT_EQ(row_text(s.screen(), row, 10 + 3 * 9, 11 + 3 * 9), "AB");

@@ -63,7 +63,7 @@ TEST_P(Moves, CursorStateAndScreen) {
   EXPECT_EQ(o.st.cursor.low_nibble, c.low_nibble);
   EXPECT_EQ(o.ascii_column, c.ascii_column);
   EXPECT_EQ(o.st.page_number(), c.page);
-  EXPECT_EQ(row_text(o.screen, 1, 60, 74), hex("Offset:%08llX", c.cursor));
+  EXPECT_EQ(offset_field(o.screen), offset_field_text(c.cursor));
   EXPECT_EQ(row_text(o.screen, 2, 55, 63), page_label + hex("%04llX", c.page));
   if (c.file_size > 0) {
     EXPECT_EQ(row_text(o.screen, 5, 1, 8), hex("%08llX", c.page * 256));
@@ -174,7 +174,7 @@ TEST(MoveMessages, PageMovesClearAStandingMessage) {
       {{f4}, page_up, false},
       {{f4}, ctrl_home, false},
   };
-  const std::string notice = "F2 disabled in ASCII mode!";
+  const std::string& notice = undo_in_ascii_notice;
   for (const Case& c : cases) {
     const Outcome o = play(counting_bytes(1024), c.before_f2 + Keys{f2, c.key});
     const std::string line = row_text(o.screen, 2, 1, 42);

@@ -166,7 +166,7 @@ TEST(PasteAtPrompts, TheFirstLineOnlyAndTheLineStillEndsWithEnter) {
               c.pasted.substr(0, std::min(c.pasted.find_first_of("\r\n"), std::size_t{80})));
     // The prompt showed the line as typed, Enter still to come.
     EXPECT_EQ(row_text(screens.at_key[2], 2, 1, 14).substr(0, 11 + 3),
-              ("Search for:" + c.pasted).substr(0, 14));
+              (text_search_prompt + c.pasted).substr(0, 14));
   }
 }
 
@@ -178,7 +178,7 @@ TEST(PasteAtPrompts, AQuestionTakesNoAnswerFromAPaste) {
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(f.contents(), "abcdef");
   EXPECT_EQ(screens.at_key.size(), 5u);  // every paste was read, and N answered
-  EXPECT_EQ(message_line(screens.at_key[4]), "Save the changes (Y/N)?");
+  EXPECT_EQ(message_line(screens.at_key[4]), save_question);
 }
 
 TEST(PasteHexText, ReadsPairsAndSaysWhyNot) {

@@ -23,8 +23,8 @@ std::string file_with_needles() {
 TEST(PromptFromStdin, EachPromptIsShownBeforeItsLineIsRead) {
   const struct {
     keystroke key;
-    const char* prompt;
-  } cases[] = {{f5, "Search for:"}, {f6, "Search for HEX:"}, {f3, "Enter HEX Page Number:"}};
+    std::string prompt;
+  } cases[] = {{f5, text_search_prompt}, {f6, hex_search_prompt}, {f3, page_prompt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prompt);
     TempFile f(file_with_needles());

@@ -68,7 +68,7 @@ TEST_P(Wrap, CursorsAndMessage) {
   EXPECT_EQ(r.st.cursor.low_nibble, c.low_nibble);
 }
 
-const std::string wrapped = "Search wrapped";
+const std::string& wrapped = search_wrapped;
 
 const WrapCase wrap_cases[] = {
     {"NextOverThreeThenWrap", three, "ab\n", {f5, ctrl_n, ctrl_n, ctrl_n}, {2, 8, 14, 2}, wrapped},
@@ -184,7 +184,7 @@ TEST(SearchBackward, EscAfterProgressCancels) {
   EXPECT_EQ(r.st.cursor.offset, last_page + 2);
   EXPECT_NE(r.ascii_column, 0);
   EXPECT_EQ(r.st.page_start, last_page);
-  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), search_cancelled);
 }
 
 // A file long enough for the searches to run on worker threads over 4 MiB slices (written

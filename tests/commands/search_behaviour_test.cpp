@@ -155,7 +155,7 @@ TEST(SearchChanges, UnsavedChangeOnAnotherPage) {
   const int row = 5;  // 0x205 is on the page's first row
   EXPECT_EQ(row_text(found, row, 24, 25), "58");
   EXPECT_EQ(row_attrs(found, row, 24, 25), "HH");
-  EXPECT_EQ(trimmed_row(found, 2).substr(0, 11), "Search for:");
+  EXPECT_EQ(trimmed_row(found, 2).substr(0, 11), text_search_prompt);
   EXPECT_EQ(s.editor.st.cursor.offset, 0x205);
   EXPECT_EQ(s.editor.st.page_start, 0x200);
   EXPECT_EQ(trimmed_row(not_found, 2).substr(0, 14), "abc: not found");
@@ -195,7 +195,7 @@ TEST(SearchCancel, EscAfterProgressCancels) {
   EXPECT_TRUE(r.progress_seen);
   EXPECT_EQ(r.st.cursor.offset, 1);
   EXPECT_EQ(r.st.page_start, 0);
-  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), "Search cancelled");
+  EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), search_cancelled);
 }
 
 struct HangUpCase {

@@ -104,10 +104,8 @@ TEST(UndoNewest, InTheCharacterAreaThenANewChangeIsSaved) {
   EXPECT_EQ(row_text(after_undo, 5, 59, 61), "xyC");
   EXPECT_EQ(row_text(after_undo, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(f.contents(), "xyCDqFGH");
-  EXPECT_EQ(s.host.out, "\n3 changes written to " + f.path() +
-                            ":\n Offset:00000000 changed from 41H to 78H.\n"
-                            " Offset:00000001 changed from 42H to 79H.\n"
-                            " Offset:00000004 changed from 45H to 71H.\n");
+  EXPECT_EQ(s.host.out, "\n3 changes written to " + f.path() + ":\n" + change_line(0, 0x41, 0x78) +
+                            change_line(0x1, 0x42, 0x79) + change_line(0x4, 0x45, 0x71));
 }
 
 TEST(UndoNewest, AfterF2TheNextNewestGoes) {

@@ -23,13 +23,6 @@ using namespace keys;
 
 const keystroke Y = from_char('Y'), N = from_char('N');
 
-std::string offset_line(file_offset at, int from, int to) {
-  char line[80];
-  std::snprintf(line, sizeof line, " Offset:%08" PRIX64 " changed from %02XH to %02XH.\n",
-                static_cast<std::uint64_t>(at), from, to);
-  return line;
-}
-
 // 19 changes, Ctrl+W and Y, 19 more (five of them to bytes written the first time), Esc and Y:
 // the file holds every change, and the report lists all 38 writes, the first save's in its slot
 // order, then the exit's.
@@ -69,13 +62,13 @@ TEST(WriteNow, NineteenMoreChangesAfterItThenTheExitSave) {
   std::string report;
   for (int k = 0; k < 19; ++k) {
     expected[static_cast<std::size_t>(k)] = static_cast<char>('a' + k);
-    report += offset_line(k, 0x40 + k, 'a' + k);
+    report += change_line(k, 0x40 + k, 'a' + k);
   }
   const std::string first = expected;
   for (int k = 0; k < 19; ++k) {
     const int at = 14 + k;
     report +=
-        offset_line(at, static_cast<unsigned char>(first[static_cast<std::size_t>(at)]), 'A' + k);
+        change_line(at, static_cast<unsigned char>(first[static_cast<std::size_t>(at)]), 'A' + k);
     expected[static_cast<std::size_t>(at)] = static_cast<char>('A' + k);
   }
   EXPECT_EQ(f.contents(), expected);
@@ -106,8 +99,7 @@ TEST_P(WriteNowQuestion, FileReportAndMessage) {
   EXPECT_EQ(message_line(last), c.message);
 }
 
-const std::string x_written =
-    "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 78H.\n";
+const std::string x_written = "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x78);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteNowQuestion,
@@ -118,17 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {from_char('x'), ctrl_w, N, esc, N},
                      "ABCD",
                      "\n{P} was not changed.\n",
-                     "Save the changes (Y/N)?"},
+                     save_question},
         QuestionCase{"AnotherKeyLeavesEverything",
                      {from_char('x'), ctrl_w, esc, f10, Y},
                      "xBCD",
                      x_written,
-                     "Save the changes (Y/N)?"},
+                     save_question},
         QuestionCase{"AFunctionKeyIsNoYes",  // Shift+F6 has the code of Y, but is no Y
                      {from_char('x'), ctrl_w, shift_f6, esc, N},
                      "ABCD",
                      "\n{P} was not changed.\n",
-                     "Save the changes (Y/N)?"},
+                     save_question},
         QuestionCase{"LowerCaseYThenEscQuitsAtOnce",
                      {from_char('x'), ctrl_w, from_char('y'), esc},
                      "xBCD",
@@ -138,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {from_char('x'), ctrl_w, Y, from_char('z'), esc, N},
                      "xBCD",
                      x_written,
-                     "Save the changes (Y/N)?"},
+                     save_question},
         QuestionCase{"TheSameByteTwice",
                      {from_char('x'), ctrl_w, Y, left, from_char('z'), ctrl_w, Y, esc},
                      "zBCD",
-                     "\n2 changes written to {P}:\n Offset:00000000 changed from 41H to 78H.\n"
-                     " Offset:00000000 changed from 78H to 7AH.\n",
+                     "\n2 changes written to {P}:\n" + change_line(0, 0x41, 0x78) +
+                         change_line(0, 0x78, 0x7A),
                      "1 change written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -169,8 +161,7 @@ TEST(WriteNowFailure, AChangePastTheEndStaysInTheJournal) {
   EXPECT_EQ(message_line(after), "1 not written: beyond the end of the file");
   EXPECT_EQ(changes_after, 1);
   EXPECT_EQ(f.contents(), "aB");
-  EXPECT_EQ(s.host.out,
-            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 61H.\n");
+  EXPECT_EQ(s.host.out, "\n1 change written to " + f.path() + ":\n" + change_line(0, 0x41, 0x61));
 }
 
 struct EndCase {
@@ -213,8 +204,7 @@ TEST_P(WriteNowEnd, ReportErrorsAndStatus) {
 }
 
 const std::string x_then_z =
-    "\n2 changes written to {P}:\n Offset:00000000 changed from 41H to 78H.\n"
-    " Offset:00000000 changed from 78H to 7AH.\n";
+    "\n2 changes written to {P}:\n" + change_line(0, 0x41, 0x78) + change_line(0, 0x78, 0x7A);
 const std::string not_confirmed =
     "Pemzo: the changes written to {P} are in the file, but the disk did not confirm them: "
     "Input/output error\n";
@@ -245,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                 x_written,
                 not_confirmed,
                 6,
-                "Save the changes (Y/N)?"},
+                save_question},
         // The same byte again, saved at the exit (whose sync succeeds): it is written over the
         // byte Ctrl+W wrote, not refused as changed on disk, and the status keeps the failure.
         EndCase{"SyncFailsThenTheSameByteSaved",
@@ -258,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                 x_then_z,
                 not_confirmed,
                 6,
-                "Save the changes (Y/N)?"},
+                save_question},
         // Only the exit's sync fails.
         EndCase{"TheExitSyncFails",
                 {from_char('x'), esc, Y},
@@ -271,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Pemzo: the changes written to {P} are in the file, but the disk did not confirm "
                 "them: No space left on device\n",
                 6,
-                "Save the changes (Y/N)?"},
+                save_question},
         // The terminal goes away after Ctrl+W: what it wrote is listed, and only a live change
         // is said to be dropped. 128 + N tells how the run ended.
         EndCase{"TerminalGoneWithNothingLeft",

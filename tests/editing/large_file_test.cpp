@@ -124,7 +124,7 @@ TEST_F(FiveGiB, RowsHeaderAndFieldsOfTheLastPage) {
   EXPECT_EQ(row_text(c, 20, 1, 9), "13FFFFFF0");
 
   // The Offset field shows every digit; the Page field moves left clear of Changes.
-  EXPECT_EQ(row_text(c, 1, 60, 75), "Offset:13FFFFF00");
+  EXPECT_EQ(offset_field(c, 9), offset_field_text(0x13FFFFF00, 9));
   EXPECT_EQ(row_text(c, 2, 52, 64), page_label + "13FFFFF ");
   EXPECT_EQ(row_text(c, 2, 65, 74), changes_label + "00");
   EXPECT_EQ(row_attrs(c, 2, 65, 74), std::string(10, 'y'));
@@ -187,9 +187,8 @@ TEST_F(FiveGiB, EchoHighlightsAndSave) {
   EXPECT_EQ(row_text(redrawn, 2, 65, 74), changes_label + "02");
 
   EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.out, "\n2 changes written to " + own.path() +
-                       ":\n Offset:13FFFFF02 changed from 00H to 04H.\n"
-                       " Offset:13FFFFF03 changed from 00H to 5AH.\n");
+  EXPECT_EQ(p.out, "\n2 changes written to " + own.path() + ":\n" +
+                       change_line(0x13FFFFF02, 0x00, 0x04) + change_line(0x13FFFFF03, 0x00, 0x5A));
   EXPECT_EQ(bytes_at(own.path(), last_page, 6), std::string("\0\0\x04Z\0\0", 6));
   EXPECT_EQ(bytes_at(own.path(), last_page + 0x10, 5), "Pemzo");
 }
@@ -222,7 +221,7 @@ TEST(OffsetWidth, NarrowUpTo4GiBWiderAbove) {
     EXPECT_EQ(row_text(c, 4, k.hex_column - 1, k.hex_column - 1), " ") << k.name;
     // The cursor on the row's first character: column 59 of the narrow layout, moved with d.
     EXPECT_EQ(c.cursor_column(), 58 + d - 8) << k.name;
-    EXPECT_EQ(row_text(c, 1, 60, 66 + d), "Offset:" + k.last_page) << k.name;
+    EXPECT_EQ(offset_field(c, d), offset_label + k.last_page) << k.name;
     EXPECT_LE(66 + d, 80) << k.name;
   }
 }
@@ -247,7 +246,7 @@ TEST(OffsetWidth, JustBelow4GiBHasTheExactNarrowLayout) {
   // the 0x00 cell at column 74.
   EXPECT_EQ(row_text(c, 20, 1, 74),
             "FFFFFFF0" + hex00(15) + "     " + std::string(15, '\xFA') + '\0');
-  EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:FFFFFF00");
+  EXPECT_EQ(offset_field(c), offset_field_text(0xFFFFFF00));
   EXPECT_EQ(row_text(c, 2, 53, 64), page_label + "FFFFFF ");
   EXPECT_EQ(row_text(c, 2, 65, 74), changes_label + "00");
   EXPECT_EQ(c.cursor_row(), 4);
@@ -292,8 +291,8 @@ TEST_F(Largest, StatusRowsHeaderAndDataRowsOfTheLastPage) {
   const Console& c = p.shots[1];
 
   // The name gives up its columns to the Size field: "..." and its last four characters.
-  EXPECT_EQ(row_text(c, 1),
-            "....bin Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes) Offset:7FFFFFFFFFFFFF00");
+  EXPECT_EQ(row_text(c, 1), "....bin " + size_field_text(INT64_MAX) + " " +
+                                offset_field_text(0x7FFFFFFFFFFFFF00, 16));
   EXPECT_EQ(row_attrs(c, 1), runs_of({{'n', 7}, {'.', 1}, {'r', 48}, {'.', 1}, {'g', 23}}));
   EXPECT_EQ(row_text(c, 2),
             std::string(44, ' ') + page_label + "7FFFFFFFFFFFFF " + changes_label + "00      ");
@@ -353,9 +352,7 @@ TEST_F(Largest, CursorCellsAndMovesAtTheEnd) {
     EXPECT_EQ(c.cursor_column(), k.column);
     EXPECT_EQ(p.ascii_column, k.ascii_column);
     EXPECT_EQ(p.st.cursor.offset, k.offset);
-    char offset[40];
-    std::snprintf(offset, sizeof offset, "Offset:%016llX", static_cast<long long>(k.offset));
-    EXPECT_EQ(row_text(c, 1, 58, 80), offset);
+    EXPECT_EQ(offset_field(c, 16), offset_field_text(k.offset, 16));
   }
 }
 
@@ -387,8 +384,8 @@ TEST_F(Largest, SearchGoToPageAndSaveAtTheEnd) {
                                                      "A") +
                                              '\0');
   EXPECT_EQ(row_attrs(typed, 20, 78, 80), ".c.");
-  EXPECT_EQ(s.host.out, "\n1 change written to " + path_ +
-                            ":\n Offset:7FFFFFFFFFFFFFFE changed from 00H to 41H.\n");
+  EXPECT_EQ(s.host.out,
+            "\n1 change written to " + path_ + ":\n" + change_line(0x7FFFFFFFFFFFFFFE, 0x00, 0x41));
   EXPECT_EQ(bytes_at(path_, last - 1, 2), std::string("\0A", 2));
 }
 
@@ -431,7 +428,7 @@ TEST_F(LargestFile, CtrlEndShowsTheLast255Bytes) {
   EXPECT_EQ(row_text(c, 20, 17 + 15 * 3, 16 + 16 * 3), "   ");
   // The Size field whole, a blank, then the Offset field.
   EXPECT_EQ(row_text(c, 1, 9, 80),
-            "Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes) Offset:7FFFFFFFFFFFFF00");
+            size_field_text(INT64_MAX) + " " + offset_field_text(0x7FFFFFFFFFFFFF00, 16));
 }
 
 // The keys that sum offsets on the last page: each is refused or stops on the last byte.
@@ -500,8 +497,8 @@ TEST_F(LargestFile, TheLastByteIsSaved) {
       Keys{end, from_char('4'), from_char('1'), ctrl_home, ctrl_end, esc, from_char('Y')};
   const Played p = play(path_, ks);
   EXPECT_EQ(p.status, 0) << p.err;
-  EXPECT_EQ(p.out, "\n1 change written to " + path_ +
-                       ":\n Offset:7FFFFFFFFFFFFFFE changed from 64H to 41H.\n");
+  EXPECT_EQ(p.out,
+            "\n1 change written to " + path_ + ":\n" + change_line(0x7FFFFFFFFFFFFFFE, 0x64, 0x41));
   EXPECT_EQ(bytes_at(path_, length - 3, 3), "enA");
 }
 
@@ -553,10 +550,7 @@ TEST_P(ShortenedBehindTheEditor, PagesShowWhatIsLeftAndTheCursorStaysOnTheFile) 
   EXPECT_EQ(f.contents(), counting_bytes(static_cast<std::size_t>(k.cut)));
 
   // The Size field follows the new length, the longer old text blanked.
-  char size[32];
-  std::snprintf(size, sizeof size, "Size:%08llX(%lld bytes)", static_cast<long long>(k.cut - 1),
-                static_cast<long long>(k.cut));
-  EXPECT_EQ(row_text(c, 1, 31, 55), (std::string(size) + "    ").substr(0, 25));
+  EXPECT_EQ(row_text(c, 1, 31, 55), (size_field_text(k.cut) + "    ").substr(0, 25));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -595,11 +589,9 @@ TEST(ShortenedBehindTheEditor, SaveRefusesChangesPastTheNewEnd) {
   std::string expected = counting_bytes(0x200);
   expected[0] = '\xA0';
   EXPECT_EQ(f.contents(), expected);
-  EXPECT_EQ(p.out,
-            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 00H to A0H.\n");
-  EXPECT_EQ(p.err,
-            "Pemzo: 1 change not written to " + f.path() +
-                ":\n Offset:00000300 changed from 00H to BCH. (beyond the end of the file)\n");
+  EXPECT_EQ(p.out, "\n1 change written to " + f.path() + ":\n" + change_line(0, 0x00, 0xA0));
+  EXPECT_EQ(p.err, "Pemzo: 1 change not written to " + f.path() + ":\n" +
+                       change_line(0x300, 0x00, 0xBC, "beyond the end of the file"));
 }
 
 }  // namespace

@@ -61,31 +61,30 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Y with one change",
                  {from_char('4'), from_char('2'), esc, Y},
                  "BBCDEFGH",
-                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 42H.\n"},
+                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x42)},
         ExitCase{"Y with three changes",
                  {f4, from_char('x'), from_char('y'), from_char('z'), f10, Y},
                  "xyzDEFGH",
-                 "\n3 changes written to {P}:\n Offset:00000000 changed from 41H to 78H.\n"
-                 " Offset:00000001 changed from 42H to 79H.\n"
-                 " Offset:00000002 changed from 43H to 7AH.\n"},
+                 "\n3 changes written to {P}:\n" + change_line(0, 0x41, 0x78) +
+                     change_line(0x1, 0x42, 0x79) + change_line(0x2, 0x43, 0x7A)},
         ExitCase{"N", {from_char('4'), from_char('2'), esc, N}, "ABCDEFGH", unchanged},
         ExitCase{"y",
                  {f4, from_char('q'), esc, from_char('y')},
                  "qBCDEFGH",
-                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 71H.\n"},
+                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x71)},
         ExitCase{"n", {f4, from_char('q'), esc, from_char('n')}, "ABCDEFGH", unchanged},
         ExitCase{"another key, then a later Esc and Y",
                  {f4, from_char('q'), esc, from_char('q'), esc, esc, f10, f10, esc, Y},
                  "qBCDEFGH",
-                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 71H.\n"},
+                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x71)},
         ExitCase{"Shift+F6 counts as Y",
                  {f4, from_char('q'), esc, shift_f6},
                  "qBCDEFGH",
-                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 71H.\n"},
+                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x71)},
         ExitCase{"a byte set to its own value is written",
                  {from_char('4'), from_char('1'), esc, Y},
                  "ABCDEFGH",
-                 "\n1 change written to {P}:\n Offset:00000000 changed from 41H to 41H.\n"}),
+                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x41)}),
     case_name);
 
 TEST(ExitQuestion, ShownOnTheMessageLineAndRemovedByAnotherKey) {
@@ -96,7 +95,7 @@ TEST(ExitQuestion, ShownOnTheMessageLineAndRemovedByAnotherKey) {
   s.keys({f4, from_char('q'), esc, from_char('x'), esc, N});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.size(), 6u);
-  EXPECT_EQ(row_text(seen[3], 2, 1, 23), "Save the changes (Y/N)?");
+  EXPECT_EQ(row_text(seen[3], 2, 1, 23), save_question);
   EXPECT_EQ(row_attrs(seen[3], 2, 1, 23), std::string(23, 'p'));
   EXPECT_EQ(row_text(seen[4], 2, 1, 42), std::string(42, ' '));
   EXPECT_EQ(row_attrs(seen[4], 2, 1, 42), std::string(42, 'p'));
@@ -116,12 +115,10 @@ TEST(FailedSave, ChangesPastTheEndAreRefusedAndReported) {
   };
   EXPECT_EQ(s.run({f.path()}), 4);
   EXPECT_EQ(f.contents(), "aB");  // never extended
-  EXPECT_EQ(s.host.out,
-            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 61H.\n");
+  EXPECT_EQ(s.host.out, "\n1 change written to " + f.path() + ":\n" + change_line(0, 0x41, 0x61));
   EXPECT_NE(s.host.err.find(f.path()), std::string::npos) << s.host.err;
-  EXPECT_NE(
-      s.host.err.find(" Offset:00000004 changed from 45H to 64H. (beyond the end of the file)\n"),
-      std::string::npos)
+  EXPECT_NE(s.host.err.find(change_line(0x4, 0x45, 0x64, "beyond the end of the file")),
+            std::string::npos)
       << s.host.err;
 }
 
@@ -137,9 +134,8 @@ TEST(FailedSave, NothingWrittenGivesNoSuccessLine) {
   EXPECT_EQ(s.run({f.path()}), 4);
   EXPECT_EQ(f.contents(), "");
   EXPECT_EQ(s.host.out.find("written"), std::string::npos) << s.host.out;
-  EXPECT_NE(
-      s.host.err.find(" Offset:00000000 changed from 41H to 61H. (beyond the end of the file)\n"),
-      std::string::npos);
+  EXPECT_NE(s.host.err.find(change_line(0, 0x41, 0x61, "beyond the end of the file")),
+            std::string::npos);
 }
 
 // Another program changes a byte the user also changed: its byte stays, the report says so,
@@ -157,12 +153,11 @@ TEST(FailedSave, AByteChangedOnDiskSinceItWasReadIsNotOverwritten) {
   };
   EXPECT_EQ(s.run({f.path()}), 4);
   EXPECT_EQ(f.contents(), "aBCDZeGH");
-  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
-                            ":\n Offset:00000000 changed from 41H to 61H.\n"
-                            " Offset:00000005 changed from 46H to 65H.\n");
-  EXPECT_EQ(s.host.err, "Pemzo: 1 change not written to " + f.path() +
-                            ":\n Offset:00000004 changed from 45H to 64H."
-                            " (changed on disk since it was read: now 5AH)\n");
+  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() + ":\n" + change_line(0, 0x41, 0x61) +
+                            change_line(0x5, 0x46, 0x65));
+  EXPECT_EQ(s.host.err,
+            "Pemzo: 1 change not written to " + f.path() + ":\n" +
+                change_line(0x4, 0x45, 0x64, "changed on disk since it was read: now 5AH"));
 }
 
 // The name no longer leads to the file that was opened: nothing is written anywhere.
@@ -203,9 +198,9 @@ TEST(FailedSave, NothingIsWrittenWhenTheNameLeadsElsewhere) {
       EXPECT_EQ(f.contents(), "NEWFILE!");
     }
     EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
-    EXPECT_EQ(s.host.err, "Pemzo: 2 changes not written to " + f.path() +
-                              ":\n Offset:00000000 changed from 41H to 61H. (" + c.reason +
-                              ")\n Offset:00000001 changed from 42H to 62H. (" + c.reason + ")\n");
+    EXPECT_EQ(s.host.err, "Pemzo: 2 changes not written to " + f.path() + ":\n" +
+                              change_line(0, 0x41, 0x61, c.reason) +
+                              change_line(0x1, 0x42, 0x62, c.reason));
   }
 }
 
@@ -226,7 +221,8 @@ TEST(ReportLost, IsToldOnStandardErrorWithANonZeroStatus) {
        {from_char('4'), from_char('2'), esc, Y},
        "BBCDEFGH",
        "Pemzo: the report could not be written to standard output: No space left on device; "
-       "here it is:\n1 change written to {P}:\n Offset:00000000 changed from 41H to 42H.\n",
+       "here it is:\n1 change written to {P}:\n" +
+           change_line(0, 0x41, 0x42),
        5},
       {"a closed descriptor",
        EBADF,
@@ -271,12 +267,8 @@ TEST(ReportLost, FailedChangesKeepStatus4) {
   EXPECT_EQ(s.host.err,
             "Pemzo: the report could not be written to standard output: No space left on "
             "device; here it is:\n1 change written to " +
-                f.path() +
-                ":\n Offset:00000000 changed from 41H to 61H.\nPemzo: 1 change not "
-                "written to " +
-                f.path() +
-                ":\n Offset:00000004 changed from 45H to 64H. (beyond the end of the "
-                "file)\n");
+                f.path() + ":\n" + change_line(0, 0x41, 0x61) + "Pemzo: 1 change not written to " +
+                f.path() + ":\n" + change_line(0x4, 0x45, 0x64, "beyond the end of the file"));
 }
 
 // A stop signal once Y has been answered lets the save finish: the report and the status say
@@ -290,8 +282,7 @@ TEST(StopDuringTheSave, TheSaveFinishesAndTheStatusSaysWhatWasWritten) {
   };
   EXPECT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(f.contents(), "BBCDEFGH");
-  EXPECT_EQ(s.host.out,
-            "\n1 change written to " + f.path() + ":\n Offset:00000000 changed from 41H to 42H.\n");
+  EXPECT_EQ(s.host.out, "\n1 change written to " + f.path() + ":\n" + change_line(0, 0x41, 0x42));
   EXPECT_EQ(s.host.err, "Pemzo: signal 15 arrived during the save; the save was finished.\n");
 }
 
@@ -318,9 +309,8 @@ TEST(FailedSave, AFileEmptiedDuringTheSaveDoesNotGrow) {
   };
   EXPECT_EQ(s.run({f.path()}), 4);
   EXPECT_EQ(f.contents(), "");
-  EXPECT_EQ(s.host.err, "Pemzo: 1 change not written to " + f.path() +
-                            ":\n Offset:00000030 changed from 30H to 78H. (beyond the end of the "
-                            "file)\n");
+  EXPECT_EQ(s.host.err, "Pemzo: 1 change not written to " + f.path() + ":\n" +
+                            change_line(0x30, 0x30, 0x78, "beyond the end of the file"));
 }
 
 }  // namespace

@@ -26,10 +26,13 @@ TEST(FirstScreen, FieldsAfterTheFirstPass) {
   const Console& c = seen.at_key[0];
   // The path is longer than the name field: its last 26 characters behind "...".
   EXPECT_EQ(row_text(c, 1, 1, 29), "..." + f.path().substr(f.path().size() - 26));
-  EXPECT_EQ(row_text(c, 1, 31, 55), "Size:000003FF(1024 bytes)");
-  EXPECT_EQ(row_attrs(c, 1, 31, 55), std::string(25, 'r'));
-  EXPECT_EQ(row_text(c, 1, 60, 74), "Offset:00000000");
-  EXPECT_EQ(row_attrs(c, 1, 60, 74), std::string(15, 'g'));
+  const std::string size = size_field_text(1024), offset = offset_field_text(0);
+  const int size_end = 30 + static_cast<int>(size.size());
+  const int offset_end = 59 + static_cast<int>(offset.size());
+  EXPECT_EQ(size_field(c), size);
+  EXPECT_EQ(row_attrs(c, 1, 31, size_end), std::string(size.size(), 'r'));
+  EXPECT_EQ(offset_field(c), offset);
+  EXPECT_EQ(row_attrs(c, 1, 60, offset_end), std::string(offset.size(), 'g'));
   EXPECT_EQ(row_text(c, 2, 55, 74), page_label + "0000 " + changes_label + "00");
   EXPECT_EQ(trimmed_row(c, 3), "Pemzo 2.45 Apr  1 1997");
   EXPECT_EQ(row_text(c, 5, 1, 8), "00000000");
@@ -59,8 +62,7 @@ TEST(FirstScreen, NameInTheUsersCharacters) {
     // The report shows the name as is where the locale reads it, and quoted where it does not.
     const std::string dir = f.path().substr(0, f.path().size() - 9);
     const std::string shown = utf8 ? f.path() : "'" + dir + "caf'$'\\303\\251''.bin'";
-    EXPECT_EQ(s.host.out,
-              "\n1 change written to " + shown + ":\n Offset:00000000 changed from 78H to 79H.\n");
+    EXPECT_EQ(s.host.out, "\n1 change written to " + shown + ":\n" + change_line(0, 0x78, 0x79));
   }
 }
 
@@ -220,9 +222,8 @@ TEST(Dispatch, AltOneAndAltSevenEnterXAndTilde) {
   s.keys({alt('1'), alt('7'), f4, alt('1'), alt('7'), esc, from_char('Y')});
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(f.contents(), "x~");
-  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() +
-                            ":\n Offset:00000000 changed from 20H to 78H.\n"
-                            " Offset:00000001 changed from 20H to 7EH.\n");
+  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() + ":\n" + change_line(0, 0x20, 0x78) +
+                            change_line(0x1, 0x20, 0x7E));
 }
 
 TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {

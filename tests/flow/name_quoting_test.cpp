@@ -63,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Session& s, const std::string&) {
                    s.keys({from_char('4'), from_char('2'), esc, from_char('Y')});
                  },
-                 true, "\n1 change written to {N}:\n Offset:00000000 changed from 41H to 42H.\n",
-                 "", 0},
+                 true, "\n1 change written to {N}:\n" + change_line(0, 0x41, 0x42), "", 0},
         NameCase{"not written",
                  [](Session& s, const std::string& path) {
                    s.keys({from_char('4'), from_char('2'), esc, from_char('Y')});

@@ -36,7 +36,7 @@ TEST(OwnKeys, KeysSharingTheirCodesDoWhatTheyDidBefore) {
     EXPECT_EQ(s.editor.st.cursor.offset, 1) << std::hex << k;
     EXPECT_EQ(s.editor.journal.change_count, 1) << std::hex << k;
     EXPECT_EQ(s.host.stdin_pos, 0u) << "no prompt was asked for " << std::hex << k;
-    EXPECT_EQ(row_text(last, 2, 1, 23), "Save the changes (Y/N)?") << std::hex << k;
+    EXPECT_EQ(row_text(last, 2, 1, 23), save_question) << std::hex << k;
     EXPECT_EQ(f.contents(), "abcdef");
   }
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <string>
 
@@ -15,13 +14,6 @@
 
 namespace pemzo::test {
 namespace {
-
-std::string size_field(file_offset length) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)",
-                static_cast<std::uint64_t>(length - 1), length);
-  return text;
-}
 
 // The hex digits of a row of `bytes` as the page shows them.
 std::string hex_row(const std::string& bytes) {
@@ -57,7 +49,7 @@ TEST_P(PseudoFile, IsSizedByWhatReadingFindsAndOnlyViewed) {
   EXPECT_TRUE(s.editor.st.view_only);
   EXPECT_EQ(s.host.any_key_waits, 1);
   EXPECT_EQ(s.editor.st.last_offset, static_cast<file_offset>(bytes.size()) - 1);
-  const std::string size = size_field(static_cast<file_offset>(bytes.size()));
+  const std::string size = size_field_text(static_cast<file_offset>(bytes.size()));
   EXPECT_EQ(row_text(s.screen(), 1, 31, 30 + static_cast<int>(size.size())), size);
   const std::string first_row = bytes.substr(0, 16);
   EXPECT_EQ(row_text(s.screen(), 5, 9, 8 + 3 * static_cast<int>(first_row.size())),

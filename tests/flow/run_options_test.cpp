@@ -4,7 +4,6 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -113,7 +112,7 @@ TEST(RunOptions, ViewOnlyOnAWritableFile) {
   };
   s.keys({from_char('4'), from_char('1'), f4, ctrl_w, esc});
   EXPECT_EQ(s.run({"--view-only", f.path()}), 0);
-  EXPECT_EQ(s.host.err, "The file cannot be edited only viewed.\nPress any key to continue.");
+  EXPECT_EQ(s.host.err, view_only_notice + "\n" + press_any_key);
   EXPECT_EQ(s.host.any_key_waits, 1);
   EXPECT_FALSE(s.editor.file.writable());
   EXPECT_EQ(row_text(at_esc, 5, 9, 10), "41");
@@ -122,13 +121,6 @@ TEST(RunOptions, ViewOnlyOnAWritableFile) {
   EXPECT_EQ(s.host.ui.keys_taken, 5) << "no question at the exit";
   EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
   EXPECT_EQ(f.contents(), "0123456789abcdef");
-}
-
-std::string offset_line(file_offset at, int from, int to) {
-  char line[80];
-  std::snprintf(line, sizeof line, " Offset:%08" PRIX64 " changed from %02XH to %02XH.\n",
-                static_cast<std::uint64_t>(at), from, to);
-  return line;
 }
 
 // With room for 100 changes, 64 typed bytes (four rows of the character area) are all kept,
@@ -151,7 +143,7 @@ TEST(RunOptions, AHundredChangesTakeSixtyFourBytesAndWriteThem) {
   expected.replace(0, 64, typed.substr(0, 64));
   EXPECT_EQ(f.contents(), expected);
   std::string report = "\n64 changes written to " + f.path() + ":\n";
-  for (int k = 0; k < 64; ++k) report += offset_line(k, '.', typed[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < 64; ++k) report += change_line(k, '.', typed[static_cast<std::size_t>(k)]);
   EXPECT_EQ(s.host.out, report);
 }
 

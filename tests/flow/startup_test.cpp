@@ -305,7 +305,7 @@ TEST(FileOpen, ViewOnlyWhenTheReadWriteOpenFails) {
                 static_cast<unsigned char>(first[3]));
   ASSERT_FALSE(seen.at_key.empty());
   EXPECT_EQ(row_text(seen.at_key[0], 5, 9, 19), shown);
-  EXPECT_EQ(s.host.err, "The file cannot be edited only viewed.\nPress any key to continue.");
+  EXPECT_EQ(s.host.err, view_only_notice + "\n" + press_any_key);
   EXPECT_EQ(s.host.any_key_waits, 1);
   EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");
 }

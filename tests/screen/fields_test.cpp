@@ -72,7 +72,7 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
   ChangesField::draw(e.console, e.journal.change_count);
 
   const std::vector<std::string> rows = {
-      "DATA.BIN                      Size:000003FF(1024 bytes)    Offset:00000013",
+      "DATA.BIN                      " + size_field_text(1024) + "    " + offset_field_text(0x13),
       "                                                      " + page_label + "0000 " +
           changes_label + "01",
       "Pemzo 2.45 Apr  1 1997",
@@ -107,15 +107,15 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
 // with eight decimal digits); further left once it would cover it.
 TEST_F(Fields, SizeFieldShowsLastOffsetAndLength) {
   const std::vector<std::tuple<file_offset, int, std::string>> cases = {
-      {0, 31, "Size:FFFFFFFF(0 bytes)"},
-      {1, 31, "Size:00000000(1 bytes)"},
-      {256, 31, "Size:000000FF(256 bytes)"},
-      {99'999'999, 31, "Size:05F5E0FE(99999999 bytes)"},
-      {100'000'000, 29, "Size:05F5E0FF(100000000 bytes)"},
-      {0x100000000, 28, "Size:FFFFFFFF(4294967296 bytes)"},
-      {5LL << 30, 27, "Size:13FFFFFFF(5368709120 bytes)"},
-      {1LL << 44, 21, "Size:FFFFFFFFFFF(17592186044416 bytes)"},
-      {INT64_MAX, 9, "Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes)"},
+      {0, 31, size_label + "FFFFFFFF(0 bytes)"},
+      {1, 31, size_label + "00000000(1 bytes)"},
+      {256, 31, size_label + "000000FF(256 bytes)"},
+      {99'999'999, 31, size_label + "05F5E0FE(99999999 bytes)"},
+      {100'000'000, 29, size_label + "05F5E0FF(100000000 bytes)"},
+      {0x100000000, 28, size_label + "FFFFFFFF(4294967296 bytes)"},
+      {5LL << 30, 27, size_label + "13FFFFFFF(5368709120 bytes)"},
+      {1LL << 44, 21, size_label + "FFFFFFFFFFF(17592186044416 bytes)"},
+      {INT64_MAX, 9, size_label + "7FFFFFFFFFFFFFFE(9223372036854775807 bytes)"},
   };
   for (const auto& [length, column, text] : cases) {
     SCOPED_TRACE(text);
@@ -149,13 +149,9 @@ TEST_F(Fields, StatusRowsHoldTogetherForEveryFileSize) {
     e.fields.page.draw(e.console, page);
     ChangesField::draw(e.console, 19);
 
+    const std::string size = size_field_text(length);
+    const std::string offset = offset_field_text(cursor, e.view.columns.offset_digits);
     char text[80];
-    std::snprintf(text, sizeof text, "Size:%08" PRIX64 "(%" PRId64 " bytes)",
-                  static_cast<std::uint64_t>(cursor), length);
-    const std::string size = text;
-    std::snprintf(text, sizeof text, "Offset:%0*" PRIX64, e.view.columns.offset_digits,
-                  static_cast<std::uint64_t>(cursor));
-    const std::string offset = text;
     std::snprintf(text, sizeof text, "%04" PRIX64, static_cast<std::uint64_t>(page));
     const std::string page_text = page_label + text;
 
@@ -264,10 +260,10 @@ TEST_F(Fields, NameFieldShowsTheNamesCharacters) {
 
 TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
   const std::vector<std::tuple<file_offset, file_offset, std::string>> cases = {
-      {1024, 0, "Offset:00000000"},
-      {1024, 0x3FF, "Offset:000003FF"},
-      {5LL << 30, 0x13, "Offset:000000013"},
-      {5LL << 30, 0x13FFFFFFF, "Offset:13FFFFFFF"},
+      {1024, 0, offset_label + "00000000"},
+      {1024, 0x3FF, offset_label + "000003FF"},
+      {5LL << 30, 0x13, offset_label + "000000013"},
+      {5LL << 30, 0x13FFFFFFF, offset_label + "13FFFFFFF"},
   };
   for (const auto& [length, cursor, text] : cases) {
     SCOPED_TRACE(text);

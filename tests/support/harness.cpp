@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -186,6 +187,18 @@ std::string message_line(const Console& c) {
   std::string m = row_text(c, 2, 1, 42);
   m.erase(m.find_last_not_of(' ') + 1);
   return m;
+}
+
+std::string offset_field(const Console& c, int digits) {
+  const int width = static_cast<int>(offset_label.size()) + digits;
+  const int from = std::min(60, 80 + 1 - width);
+  return row_text(c, 1, from, from + width - 1);
+}
+
+std::string size_field(const Console& c, int column) {
+  const std::string rest = row_text(c, 1, column, c.columns());
+  const std::size_t end = rest.find(')');
+  return end == std::string::npos ? rest : rest.substr(0, end + 1);
 }
 
 std::string trimmed_row(const Console& c, int row) {

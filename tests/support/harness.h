@@ -135,5 +135,11 @@ std::string row_attrs(const Console& c, int row, int from = 1, int to = 80);
 std::string trimmed_row(const Console& c, int row);
 // The message line: columns 1 to 42 of row 2, right-trimmed.
 std::string message_line(const Console& c);
+// The Offset field's cells for row offsets of `digits` digits: 7 + digits cells of row 1 from
+// column 60, or from as far left as lets a wider field end at column 80.
+std::string offset_field(const Console& c, int digits = 8);
+// The Size field's cells: row 1 from `column` (31 while the name has room for it) up to and
+// including its closing bracket, or to the row's end when there is none.
+std::string size_field(const Console& c, int column = 31);
 
 }  // namespace pemzo::test

@@ -1,12 +1,66 @@
 #pragma once
-// The labels of the status fields as the screen shows them, spelled once for every test that
-// reads a field: a test writes page_label + "0003", so that a new label is one change here.
+// The texts the screen shows that many tests read, spelled once: the status fields' labels,
+// each field's text for a value, and the prompts and messages that several tests wait for. A
+// test writes offset_field_text(0x1F3) or page_label + "0003", so that a new text is one
+// change here. Header-only, so that the tmux tests build their texts from the same words.
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace pemzo {
 
 inline const std::string page_label = "Page:";
 inline const std::string changes_label = "Changes:";
+inline const std::string offset_label = "Offset:";
+inline const std::string size_label = "Size:";
+
+// The Offset field with the cursor at `offset`: the label and the offset in hex, as many
+// digits as the row offsets have (8 for files up to 4 GiB, 9 up to 64 GiB, and so on).
+inline std::string offset_field_text(std::int64_t offset, int digits = 8) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*" PRIX64, digits, static_cast<std::uint64_t>(offset));
+  return offset_label + text;
+}
+
+// The Size field of a file of `length` bytes: the label, the last offset in hex with 8 digits
+// or more (FFFFFFFF for an empty file) and the length in decimal in brackets.
+inline std::string size_field_text(std::int64_t length) {
+  const std::uint64_t last = length == 0 ? 0xFFFFFFFFu : static_cast<std::uint64_t>(length - 1);
+  char text[64];
+  std::snprintf(text, sizeof text, "%08" PRIX64 "(%" PRId64 " bytes)", last, length);
+  return size_label + text;
+}
+
+// Prompts and messages of the message line.
+inline const std::string text_search_prompt = "Search for:";
+inline const std::string hex_search_prompt = "Search for HEX:";
+inline const std::string page_prompt = "Enter HEX Page Number:";
+inline const std::string offset_prompt = "Go to offset:";
+inline const std::string save_question = "Save the changes (Y/N)?";
+inline const std::string search_wrapped = "Search wrapped";
+inline const std::string search_cancelled = "Search cancelled";
+inline const std::string undo_in_ascii_notice = "F2 disabled in ASCII mode!";
+
+// The two lines shown, before the editor's screen, for a file that can only be viewed.
+inline const std::string view_only_notice = "The file cannot be edited only viewed.";
+inline const std::string press_any_key = "Press any key to continue.";
+
+// One change in the exit report, without the line's end: " Offset:" the offset in hex (8
+// digits or more), then the old and the new byte.
+inline std::string change_text(std::int64_t offset, int from, int to) {
+  char text[80];
+  std::snprintf(text, sizeof text, " Offset:%08" PRIX64 " changed from %02XH to %02XH.",
+                static_cast<std::uint64_t>(offset), from, to);
+  return text;
+}
+
+// The report's whole line for that change: with " (reason)" after it when `reason` is given,
+// as a change that did not reach the file is told.
+inline std::string change_line(std::int64_t offset, int from, int to,
+                               const std::string& reason = "") {
+  return change_text(offset, from, to) + (reason.empty() ? "" : " (" + reason + ")") + "\n";
+}
 
 }  // namespace pemzo

@@ -36,10 +36,10 @@ TEST(CopyInTmux, HexToTheClipboardAndASelectionToAFile) {
   // Ctrl+T again clears it; from 0x100 to 0x1FF into OUT.BIN.
   t.keys("C-t");
   ASSERT_TRUE(t.wait_gone("bytes selected")) << t.screen();
-  ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "0x100"));
-  ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("C-g", offset_prompt, "0x100"));
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x100))) << t.screen();
   t.keys("C-t");
-  ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "0x1FF"));
+  ASSERT_TRUE(t.answer_prompt("C-g", offset_prompt, "0x1FF"));
   ASSERT_TRUE(t.wait_text("256 bytes selected")) << t.screen();
   t.keys("C-c");
   ASSERT_TRUE(t.answer_prompt("F", "Write 256 bytes to file:", "OUT.BIN")) << t.screen();

@@ -40,7 +40,7 @@ TEST(EditingSession, HexAndCharacterEditsAndAnUndoAreSavedExactly) {
   expected[0x12] = 'X';
   EXPECT_EQ(read_file(path), expected);
   EXPECT_TRUE(t.wait_text("2 changes written to " + path + ":")) << t.screen();
-  EXPECT_TRUE(t.wait_text(" Offset:00000012 changed from 73H to 58H.")) << t.screen();
+  EXPECT_TRUE(t.wait_text(change_text(0x12, 0x73, 0x58))) << t.screen();
 }
 
 TEST(EditingSession, SearchesAndGoToPage) {
@@ -53,21 +53,21 @@ TEST(EditingSession, SearchesAndGoToPage) {
   Session t(pemzo(path));
   ASSERT_TRUE(t.wait_text(changes_label + "00"));
 
-  ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "needle")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000050")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("F5", text_search_prompt, "needle")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x50))) << t.screen();
   t.keys("S-F5");
-  ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x1A0))) << t.screen();
   EXPECT_TRUE(t.wait_text(page_label + "0001"));
 
-  ASSERT_TRUE(t.answer_prompt("F6", "Search for HEX:", "cafe01")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("F6", hex_search_prompt, "cafe01")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x2F0))) << t.screen();
   // In the hex area: the cursor on the high digit of the byte's row position 0 (column 9).
   EXPECT_TRUE(Session::wait([&] { return t.format("#{cursor_x}").starts_with("8"); }));
 
-  ASSERT_TRUE(t.answer_prompt("F3", "Enter HEX Page Number:", "1")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("F3", page_prompt, "1")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x100))) << t.screen();
 
-  ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "absent")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("F5", text_search_prompt, "absent")) << t.screen();
   ASSERT_TRUE(t.wait_text("absent: not found")) << t.screen();
 
   t.keys("Escape");
@@ -88,8 +88,7 @@ TEST(EditingSession, TheReportGoesToARedirectedStandardOutputAlone) {
   ASSERT_TRUE(t.answer_save_question("y")) << t.screen();
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);
-  EXPECT_EQ(read_file(out),
-            "\n1 change written to " + path + ":\n Offset:00000000 changed from 61H to 41H.\n");
+  EXPECT_EQ(read_file(out), "\n1 change written to " + path + ":\n" + change_line(0, 0x61, 0x41));
   EXPECT_EQ(read_file(path), "Abcdefgh");
 }
 
@@ -104,13 +103,13 @@ TEST(EditingSession, AFileThatGrowsWhileShownIsFollowed) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out << std::string(1800, '-') << "needle" << std::string(194, '-');
   }
-  ASSERT_TRUE(t.wait_text("Size:000008FB(2300 bytes)")) << t.screen();
+  ASSERT_TRUE(t.wait_text(size_field_text(2300))) << t.screen();
   t.keys("C-End");
-  ASSERT_TRUE(t.wait_text("Offset:00000800")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x800))) << t.screen();
   t.keys("C-Home");
-  ASSERT_TRUE(t.wait_text("Offset:00000000")) << t.screen();
-  ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "needle")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000834")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0))) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("F5", text_search_prompt, "needle")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x834))) << t.screen();
   t.keys("Escape");
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);

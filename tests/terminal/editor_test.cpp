@@ -64,7 +64,7 @@ TEST(UsageInTmux, WithoutArgumentsTheFramedUsageBoxAndStatus1) {
 
 TEST_F(EditorInTmux, FirstScreenShowsGlyphsAndColours) {
   Session s(run());
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
   const std::string text = s.screen();
   EXPECT_NE(text.find("data.bin"), std::string::npos);
   EXPECT_NE(text.find("00000000"
@@ -77,13 +77,13 @@ TEST_F(EditorInTmux, FirstScreenShowsGlyphsAndColours) {
   const std::string colours = s.screen(true);
   // Row offsets black on cyan, the Size field bright red, the Offset field bright green.
   EXPECT_NE(colours.find("46m00000000"), std::string::npos) << colours;
-  EXPECT_NE(colours.find("91mSize:"), std::string::npos);
-  EXPECT_NE(colours.find("92mOffset:"), std::string::npos);
+  EXPECT_NE(colours.find("91m" + size_label), std::string::npos);
+  EXPECT_NE(colours.find("92m" + offset_label), std::string::npos);
 }
 
 TEST_F(EditorInTmux, F1OpensHelpAndAnyKeyRestoresTheScreen) {
   Session s(run());
-  ASSERT_TRUE(s.wait_text("Offset:00000000"));
+  ASSERT_TRUE(s.wait_text(offset_field_text(0)));
   const std::string before = s.screen(true);
   s.keys("F1");
   ASSERT_TRUE(s.wait_text("╔")) << s.screen();
@@ -95,7 +95,7 @@ TEST_F(EditorInTmux, F1OpensHelpAndAnyKeyRestoresTheScreen) {
 
 TEST_F(EditorInTmux, EscOnAnUnchangedFileGivesTheScreenBackAndReports) {
   Session s(run());
-  ASSERT_TRUE(s.wait_text("Offset:00000000"));
+  ASSERT_TRUE(s.wait_text(offset_field_text(0)));
   s.keys("Escape");
   ASSERT_TRUE(s.wait_dead());
   EXPECT_EQ(s.exit_status(), 0);
@@ -106,13 +106,13 @@ TEST_F(EditorInTmux, EscOnAnUnchangedFileGivesTheScreenBackAndReports) {
   ASSERT_NE(mark, std::string::npos) << text;
   ASSERT_NE(report, std::string::npos) << text;
   EXPECT_LT(mark, report);
-  EXPECT_EQ(text.find("Offset:00000000"), std::string::npos) << "the editor's screen is gone";
+  EXPECT_EQ(text.find(offset_field_text(0)), std::string::npos) << "the editor's screen is gone";
   EXPECT_EQ(file_bytes(), bytes_);
 }
 
 TEST_F(EditorInTmux, SigtermWithChangesPendingLeavesTheFileAlone) {
   Session s(run());
-  ASSERT_TRUE(s.wait_text("Offset:00000000"));
+  ASSERT_TRUE(s.wait_text(offset_field_text(0)));
   s.keys("4 1");
   ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   kill(s.pid(), SIGTERM);
@@ -135,7 +135,7 @@ TEST_F(EditorInTmux, EveryCommonTerminalTypeAndLocale) {
     SCOPED_TRACE(std::string(c.term) + " " + c.locale);
     const bool utf8 = std::string(c.locale) != "C";
     Session s(run(c.locale), c.term);
-    ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+    ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
     const std::string first = s.screen();
     EXPECT_NE(first.find("00000000"
                          "00 01 02 03"),

@@ -57,7 +57,7 @@ class StopSignal : public Faults, public ::testing::WithParamInterface<StopCase>
 TEST_P(StopSignal, GivesTheTerminalBackAndLeavesTheFileAlone) {
   const StopCase& c = GetParam();
   Session s(command(file_));
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
   s.keys("4 1 Right F4 z");  // two changes: one in hex, one in the character area
   ASSERT_TRUE(s.wait_text(changes_label + "02")) << s.screen();
   if (*c.keys != '\0') s.keys(c.keys);
@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"HupWhileEditing", SIGHUP, "", changes_label + "02"},
                       StopCase{"TermAtTheSaveQuestion", SIGTERM, "Escape", "Save the changes"},
                       StopCase{"HupAtTheSaveQuestion", SIGHUP, "Escape", "Save the changes"},
-                      StopCase{"HupAtTheSearchPrompt", SIGHUP, "F5 a b", "Search for:ab"}),
+                      StopCase{"HupAtTheSearchPrompt", SIGHUP, "F5 a b",
+                               text_search_prompt + "ab"}),
     [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 // The terminal goes away during a long search while SIGHUP is blocked (as a program that
@@ -97,8 +98,8 @@ TEST_F(Faults, HangUpDuringASearchWithSigHupBlocked) {
       "{signal.SIGHUP}); os.execv(sys.argv[1], sys.argv[1:])' ";
   Session s("LC_ALL=C.UTF-8 " + blocked + pemzo + " " + quote(big) + " 2>" +
             quote(dir_.file("err.txt")));
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
-  ASSERT_TRUE(s.answer_prompt("F5", "Search for:", "absent")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
+  ASSERT_TRUE(s.answer_prompt("F5", text_search_prompt, "absent")) << s.screen();
   ASSERT_TRUE(s.wait_text("Searching...")) << s.screen();
   const int pid = s.pid();
   ASSERT_GT(pid, 0);
@@ -114,7 +115,7 @@ TEST_F(Faults, HangUpDuringASearchWithSigHupBlocked) {
 // it shows the whole screen with the editing state intact, and editing goes on.
 TEST_F(Faults, ResizeTo60x20AndBack) {
   Session s(command(file_));
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
   s.keys("NPage Down 4 1");
   ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   const std::string before = s.screen(true);
@@ -126,7 +127,7 @@ TEST_F(Faults, ResizeTo60x20AndBack) {
   s.tmux("resize-window -t t -x 80 -y 25");
   ASSERT_TRUE(s.wait_screen([&](const std::string& now) { return now == before; }, true))
       << s.screen();
-  EXPECT_NE(s.screen().find("Offset:00000111"), std::string::npos) << s.screen();
+  EXPECT_NE(s.screen().find(offset_field_text(0x111)), std::string::npos) << s.screen();
 
   ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
   ASSERT_TRUE(s.wait_dead()) << s.screen();
@@ -155,7 +156,7 @@ TEST_F(Faults, BlockDeviceOnALoopDevice) {
   } detach{device};
 
   Session s(command(device));
-  ASSERT_TRUE(s.wait_text("Size:0000FFFF(65536 bytes)")) << s.screen();
+  ASSERT_TRUE(s.wait_text(size_field_text(65536))) << s.screen();
   s.keys("C-End");
   ASSERT_TRUE(s.wait_text(page_label + "00FF")) << s.screen();
   s.keys("F4 Q");
@@ -165,8 +166,7 @@ TEST_F(Faults, BlockDeviceOnALoopDevice) {
   EXPECT_EQ(s.exit_status(), 0);
   EXPECT_NE(s.screen().find("1 change written to " + device + ":"), std::string::npos)
       << s.screen();
-  EXPECT_NE(s.screen().find(" Offset:0000FF00 changed from 00H to 51H."), std::string::npos)
-      << s.screen();
+  EXPECT_NE(s.screen().find(change_text(0xFF00, 0x00, 0x51)), std::string::npos) << s.screen();
 
   // The device's own view, then the image behind it once detached.
   shell("blockdev --flushbufs " + quote(device));

@@ -36,9 +36,9 @@ TEST(SlowLink, HeldDownAfterOneChangeMovesAndTypesNothing) {
   s.keys("4");
   ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   s.keys("-N 300 Down");
-  ASSERT_TRUE(s.wait_text("Offset:00011DF0")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x11DF0))) << s.screen();
   // Let whatever is still on its way arrive.
-  ASSERT_FALSE(Session::wait([&] { return !has(s.screen(), "Offset:00011DF0"); },
+  ASSERT_FALSE(Session::wait([&] { return !has(s.screen(), offset_field_text(0x11DF0)); },
                              std::chrono::milliseconds(1500)))
       << s.screen();
   const std::string after = s.screen();
@@ -85,10 +85,10 @@ TEST(BracketedPaste, HexAtTheCursorALineIntoAPromptAndTooManyForTheJournal) {
 
   // DE AD BE EF at 0x0E: bytes 0E to 11, and the cursor stays in the hex area.
   s.keys("-N 28 Right");
-  ASSERT_TRUE(s.wait_text("Offset:0000000E")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0xE))) << s.screen();
   p.paste("DE AD BE EF");
   ASSERT_TRUE(s.wait_text(changes_label + "04")) << s.screen();
-  ASSERT_TRUE(s.wait_text("Offset:00000012")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x12))) << s.screen();
   EXPECT_TRUE(has(s.screen(), "2E 2E DE AD")) << s.screen();
   EXPECT_TRUE(has(s.screen(), "BE EF 2E")) << s.screen();
   EXPECT_LT(std::stoi(s.format("#{cursor_x}")), 56) << "the cursor left the hex area";
@@ -99,9 +99,9 @@ TEST(BracketedPaste, HexAtTheCursorALineIntoAPromptAndTooManyForTheJournal) {
 
   // Of abc, a line break and defg into F5: the prompt takes abc, the file nothing.
   s.keys("F5");
-  ASSERT_TRUE(s.wait_text("Search for:")) << s.screen();
+  ASSERT_TRUE(s.wait_text(text_search_prompt)) << s.screen();
   p.paste("abc\ndefg");
-  ASSERT_TRUE(s.wait_text("Search for:abc")) << s.screen();
+  ASSERT_TRUE(s.wait_text(text_search_prompt + "abc")) << s.screen();
   EXPECT_FALSE(has(s.screen(), "defg")) << s.screen();
   s.keys("Enter");
   ASSERT_TRUE(s.wait_text("abc: not found")) << s.screen();
@@ -144,9 +144,9 @@ TEST(FamilyBytes, XtermMenuKeyAtTheSaveQuestionNeitherSavesNorQuits) {
   s.keys("4");
   ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   s.keys("Escape");
-  ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
+  ASSERT_TRUE(s.wait_text(save_question)) << s.screen();
   s.hex("1b 5b 32 39 7e");  // Esc [ 2 9 ~
-  ASSERT_TRUE(s.wait_gone("Save the changes (Y/N)?")) << s.screen();
+  ASSERT_TRUE(s.wait_gone(save_question)) << s.screen();
   EXPECT_FALSE(s.dead());
   EXPECT_EQ(read_file(path), bytes);
   ASSERT_TRUE(s.answer_save_question("n")) << s.screen();
@@ -161,12 +161,12 @@ TEST(FamilyBytes, RxvtKeypadMovesAndAltUpDoesNotQuit) {
   Session s(pemzo + " " + quote(path), "rxvt-unicode-256color");
   ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
   s.hex("1b 4f 72 1b 4f 72");  // the keypad's Down twice, NumLock off
-  ASSERT_TRUE(s.wait_text("Offset:00000020")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x20))) << s.screen();
   s.hex("1b 4f 78");  // its Up
-  ASSERT_TRUE(s.wait_text("Offset:00000010")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x10))) << s.screen();
   s.hex("1b 1b 5b 41");  // Alt+Up: no key of Pemzo's
   s.hex("1b 4f 72");
-  ASSERT_TRUE(s.wait_text("Offset:00000020")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x20))) << s.screen();
   EXPECT_FALSE(s.dead());
   EXPECT_TRUE(has(s.screen(), changes_label + "00")) << s.screen();
   s.keys("Escape");

@@ -65,6 +65,11 @@ TEST(Manual, RendersWithoutAnyWarning) {
   }
 }
 
+// `text` in double quotes, as the manual sets the program's own texts.
+std::string quoted(const std::string& text) {
+  return '"' + text + '"';
+}
+
 TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
   ASSERT_TRUE(have("groff")) << "groff is needed to check the manual (.ci/run installs it)";
   const Outcome o = run("groff -man -Tutf8 -rHY=0 -P-cbou " + quote(manual));
@@ -75,7 +80,7 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
     const bool blank = c == ' ' || c == '\n' || c == '\t';
     if (!blank || (!text.empty() && text.back() != ' ')) text += blank ? ' ' : c;
   }
-  const char* expected[] = {
+  const std::string expected[] = {
       // the usage line and the switches
       "pemzo [-hH?] filename.ext [-b]", "-h, -H, -?, /h, /H, /?",
       // the keys of the key table
@@ -83,10 +88,9 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
       "Ctrl+Home, Ctrl+PgUp", "Ctrl+End, Ctrl+PgDn", "F2", "F3", "F4", "F5", "F6",
       "Shift+F5, Shift+F6", "F9", "F7 and F8",
       // the program's own texts, exactly as it shows them
-      "\"Enter HEX Page Number:\"", "\"Search for:\"", "\"Search for HEX:\"",
-      "\"Save the changes (Y/N)?\"", "\"F2 disabled in ASCII mode!\"", ": not found",
-      "The file cannot be edited only viewed.", "Press any key to continue.",
-      " Offset:00000010 changed from 41H to 42H.", "changes written to", "was not changed.",
+      quoted(page_prompt), quoted(text_search_prompt), quoted(hex_search_prompt),
+      quoted(save_question), quoted(undo_in_ascii_notice), ": not found", view_only_notice,
+      press_any_key, change_text(0x10, 0x41, 0x42), "changes written to", "was not changed.",
       // the limits
       "19 changes", "80 columns and 24 rows",
       // every exit status with its meaning
@@ -97,12 +101,13 @@ TEST(Manual, NamesEveryKeyPromptAndExitStatus) {
       // the environment
       "TERM", "dumb", "LC_ALL, LC_CTYPE, LANG", "pemzo-keys",
       // Pemzo's own keys and their texts
-      "Ctrl+G", "\"Go to offset:\"", "\"Past the end: on the last byte\"", "Ctrl+F",
-      "\"Search any case:\"", "Ctrl+N, Ctrl+P", "\"Search wrapped\"", "\"No search to repeat\"",
+      "Ctrl+G", quoted(offset_prompt), "\"Past the end: on the last byte\"", "Ctrl+F",
+      "\"Search any case:\"", "Ctrl+N, Ctrl+P", quoted(search_wrapped), "\"No search to repeat\"",
       "Ctrl+U", "\"No changes to undo\"", "Ctrl+W", "\"Write the changes now (Y/N)?\"",
       "\"View-only: nothing is written\"", "\"No changes to write\"", "pemzo -- filename.ext",
       "--help", "--version", "pemzo 2.45"};
-  for (const char* phrase : expected) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+  for (const std::string& phrase : expected)
+    EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
 }
 
 }  // namespace

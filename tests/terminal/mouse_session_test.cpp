@@ -48,14 +48,14 @@ TEST(MouseInTmux, ClickAndWheelMoveTheCursorAndTheReportsGoOffWithTheScreen) {
   EXPECT_TRUE(reports_on(s));
 
   s.hex(sgr("0;13;7M") + " " + sgr("0;13;7m"));  // the low digit of byte 0x21
-  ASSERT_TRUE(s.wait_text("Offset:00000021")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x21))) << s.screen();
   s.hex(sgr("65;40;10M"));  // the wheel, one step down
-  ASSERT_TRUE(s.wait_text("Offset:00000051")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x51))) << s.screen();
   s.keys("7");
   ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   EXPECT_NE(s.screen().find("000000502E 27"), std::string::npos) << s.screen();
   s.hex(sgr("0;62;9M"));  // the character of byte 0x43
-  ASSERT_TRUE(s.wait_text("Offset:00000043")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x43))) << s.screen();
 
   s.hex("1a");  // Ctrl+Z: the user's screen, without the reports
   ASSERT_TRUE(s.wait_text("Stopped")) << s.screen();
@@ -96,7 +96,7 @@ TEST(MouseInTmux, OffByDefaultAndAReportTypesNothing) {
   EXPECT_TRUE(reports_off(s));
   s.hex(sgr("0;13;7M") + " " + sgr("65;40;10M") + " 41");  // two reports, then A
   ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
-  EXPECT_NE(s.screen().find("Offset:00000000"), std::string::npos) << s.screen();
+  EXPECT_NE(s.screen().find(offset_field_text(0)), std::string::npos) << s.screen();
   EXPECT_NE(s.screen().find("00000000AE"), std::string::npos) << s.screen();
   ASSERT_TRUE(s.answer_save_question("n")) << s.screen();
   ASSERT_TRUE(s.wait_dead());

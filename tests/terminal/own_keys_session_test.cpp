@@ -25,24 +25,24 @@ TEST(OwnKeysInTmux, GoToOffsetAndTheSearchesInBothDirections) {
   Session t(pemzo(quote(path)));
   ASSERT_TRUE(t.wait_text(changes_label + "00"));
 
-  ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "0x123")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000123")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("C-g", offset_prompt, "0x123")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x123))) << t.screen();
   EXPECT_TRUE(t.wait_text(page_label + "0001"));
-  ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "-0x23")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000100")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("C-g", offset_prompt, "-0x23")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x100))) << t.screen();
 
   ASSERT_TRUE(t.answer_prompt("C-f", "Search any case:", "needle")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x1A0))) << t.screen();
   t.keys("C-n");
-  ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x2F0))) << t.screen();
   t.keys("C-n");
-  ASSERT_TRUE(t.wait_text("Offset:00000050")) << t.screen();
-  EXPECT_TRUE(t.wait_text("Search wrapped"));
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x50))) << t.screen();
+  EXPECT_TRUE(t.wait_text(search_wrapped));
   t.keys("C-p");
-  ASSERT_TRUE(t.wait_text("Offset:000002F0")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x2F0))) << t.screen();
   t.keys("C-p");
-  ASSERT_TRUE(t.wait_text("Offset:000001A0")) << t.screen();
-  EXPECT_EQ(t.screen().find("Search wrapped"), std::string::npos) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x1A0))) << t.screen();
+  EXPECT_EQ(t.screen().find(search_wrapped), std::string::npos) << t.screen();
 
   t.keys("Escape");
   ASSERT_TRUE(t.wait_dead());
@@ -63,23 +63,23 @@ TEST(OwnKeysInTmux, WildcardsUtf16AndReplace) {
   Session t(pemzo(quote(path)));
   ASSERT_TRUE(t.wait_text(changes_label + "00"));
 
-  ASSERT_TRUE(t.answer_prompt("F6", "Search for HEX:", "de ?? be ef")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000010")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("F6", hex_search_prompt, "de ?? be ef")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x10))) << t.screen();
   t.keys("C-n");
-  ASSERT_TRUE(t.wait_text("Offset:00000140")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x140))) << t.screen();
   EXPECT_TRUE(t.wait_text(page_label + "0001"));
 
-  ASSERT_TRUE(t.answer_prompt("C-g", "Go to offset:", "0")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000000")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("C-g", offset_prompt, "0")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0))) << t.screen();
   ASSERT_TRUE(t.answer_prompt("C-e", "Search for UTF-16:", "hi")) << t.screen();
   ASSERT_TRUE(t.wait_text("Found as UTF-16LE")) << t.screen();
-  EXPECT_TRUE(t.wait_text("Offset:00000030"));
+  EXPECT_TRUE(t.wait_text(offset_field_text(0x30)));
   t.keys("C-n");
   ASSERT_TRUE(t.wait_text("Found as UTF-16BE")) << t.screen();
-  EXPECT_TRUE(t.wait_text("Offset:00000060"));
+  EXPECT_TRUE(t.wait_text(offset_field_text(0x60)));
 
-  ASSERT_TRUE(t.answer_prompt("F5", "Search for:", "ABC")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000080")) << t.screen();
+  ASSERT_TRUE(t.answer_prompt("F5", text_search_prompt, "ABC")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x80))) << t.screen();
   ASSERT_TRUE(t.answer_prompt("C-r", "Replace with:", "XYZ")) << t.screen();
   ASSERT_TRUE(t.wait_text("Replace (Y/N/A)?")) << t.screen();
   t.keys("A");
@@ -115,7 +115,7 @@ TEST(OwnKeysInTmux, UndoTheNewestAndWriteNow) {
   ASSERT_TRUE(t.wait_text(changes_label + "01"));
   t.keys("C-u");
   ASSERT_TRUE(t.wait_text(changes_label + "00")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Offset:00000011")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x11))) << t.screen();
   t.keys("C-u");
   ASSERT_TRUE(t.wait_text("No changes to undo")) << t.screen();
 
@@ -129,8 +129,8 @@ TEST(OwnKeysInTmux, UndoTheNewestAndWriteNow) {
   EXPECT_EQ(read_file(path), expected);
   EXPECT_TRUE(t.wait_text("2 changes written to " + path + ":")) << t.screen();
   const std::string screen = t.screen();
-  const std::size_t first = screen.find(" Offset:00000000 changed from 61H to 42H.");
-  const std::size_t second = screen.find(" Offset:00000011 changed from 61H to 61H.");
+  const std::size_t first = screen.find(change_text(0, 0x61, 0x42));
+  const std::size_t second = screen.find(change_text(0x11, 0x61, 0x61));
   EXPECT_NE(first, std::string::npos) << screen;
   EXPECT_NE(second, std::string::npos) << screen;
   EXPECT_LT(first, second) << screen;
@@ -140,7 +140,7 @@ TEST(OwnKeysInTmux, TheCommandLineForms) {
   TempDir dir;
   dir.write("-h", "switch-like name");
   Session t("cd " + quote(dir.path()) + " && " + pemzo("-- -h"));
-  ASSERT_TRUE(t.wait_text("Size:0000000F(16 bytes)")) << t.screen();
+  ASSERT_TRUE(t.wait_text(size_field_text(16))) << t.screen();
   EXPECT_EQ(t.lines().at(0).rfind("-h ", 0), 0u) << t.screen();
   t.keys("Escape");
   ASSERT_TRUE(t.wait_dead());
@@ -187,7 +187,7 @@ TEST(OwnKeysInTmux, CompareWithAFileNamedInUtf8) {
                   "es.bin"))
       << t.screen();
   t.keys("C-d");
-  ASSERT_TRUE(t.wait_text("Offset:00000015")) << t.screen();
+  ASSERT_TRUE(t.wait_text(offset_field_text(0x15))) << t.screen();
   EXPECT_TRUE(t.wait_text("Other file: 77H")) << t.screen();
   t.keys("Escape");
   ASSERT_TRUE(t.wait_dead());

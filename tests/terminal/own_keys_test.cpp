@@ -26,7 +26,7 @@ TEST(OwnKeysInTmux, KeysWindowByteClassesAndInspector) {
   const std::string bytes("\x01\x02\x00\x00\x80\x3F\xFF\x41", 8);
   const std::string file = dir.write("data.bin", bytes);
   Session s("LC_ALL=C.UTF-8 " + pemzo + " " + quote(file));
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
 
   s.keys("F11");
   ASSERT_TRUE(s.wait_text("Pemzo's own keys")) << s.screen();
@@ -73,7 +73,7 @@ TEST(OwnKeysInTmux, KeysWindowByteClassesAndInspector) {
   ASSERT_TRUE(s.wait_gone("little-endian")) << s.screen();
   const std::vector<std::string> lines = s.lines();
   ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[0].find("Offset:00000001"), 59u) << lines[0];
+  EXPECT_EQ(lines[0].find(offset_field_text(0x1)), 59u) << lines[0];
   EXPECT_EQ(lines[1].find(page_label + "0000 " + changes_label + "00"), 54u) << lines[1];
   EXPECT_TRUE(lines[4].starts_with("0000000001 02 00 00 80 3F FF 41")) << lines[4];
 

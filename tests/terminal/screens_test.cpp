@@ -38,12 +38,12 @@ TEST(LargeFilesInTmux, StatusAndDataRowsHoldTogetherUpTo2To63Bytes) {
     bool on_tmpfs;
     std::string size, offset, page, row5_offset;
   } cases[] = {
-      {100'000'000, false, "Size:05F5E0FF(100000000 bytes)", "Offset:05F5E000",
+      {100'000'000, false, size_field_text(100'000'000), offset_field_text(0x5F5E000),
        page_label + "5F5E0", "05F5E000"},
-      {1'000'000'000'000, false, "Size:E8D4A50FFF(1000000000000 bytes)", "Offset:E8D4A50F00",
-       page_label + "E8D4A50F", "E8D4A50F00"},
-      {INT64_MAX, true, "Size:7FFFFFFFFFFFFFFE(9223372036854775807 bytes)",
-       "Offset:7FFFFFFFFFFFFF00", page_label + "7FFFFFFFFFFFFF", "7FFFFFFFFFFFFF00"},
+      {1'000'000'000'000, false, size_field_text(1'000'000'000'000),
+       offset_field_text(0xE8D4A50F00, 10), page_label + "E8D4A50F", "E8D4A50F00"},
+      {INT64_MAX, true, size_field_text(INT64_MAX), offset_field_text(0x7FFFFFFFFFFFFF00, 16),
+       page_label + "7FFFFFFFFFFFFF", "7FFFFFFFFFFFFF00"},
   };
   TempDir tmp;
   TempDir shm("/dev/shm");
@@ -55,7 +55,7 @@ TEST(LargeFilesInTmux, StatusAndDataRowsHoldTogetherUpTo2To63Bytes) {
       continue;
     }
     Session s("cd " + quote(dir) + " && LC_ALL=C.UTF-8 " + pemzo + " big.bin");
-    ASSERT_TRUE(s.wait_text("Offset:")) << s.screen();
+    ASSERT_TRUE(s.wait_text(offset_label)) << s.screen();
     s.keys("C-End");
     ASSERT_TRUE(s.wait_text(k.offset)) << s.screen();
     const std::vector<std::string> lines = s.lines();
@@ -110,7 +110,7 @@ TEST(NamesInTmux, TheUsersCharacters) {
     SCOPED_TRACE(k.shown);
     Session s("cd " + quote(dir.path()) + " && LC_ALL=" + k.locale + " " + pemzo + " \"$(printf '" +
               k.name_printf + "')\"");
-    ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+    ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
     EXPECT_TRUE(s.lines()[0].starts_with(k.shown)) << s.lines()[0];
     s.keys("Escape");
     ASSERT_TRUE(s.wait_dead()) << s.screen();

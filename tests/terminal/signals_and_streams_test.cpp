@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
 // SIGPIPE is ignored: the editor goes on as if nothing had come.
 TEST_F(Streams, SigpipeFromOutsideIsIgnored) {
   Session s(in_dir(quote(pemzo) + " data.bin"));
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
   kill(s.pid(), SIGPIPE);
   s.keys("Down");
-  ASSERT_TRUE(s.wait_text("Offset:00000010")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x10))) << s.screen();
   s.keys("Escape");
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
@@ -102,15 +102,15 @@ TEST_F(Streams, SigpipeFromOutsideIsIgnored) {
 // prompt, Esc cancels it, and a search typed there runs.
 TEST_F(Streams, StandardInputClosedThenF5) {
   Session s(in_dir(quote(pemzo) + " data.bin <&-"));
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
   s.keys("F5");
-  ASSERT_TRUE(s.wait_text("Search for:")) << s.screen();
+  ASSERT_TRUE(s.wait_text(text_search_prompt)) << s.screen();
   s.keys("Escape");
-  ASSERT_TRUE(s.wait_gone("Search for:")) << s.screen();
+  ASSERT_TRUE(s.wait_gone(text_search_prompt)) << s.screen();
   s.keys("Down");
-  ASSERT_TRUE(s.wait_text("Offset:00000010")) << s.screen();
-  ASSERT_TRUE(s.answer_prompt("F5", "Search for:", "needle")) << s.screen();
-  ASSERT_TRUE(s.wait_text("Offset:00000030")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x10))) << s.screen();
+  ASSERT_TRUE(s.answer_prompt("F5", text_search_prompt, "needle")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x30))) << s.screen();
   s.keys("Escape");
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
@@ -134,23 +134,23 @@ TEST_F(Streams, StandardOutputAndErrorClosedLeaveTheFileAlone) {
 // and Esc on the terminal cancels it.
 TEST_F(Streams, APromptAwaitedOnAPipeShowsAndEscCancelsIt) {
   Session s(in_dir("tail -f /dev/null | " + quote(pemzo) + " data.bin"));
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
   for (const char* key : {"F5", "F6", "F3"}) {
     SCOPED_TRACE(key);
     s.keys(key);
     ASSERT_TRUE(s.wait_screen([](const std::string& now) {
-      return now.find("Search for:") != std::string::npos ||
-             now.find("Search for HEX:") != std::string::npos ||
-             now.find("Enter HEX Page Number:") != std::string::npos;
+      return now.find(text_search_prompt) != std::string::npos ||
+             now.find(hex_search_prompt) != std::string::npos ||
+             now.find(page_prompt) != std::string::npos;
     })) << s.screen();
     s.keys("Escape");
     ASSERT_TRUE(s.wait_screen([](const std::string& now) {
       return now.find("Search for") == std::string::npos &&
-             now.find("Enter HEX Page Number:") == std::string::npos;
+             now.find(page_prompt) == std::string::npos;
     })) << s.screen();
   }
   s.keys("Down");
-  ASSERT_TRUE(s.wait_text("Offset:00000010")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x10))) << s.screen();
   s.keys("Escape");
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
@@ -170,16 +170,15 @@ TEST_F(Streams, TheViewOnlyNoticeShowsWithStandardErrorElsewhere) {
   for (const char* redirect : {"2>/dev/null", "2>notice.txt"}) {
     SCOPED_TRACE(redirect);
     Session s(view_only(dir_, path_, redirect));
-    ASSERT_TRUE(s.wait_text("The file cannot be edited only viewed.")) << s.screen();
-    ASSERT_TRUE(s.wait_text("Press any key to continue.")) << s.screen();
+    ASSERT_TRUE(s.wait_text(view_only_notice)) << s.screen();
+    ASSERT_TRUE(s.wait_text(press_any_key)) << s.screen();
     s.keys("a");
-    ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+    ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
     s.keys("Escape");
     ASSERT_TRUE(s.wait_dead()) << s.screen();
     EXPECT_EQ(s.exit_status(), 0);
   }
-  EXPECT_EQ(read_file(dir_.file("notice.txt")),
-            "The file cannot be edited only viewed.\nPress any key to continue.")
+  EXPECT_EQ(read_file(dir_.file("notice.txt")), view_only_notice + "\n" + press_any_key)
       << "standard error still has it";
 }
 
@@ -189,7 +188,7 @@ TEST_F(Streams, ASignalDuringTheNoticeWaitStartsTheNextLineOnItsOwn) {
     SCOPED_TRACE(std::string("stderr ") + redirect);
     Session s(view_only(dir_, path_,
                         std::string(redirect) + "; status=$?; echo AFTER-MARK; exit $status"));
-    ASSERT_TRUE(s.wait_text("Press any key to continue.")) << s.screen();
+    ASSERT_TRUE(s.wait_text(press_any_key)) << s.screen();
     kill(s.pid(), SIGTERM);
     ASSERT_TRUE(s.wait_dead()) << s.screen();
     EXPECT_EQ(s.exit_status(), 128 + SIGTERM);
@@ -197,8 +196,8 @@ TEST_F(Streams, ASignalDuringTheNoticeWaitStartsTheNextLineOnItsOwn) {
     for (const std::string& l : s.lines())
       if (!rtrim(l).empty() && !l.starts_with("Pane is dead")) lines.push_back(rtrim(l));
     ASSERT_GE(lines.size(), 3u) << s.screen();
-    EXPECT_EQ(lines[0], "The file cannot be edited only viewed.");
-    EXPECT_EQ(lines[1], "Press any key to continue.");
+    EXPECT_EQ(lines[0], view_only_notice);
+    EXPECT_EQ(lines[1], press_any_key);
     if (*redirect == '\0') {
       ASSERT_EQ(lines.size(), 4u) << s.screen();
       EXPECT_TRUE(lines[2].starts_with("Pemzo: ")) << lines[2];

@@ -191,7 +191,7 @@ void expect_within_colour_depth(const Grid& g, Colours colours, const char* when
 // The first screen of the fixture, written with the UTF-8 glyphs; ASCII stand-ins replace them
 // in the C locale.
 const std::string first_screen_top[] = {
-    "data.bin                      Size:0000012B(300 bytes)     Offset:00000000",
+    "data.bin                      " + size_field_text(300) + "     " + offset_field_text(0),
     "                                                      " + page_label + "0000 " +
         changes_label + "00",
     "Pemzo 2.45 Apr  1 1997",
@@ -242,7 +242,7 @@ TEST_P(TerminalVariant, FirstScreenHighlightHelpWindowAndReport) {
   Session s("cd " + quote(dir.path()) + " && env LANG=" + locale + " LC_ALL=" + locale + " " +
                 quote(PEMZO_BINARY) + " data.bin",
             terminal.term);
-  ASSERT_TRUE(s.wait_text("CPGUP or CHOME") && s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text("CPGUP or CHOME") && s.wait_text(offset_field_text(0))) << s.screen();
 
   // The first screen: fields, column header, rows with their glyphs, key help.
   {
@@ -334,7 +334,7 @@ TEST_P(TerminalVariant, FirstScreenHighlightHelpWindowAndReport) {
 
   // Esc asks, Y writes; the user's screen comes back with the report on it, line by line.
   s.keys("Escape");
-  ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
+  ASSERT_TRUE(s.wait_text(save_question)) << s.screen();
   s.keys("y");
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
@@ -342,8 +342,8 @@ TEST_P(TerminalVariant, FirstScreenHighlightHelpWindowAndReport) {
   std::vector<std::string> shown_lines;
   for (const std::string& l : after)
     if (!rtrim(l).empty() && !l.starts_with("Pane is dead")) shown_lines.push_back(rtrim(l));
-  EXPECT_EQ(shown_lines, (std::vector<std::string>{"1 change written to data.bin:",
-                                                   " Offset:00000000 changed from 50H to 41H."}))
+  EXPECT_EQ(shown_lines,
+            (std::vector<std::string>{"1 change written to data.bin:", change_text(0, 0x50, 0x41)}))
       << s.screen();
   std::string expected = original;
   expected[0] = 'A';

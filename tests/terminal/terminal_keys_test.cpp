@@ -83,25 +83,25 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
   s.keys("F4");
 
   s.hex(hex_of(f.f5));
-  ASSERT_TRUE(s.wait_text("Search for:")) << s.screen();
+  ASSERT_TRUE(s.wait_text(text_search_prompt)) << s.screen();
   s.type("needle");
   s.keys("Enter");
-  ASSERT_TRUE(s.wait_text("Offset:00000050")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x50))) << s.screen();
   s.hex(hex_of(f.shift_f5));
-  ASSERT_TRUE(s.wait_text("Offset:000001A0")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x1A0))) << s.screen();
 
   s.hex(hex_of(f.f6));
-  ASSERT_TRUE(s.wait_text("Search for HEX:")) << s.screen();
+  ASSERT_TRUE(s.wait_text(hex_search_prompt)) << s.screen();
   s.type("cafe01");
   s.keys("Enter");
-  ASSERT_TRUE(s.wait_text("Offset:000002F0")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x2F0))) << s.screen();
   s.keys("F4");  // the hex search leaves the cursor in the hex area
   ASSERT_TRUE(Session::wait([&] { return s.format("#{cursor_x}") == "58\n"; })) << s.screen();
   s.hex(hex_of(f.shift_f6));
-  ASSERT_TRUE(s.wait_text("Offset:00000310")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x310))) << s.screen();
 
   s.hex(hex_of(f.shift_down));
-  ASSERT_TRUE(s.wait_text("Offset:00000320")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x320))) << s.screen();
   EXPECT_NE(s.screen().find(changes_label + "00"), std::string::npos)
       << "a key typed into the file";
 
@@ -110,7 +110,7 @@ TEST_P(FamilyKeys, ShiftedFunctionKeysKeypadAndShiftedCursorKeys) {
   std::size_t changed = 0x320;
   if (f.keypad_moves) {
     s.hex(hex_of("\x1bOx"));
-    ASSERT_TRUE(s.wait_text("Offset:00000310")) << s.screen();
+    ASSERT_TRUE(s.wait_text(offset_field_text(0x310))) << s.screen();
     EXPECT_NE(s.screen().find(changes_label + "00"), std::string::npos)
         << "a key typed into the file";
     s.keys("4 1");
@@ -149,15 +149,14 @@ TEST_P(Reports, TypeNothingAndABareEscBracketOpensTheExitPrompt) {
     SCOPED_TRACE(area);
     for (const std::string& r : reports) s.hex(hex_of(r));
     s.keys("Down");
-    ASSERT_TRUE(s.wait_text(std::string("Offset:000000") + (area[0] == 'h' ? "10" : "20")))
-        << s.screen();
+    ASSERT_TRUE(s.wait_text(offset_field_text(area[0] == 'h' ? 0x10 : 0x20))) << s.screen();
     EXPECT_NE(s.screen().find(changes_label + "00"), std::string::npos) << s.screen();
     s.keys("F4");
   }
   s.keys("4");  // one change, so that the exit asks
   ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
   s.hex("1b 5d");
-  ASSERT_TRUE(s.wait_text("Save the changes (Y/N)?")) << s.screen();
+  ASSERT_TRUE(s.wait_text(save_question)) << s.screen();
   s.keys("n");
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
@@ -219,12 +218,12 @@ TEST(Sizes, StartedLargeThenShrunkTo100x30And80x24) {
   Session s("read start; " + command(path));
   ASSERT_TRUE(resize(s, 160, 45));
   s.keys("Enter");
-  ASSERT_TRUE(s.wait_text("Offset:00000000")) << s.screen();
+  ASSERT_TRUE(s.wait_text(offset_field_text(0))) << s.screen();
 
   const struct {
     int columns, rows;
-    const char* offset;
-  } steps[] = {{100, 30, "Offset:00000010"}, {80, 24, "Offset:00000020"}};
+    std::string offset;
+  } steps[] = {{100, 30, offset_field_text(0x10)}, {80, 24, offset_field_text(0x20)}};
   for (const auto& step : steps) {
     SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
     ASSERT_TRUE(resize(s, step.columns, step.rows));
@@ -232,7 +231,7 @@ TEST(Sizes, StartedLargeThenShrunkTo100x30And80x24) {
     ASSERT_TRUE(s.wait_text(step.offset)) << s.screen();
     const std::vector<std::string> lines = s.lines();
     ASSERT_GE(lines.size(), 24u);
-    EXPECT_NE(lines[0].find("data.bin Size:000003FF(1024 bytes)"), std::string::npos) << s.screen();
+    EXPECT_NE(lines[0].find("data.bin " + size_field_text(1024)), std::string::npos) << s.screen();
     EXPECT_TRUE(lines[23].starts_with("      End of File: CPGDN or CEND")) << s.screen();
     EXPECT_EQ(s.screen().find("needs a terminal"), std::string::npos) << s.screen();
   }

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/screen_texts.h"
+
 namespace pemzo::tmux {
 
 // `s` quoted for the shell.
@@ -152,7 +154,7 @@ class Session {
   // when it does not. Esc goes alone: followed at once by y it would be Alt+Y.
   bool answer_save_question(const std::string& answer) const {
     keys("Escape");
-    if (!wait_text("Save the changes (Y/N)?")) return false;
+    if (!wait_text(save_question)) return false;
     keys(answer);
     return true;
   }
