@@ -138,7 +138,7 @@ TEST(GoToOffsetScreen, PromptThenTheByteOnItsPage) {
   EXPECT_EQ(row_attrs(prompt, 2, 1, 13), std::string(13, 'p'));
   EXPECT_EQ(offset_field(after), offset_field_text(0x1F3));
   EXPECT_EQ(row_text(after, 2, 1, 42), std::string(42, ' '));
-  EXPECT_EQ(row_text(after, 2, 55, 63), page_label + "0001");
+  EXPECT_EQ(page_field(after), page_field_text(1));
   EXPECT_EQ(row_text(after, 20, 1, 8), "000001F0");
   // The hardware cursor on the high digit of byte 3 of the row.
   EXPECT_EQ(after.cursor_column() + 1, 9 + 3 * 3);

@@ -64,7 +64,7 @@ TEST_P(Moves, CursorStateAndScreen) {
   EXPECT_EQ(o.ascii_column, c.ascii_column);
   EXPECT_EQ(o.st.page_number(), c.page);
   EXPECT_EQ(offset_field(o.screen), offset_field_text(c.cursor));
-  EXPECT_EQ(row_text(o.screen, 2, 55, 63), page_label + hex("%04llX", c.page));
+  EXPECT_EQ(page_field(o.screen), page_field_text(c.page));
   if (c.file_size > 0) {
     EXPECT_EQ(row_text(o.screen, 5, 1, 8), hex("%08llX", c.page * 256));
   }

@@ -17,8 +17,8 @@ using namespace keys;
 
 struct Outcome {
   EditorState st;
-  std::string message;  // row 2, columns 1 to 80, right-trimmed
-  std::string page_field;
+  std::string message;     // row 2, columns 1 to 80, right-trimmed
+  std::string page_field;  // the Page field's cells
   std::size_t stdin_left = 0;
   int cursor_column = 0;      // the hardware cursor's 0-based column
   std::string message_attrs;  // row 2, columns 1 to 80
@@ -29,7 +29,7 @@ Outcome play(const std::string& bytes, const std::string& input, const Keys& ks)
   TempFile f(bytes);
   const RunResult run = run_and_leave(f.path(), input, ks);
   // The screen as it stood when the closing Esc was read.
-  return {run.st,          message_line(run.last),   row_text(run.last, 2, 55, 64),
+  return {run.st,          message_line(run.last),   page_field(run.last),
           run.stdin_left,  run.last.cursor_column(), row_attrs(run.last, 2, 1, 80),
           run.ascii_column};
 }
@@ -257,9 +257,7 @@ TEST_P(GoToPage, CursorOnTheFirstByteInTheHexArea) {
   EXPECT_EQ(r.ascii_column, 0);
   EXPECT_EQ(r.st.cursor.low_nibble, 0);
   EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
-  char page[16];
-  std::snprintf(page, sizeof page, "%04X ", static_cast<unsigned>(c.cursor / 256));
-  EXPECT_EQ(r.page_field, page_label + page);
+  EXPECT_EQ(r.page_field, page_field_text(c.cursor / 256));
   EXPECT_EQ(r.message, "") << "the prompt is cleared";
 }
 
@@ -292,11 +290,11 @@ TEST(GoToPageHighlights, ChangedBytesOfTheNewPage) {
   const Console& back = seen.at_key[5];
   const Console& again = seen.at_key[6];
   for (const Console* c : {&back, &again}) {
-    EXPECT_EQ(row_text(*c, 2, 55, 63), page_label + "0001");
+    EXPECT_EQ(page_field(*c), page_field_text(1));
     EXPECT_EQ(row_text(*c, 5, 1, 14), "0000010041 2E ");
     EXPECT_EQ(row_attrs(*c, 5, 9, 14), "HH....");
   }
-  EXPECT_EQ(row_text(seen.at_key[4], 2, 55, 63), page_label + "0000");
+  EXPECT_EQ(page_field(seen.at_key[4]), page_field_text(0));
   EXPECT_EQ(row_attrs(seen.at_key[4], 5, 9, 14), "......");
 }
 

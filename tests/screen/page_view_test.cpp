@@ -68,7 +68,7 @@ TEST_F(PageView, PagesOfDifferentLengths) {
     file_of(k.length);
     scribble_rows(5, 20, 74);
     draw(0);
-    EXPECT_EQ(row_text(c, 2, 55, 63), page_label + "0000");
+    EXPECT_EQ(page_field(c), page_field_text(0));
     int row = 5;
     for (; row < 5 + k.full_rows; ++row) {
       const file_offset first = (row - 5) * 16;
@@ -127,7 +127,7 @@ TEST_F(PageView, RowOffsetsOfPage3) {
   draw(0x300);
   EXPECT_EQ(e.st.page_start, 0x300);
   EXPECT_EQ(e.st.page_number(), 3);
-  EXPECT_EQ(row_text(c, 2, 55, 63), page_label + "0003");
+  EXPECT_EQ(page_field(c), page_field_text(3));
   for (int r = 0; r < 16; ++r) {
     char want[12];
     std::snprintf(want, sizeof want, "%08X", 0x300 + 16 * r);

@@ -195,6 +195,13 @@ std::string offset_field(const Console& c, int digits) {
   return row_text(c, 1, from, from + width - 1);
 }
 
+std::string page_field(const Console& c) {
+  const std::string row = row_text(c, 2, 43, 64);
+  const std::size_t at = row.find(page_label);
+  if (at == std::string::npos) return "";
+  return row.substr(at, row.find(' ', at) - at);
+}
+
 std::string size_field(const Console& c, int column) {
   const std::string rest = row_text(c, 1, column, c.columns());
   const std::size_t end = rest.find(')');

@@ -138,6 +138,9 @@ std::string message_line(const Console& c);
 // The Offset field's cells for row offsets of `digits` digits: 7 + digits cells of row 1 from
 // column 60, or from as far left as lets a wider field end at column 80.
 std::string offset_field(const Console& c, int digits = 8);
+// The Page field's cells: row 2 from its label (right of the message line) up to the first
+// blank, or to the column before the Changes field.
+std::string page_field(const Console& c);
 // The Size field's cells: row 1 from `column` (31 while the name has room for it) up to and
 // including its closing bracket, or to the row's end when there is none.
 std::string size_field(const Console& c, int column = 31);

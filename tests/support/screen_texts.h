@@ -24,6 +24,14 @@ inline std::string offset_field_text(std::int64_t offset, int digits = 8) {
   return offset_label + text;
 }
 
+// The Page field on page `page` (counted from 0): the label and the number in hex, four digits
+// or more.
+inline std::string page_field_text(std::int64_t page) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04" PRIX64, static_cast<std::uint64_t>(page));
+  return page_label + text;
+}
+
 // The Size field of a file of `length` bytes: the label, the last offset in hex with 8 digits
 // or more (FFFFFFFF for an empty file) and the length in decimal in brackets.
 inline std::string size_field_text(std::int64_t length) {
