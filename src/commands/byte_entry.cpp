@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "base/digits.h"
@@ -47,27 +46,6 @@ void echo_in_other_area(Editor& e, std::uint8_t value) {
   }
 }
 
-// Set the byte under the cursor to `new_byte`, echoing `shown` at the cursor in `attribute`
-// and the new byte in the other area. With the journal full nothing is changed or echoed:
-// the bell rings and the message line says why, so that the screen never shows a value that
-// will not be written and the refusal is never silent.
-void change_at_cursor(Editor& e, std::uint8_t new_byte, int shown, std::uint8_t attribute) {
-  switch (e.doc.set_byte(e.st.cursor.offset, new_byte)) {
-    case ChangeResult::made:
-      break;
-    case ChangeResult::no_byte:  // cut behind the editor since it was read
-      return;
-    case ChangeResult::journal_full:
-      ++e.console.pending_beeps;
-      show_notice(
-          e, "Journal full: " + std::to_string(e.journal.capacity) + " changes; Ctrl+W writes");
-      return;
-  }
-  e.console.textattr(attribute);
-  e.console.putch(shown);
-  echo_in_other_area(e, new_byte);
-}
-
 }  // namespace
 
 void enter_byte(Editor& e, int code) {
@@ -81,18 +59,36 @@ void enter_byte(Editor& e, int code) {
     if (digit < 0) return;
   }
 
-  // The byte as the user sees it, read afresh for every entry. Where the read delivers nothing
-  // (an empty file, a byte past the end) there is no byte to change: the key is not taken.
-  const std::optional<std::uint8_t> current = e.doc.byte_at(s.cursor.offset);
-  if (!current) return;
-
-  if (s.cursor.in_characters()) {
-    change_at_cursor(e, static_cast<std::uint8_t>(key), key, attr::typed_char);
-  } else {
-    const int merged =
-        s.cursor.low_nibble == 1 ? (*current & 0xF0) | digit : (*current & 0x0F) | digit << 4;
-    const int shown = digit < 10 ? '0' + digit : 'A' + digit - 10;
-    change_at_cursor(e, static_cast<std::uint8_t>(merged), shown, attr::typed_hex);
+  // A character sets the whole byte, a digit one half of the byte as the user sees it.
+  const auto new_value = [&](std::uint8_t current) {
+    if (s.cursor.in_characters()) return static_cast<std::uint8_t>(key);
+    return static_cast<std::uint8_t>(s.cursor.low_nibble == 1 ? (current & 0xF0) | digit
+                                                              : (current & 0x0F) | digit << 4);
+  };
+  std::uint8_t value = 0;
+  switch (e.doc.change_byte(s.cursor.offset, new_value, &value)) {
+    case ChangeResult::no_byte:
+      // The file's own byte is read afresh for every entry; where the read delivers nothing
+      // (an empty file, a byte past the end) there is no byte to change: the key is not taken.
+      return;
+    case ChangeResult::journal_full:
+      // Nothing is changed or echoed, so that the screen never shows a value that will not be
+      // written; the bell rings and the message line says why, so the refusal is never silent.
+      ++e.console.pending_beeps;
+      show_notice(
+          e, "Journal full: " + std::to_string(e.journal.capacity) + " changes; Ctrl+W writes");
+      break;
+    case ChangeResult::made:
+      // The typed digit or character at the cursor, the new byte in the other area.
+      if (s.cursor.in_characters()) {
+        e.console.textattr(attr::typed_char);
+        e.console.putch(key);
+      } else {
+        e.console.textattr(attr::typed_hex);
+        e.console.putch(digit < 10 ? '0' + digit : 'A' + digit - 10);
+      }
+      echo_in_other_area(e, value);
+      break;
   }
   key_right(e);
 }

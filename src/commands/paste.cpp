@@ -111,12 +111,10 @@ void enter_paste(Editor& e, const InputEvent& paste) {
                        std::to_string(free) + " free (Ctrl+W)");
     return;
   }
-  file_offset at = s.cursor.offset;
-  for (const std::uint8_t b : bytes) {
-    // The room was counted above; no byte means the file was cut behind the editor.
-    if (e.doc.set_byte(at, b) != ChangeResult::made) break;
-    ++at;
-  }
+  // The room was counted above; fewer bytes are set only where the file was cut behind the
+  // editor.
+  const file_offset at =
+      s.cursor.offset + static_cast<file_offset>(e.doc.set_bytes(s.cursor.offset, bytes));
   // The page holding the next byte shows the new values; the cursor stays in its area.
   land_cursor_on(e, at > s.last_offset ? s.last_offset : at);
 }

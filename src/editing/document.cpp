@@ -53,13 +53,18 @@ std::uint8_t* Document::page_byte(file_offset offset) {
   return page_.page_buffer.data() + k;
 }
 
-ChangeResult Document::set_byte(file_offset offset, std::uint8_t value) {
-  const std::optional<std::uint8_t> own = file_byte_at(offset);
-  if (!own) return ChangeResult::no_byte;
-  if (journal_full(journal_)) return ChangeResult::journal_full;
-  journal_record(journal_, offset, value, *own);
+void Document::record(file_offset offset, std::uint8_t value, std::uint8_t own) {
+  journal_record(journal_, offset, value, own);
   if (std::uint8_t* b = page_byte(offset)) *b = value;
-  return ChangeResult::made;
+}
+
+std::size_t Document::set_bytes(file_offset at, const std::vector<std::uint8_t>& values) {
+  std::vector<std::uint8_t> own(values.size());
+  const std::size_t got = file_.read_at(at, own.data(), own.size());
+  std::size_t k = 0;
+  for (; k < got && !journal_full(journal_); ++k)
+    record(at + static_cast<file_offset>(k), values[k], own[k]);
+  return k;
 }
 
 void Document::undo(file_offset offset) {

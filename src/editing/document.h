@@ -72,7 +72,24 @@ class Document {
 
   // Set the byte at `offset` to `value`: the journal records it against the file's own byte,
   // read now, and the shown page shows it.
-  ChangeResult set_byte(file_offset offset, std::uint8_t value);
+  ChangeResult set_byte(file_offset offset, std::uint8_t value) {
+    return change_byte(offset, [value](std::uint8_t) { return value; });
+  }
+  // The same with the value `change` makes of the byte the user sees there (the file's own
+  // byte, or its change), which lands in `made` when given; the file is read once.
+  template <typename Change>
+  ChangeResult change_byte(file_offset offset, Change&& change, std::uint8_t* made = nullptr) {
+    const std::optional<std::uint8_t> own = file_byte_at(offset);
+    if (!own) return ChangeResult::no_byte;
+    if (journal_full(journal_)) return ChangeResult::journal_full;
+    const std::uint8_t value = change(journal_lookup(journal_, offset).value_or(*own));
+    if (made != nullptr) *made = value;
+    record(offset, value, *own);
+    return ChangeResult::made;
+  }
+  // Set the bytes from `at` on to `values`, each as set_byte does, with the file's own bytes
+  // read in one go; it stops where the file ends or the journal is full. How many were set.
+  std::size_t set_bytes(file_offset at, const std::vector<std::uint8_t>& values);
   // Take back the change of `offset`, if it has one: the shown page shows the byte it was
   // changed from.
   void undo(file_offset offset);
@@ -88,6 +105,8 @@ class Document {
  private:
   // The shown page's byte at `offset`, or nullptr when the page does not hold it.
   std::uint8_t* page_byte(file_offset offset);
+  // Record `value` for `offset`, whose own byte is `own`, and show it on the page.
+  void record(file_offset offset, std::uint8_t value, std::uint8_t own);
 
   FileStream& file_;
   ChangeJournal& journal_;
