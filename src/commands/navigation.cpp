@@ -16,10 +16,6 @@ namespace {
 
 constexpr file_offset bytes_per_row = layout::bytes_per_row;
 
-bool in_char_area(const EditorState& s) {
-  return s.cursor.in_characters();
-}
-
 // The offset a move may stop at when it would pass the file's end: the last byte, or 0 in an
 // empty file, so that the cursor never becomes negative.
 file_offset last_stop(const EditorState& s) {
@@ -91,7 +87,7 @@ void key_up(Editor& e) {
 void key_right(Editor& e) {
   EditorState& s = e.st;
   const int j = layout::place_in_row(s.cursor.offset);
-  if (in_char_area(s)) {
+  if (s.cursor.in_characters()) {
     if (j >= layout::last_place_in_row) return;
     if (s.cursor.offset >= s.last_offset) return;
     ++s.cursor.offset;
@@ -114,7 +110,7 @@ void key_right(Editor& e) {
 
 void key_left(Editor& e) {
   EditorState& s = e.st;
-  if (in_char_area(s)) {
+  if (s.cursor.in_characters()) {
     if (layout::place_in_row(s.cursor.offset) == 0) {
       // Back to the low digit of the row's last byte, or of the file's last byte.
       s.cursor.offset = std::min(s.cursor.offset + layout::last_place_in_row, last_stop(s));
@@ -149,7 +145,7 @@ void key_end(Editor& e) {
 
 void key_switch_area(Editor& e) {
   EditorState& s = e.st;
-  s.cursor.area = in_char_area(s) ? CursorArea::hex : CursorArea::characters;
+  s.cursor.area = s.cursor.in_characters() ? CursorArea::hex : CursorArea::characters;
   s.cursor.low_nibble = 0;
 }
 
