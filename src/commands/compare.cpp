@@ -16,6 +16,7 @@
 #include "editing/sliced_scan.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
+#include "screen/message_line.h"
 
 namespace pemzo {
 namespace {
@@ -127,16 +128,6 @@ void go_to_difference(Editor& e, bool backward) {
   }
   if (watch.shown()) clear_message(e);
   land_cursor_on(e, found.offset);
-}
-
-// Whether the message line still shows `text` from column 1 on.
-bool message_line_shows(const Console& c, const std::string& text) {
-  if (text.empty()) return false;
-  for (std::size_t k = 0; k < text.size(); ++k)
-    if (c.cell(static_cast<int>(k) + 1, layout::message_row).ch !=
-        static_cast<std::uint8_t>(text[k]))
-      return false;
-  return true;
 }
 
 }  // namespace
