@@ -39,9 +39,7 @@ std::string length_note(file_offset ours, file_offset theirs) {
 // less than 4).
 std::string shown_name(const Editor& e, const std::string& name, std::size_t room) {
   const bool utf8 = e.host.utf8_locale();
-  std::string cells = name_cells(quote_name(name, utf8), utf8);
-  for (char& c : cells)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  std::string cells = message_cells(quote_name(name, utf8), utf8);
   if (cells.size() > room)
     cells = "..." + cells.substr(cells.size() - std::max<std::size_t>(room, 3) + 3);
   return cells;
