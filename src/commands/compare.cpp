@@ -16,6 +16,7 @@
 #include "editing/sliced_scan.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
+#include "screen/message_line.h"
 
 namespace pemzo {
 namespace {
@@ -38,9 +39,7 @@ std::string length_note(file_offset ours, file_offset theirs) {
 // less than 4).
 std::string shown_name(const Editor& e, const std::string& name, std::size_t room) {
   const bool utf8 = e.host.utf8_locale();
-  std::string cells = name_cells(quote_name(name, utf8), utf8);
-  for (char& c : cells)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  std::string cells = message_cells(quote_name(name, utf8), utf8);
   if (cells.size() > room)
     cells = "..." + cells.substr(cells.size() - std::max<std::size_t>(room, 3) + 3);
   return cells;
@@ -127,16 +126,6 @@ void go_to_difference(Editor& e, bool backward) {
   }
   if (watch.shown()) clear_message(e);
   land_cursor_on(e, found.offset);
-}
-
-// Whether the message line still shows `text` from column 1 on.
-bool message_line_shows(const Console& c, const std::string& text) {
-  if (text.empty()) return false;
-  for (std::size_t k = 0; k < text.size(); ++k)
-    if (c.cell(static_cast<int>(k) + 1, layout::message_row).ch !=
-        static_cast<std::uint8_t>(text[k]))
-      return false;
-  return true;
 }
 
 }  // namespace

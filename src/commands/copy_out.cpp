@@ -152,9 +152,10 @@ void to_file(Editor& e, const ByteRange& range) {
     clear_message(e);
     return;
   }
-  // The name as the messages show it: quoted as on standard error, one cell per character.
+  // The name as the messages show it: quoted as on standard error, one cell per character,
+  // none that the console would act on.
   const bool utf8 = e.host.utf8_locale();
-  const std::string shown = name_cells(quote_name(name, utf8), utf8);
+  const std::string shown = message_cells(quote_name(name, utf8), utf8);
 
   if (e.may_export_to && !e.may_export_to(name)) {
     tell(e, reason(shown, EACCES));

@@ -22,9 +22,8 @@ bool printable(int c) {
 std::uint8_t echo_cell(const Editor& e, const std::string& character) {
   if (character.size() == 1 && printable(static_cast<unsigned char>(character[0])))
     return static_cast<std::uint8_t>(character[0]);
-  const std::string cells = name_cells(character, e.host.utf8_locale());
-  const auto cell = static_cast<std::uint8_t>(cells.empty() ? '?' : cells[0]);
-  return cell < 0x20 || cell == 0x7F ? '?' : cell;
+  const std::string cells = message_cells(character, e.host.utf8_locale());
+  return static_cast<std::uint8_t>(cells.empty() ? '?' : cells[0]);
 }
 
 // The bytes of the last character of `line`: a whole UTF-8 sequence, or one byte.

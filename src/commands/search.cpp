@@ -27,10 +27,10 @@ void show_not_found(Editor& e, const std::string& pattern) {
   show_notice(e, pattern.substr(0, std::min(pattern.size(), room)) + std::string(tail));
 }
 
-// Ask for a pattern on the message line. An empty answer (Enter at once, Esc) clears the line
-// and leaves the kept pattern as it was.
-bool ask_pattern(Editor& e, const char* prompt, std::string& answer) {
-  answer = ask_line(e, prompt);
+// Ask for a pattern (or a replacement) on the message line, typed under `rule`. An empty answer
+// (Enter at once, Esc) clears the line and leaves the kept pattern as it was.
+bool ask_pattern(Editor& e, const char* prompt, std::string& answer, const LineRule& rule = {}) {
+  answer = ask_line(e, prompt, rule);
   if (answer.empty()) {
     clear_message(e);
     return false;
@@ -357,11 +357,8 @@ void search_any_case(Editor& e) {
 }
 
 void search_utf16(Editor& e) {
-  const std::string answer = ask_line(e, "Search for UTF-16:", text_line);
-  if (answer.empty()) {
-    clear_message(e);
-    return;
-  }
+  std::string answer;
+  if (!ask_pattern(e, "Search for UTF-16:", answer, text_line)) return;
   if (!utf16_of(answer)) {
     show_notice(e, "Not valid UTF-8 text");
     return;
@@ -376,12 +373,10 @@ void replace_matches(Editor& e) {
     show_notice(e, "No search to replace the matches of");
     return;
   }
-  const std::string answer =
-      ask_line(e, "Replace with:", p->kind == SearchKind::utf16 ? text_line : LineRule{});
-  if (answer.empty()) {
-    clear_message(e);
+  std::string answer;
+  if (!ask_pattern(e, "Replace with:", answer,
+                   p->kind == SearchKind::utf16 ? text_line : LineRule{}))
     return;
-  }
   std::string refused;
   const std::optional<Replacement> r = replacement_for(*p, answer, refused);
   if (!r) {

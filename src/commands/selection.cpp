@@ -6,6 +6,7 @@
 #include "commands/editor.h"
 #include "commands/page_display.h"
 #include "screen/layout.h"
+#include "screen/message_line.h"
 #include "screen/page_view.h"
 
 namespace pemzo {
@@ -13,17 +14,6 @@ namespace {
 
 std::string count_text(file_offset n) {
   return std::to_string(n) + (n == 1 ? " byte selected" : " bytes selected");
-}
-
-// Whether the message line shows exactly `text` (and blanks after it).
-bool message_line_is(const Console& c, const std::string& text) {
-  if (text.empty()) return false;
-  for (int k = 0; k < layout::message_width; ++k) {
-    const auto at = static_cast<std::size_t>(k);
-    const std::uint8_t want = at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ';
-    if (c.cell(k + 1, layout::message_row).ch != want) return false;
-  }
-  return true;
 }
 
 // The selection, cut to the file's bytes; nullopt without a mark or in an empty file.
@@ -42,7 +32,7 @@ void toggle_mark(Editor& e) {
   if (sel.mark >= 0) {
     sel.mark = -1;
     lift_selection(e);
-    if (e.st.message_shown && message_line_is(e.console, sel.notice)) clear_message(e);
+    if (e.st.message_shown && message_line_shows(e.console, sel.notice, true)) clear_message(e);
     sel.notice.clear();
     return;
   }
@@ -87,7 +77,7 @@ void show_selection(Editor& e) {
   const bool prompt_left =
       e.console.cell(1, layout::message_row).attr == attr::prompt && !e.legend.standing;
   if (s.message_shown &&
-      (text == sel.notice || (!prompt_left && !message_line_is(e.console, sel.notice))))
+      (text == sel.notice || (!prompt_left && !message_line_shows(e.console, sel.notice, true))))
     return;
   show_notice(e, text);
   sel.notice = text;

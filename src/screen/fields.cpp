@@ -86,6 +86,13 @@ std::string name_cells(std::string_view name, bool utf8) {
   return cells;
 }
 
+std::string message_cells(std::string_view text, bool utf8) {
+  std::string cells = name_cells(text, utf8);
+  for (char& c : cells)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return cells;
+}
+
 TitleRow title_row_for(file_offset last, const layout::DataColumns& columns) {
   char text[64];
   TitleRow title;

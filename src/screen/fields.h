@@ -41,6 +41,10 @@ struct SizeField {
 // printable ASCII is '?'. Control codes, and every byte that is not part of a valid UTF-8
 // sequence, are '?'.
 std::string name_cells(std::string_view name, bool utf8);
+// name_cells for text the console writes as a stream (a notice, an echo): also '?' for a
+// glyph whose byte is a control code the console would act on (the bullet is BEL, the inverse
+// circle LF) or DEL.
+std::string message_cells(std::string_view text, bool utf8);
 // Row 1 from column 1: the name's cells, or "..." and its last cells when there are more than
 // the name room (29 for files below 100,000,000 bytes).
 void draw_name_field(Console& c, const TitleRow& title, const std::string& file_name, bool utf8);

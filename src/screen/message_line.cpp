@@ -32,4 +32,14 @@ void show_message(Console& c, bool& message_shown, int row, int column, std::uin
   if (row == layout::message_row - 1) message_shown = true;
 }
 
+bool message_line_shows(const Console& c, std::string_view text, bool alone) {
+  if (text.empty()) return false;
+  const std::size_t cells = alone ? static_cast<std::size_t>(layout::message_width) : text.size();
+  for (std::size_t k = 0; k < cells; ++k) {
+    const std::uint8_t want = k < text.size() ? static_cast<std::uint8_t>(text[k]) : ' ';
+    if (c.cell(static_cast<int>(k) + 1, layout::message_row).ch != want) return false;
+  }
+  return true;
+}
+
 }  // namespace pemzo

@@ -15,5 +15,8 @@ void show_message(Console& c, bool& message_shown, int row, int column, std::uin
                   std::string_view text);
 // Blank columns 1 to 42 of row 2 in attribute 0x02 and clear `message_shown`, always.
 void clear_message(Console& c, bool& message_shown);
+// Whether the message line shows `text` from column 1 on (never for an empty text); with
+// `alone`, nothing else either: blanks after it up to column 42.
+bool message_line_shows(const Console& c, std::string_view text, bool alone = false);
 
 }  // namespace pemzo

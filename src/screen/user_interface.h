@@ -15,7 +15,8 @@
 namespace pemzo {
 
 // One unit of input: a key press, or a block of text the terminal marked as pasted (which must
-// never be taken for keys). Further kinds of input (mouse reports) join as kinds of their own.
+// never be taken for keys). A mouse report comes as the key keys::mouse_report, its content
+// from take_mouse_report().
 struct InputEvent {
   enum class Kind { key, paste };
   Kind kind = Kind::key;

@@ -148,6 +148,7 @@ struct Exported {
   std::string message;
   std::string question;  // the line after the name (the overwrite question, when asked)
   std::string row2_before, row2_after;
+  int beeps = 0;  // rung over the whole run
 };
 
 // `before` runs first, reading its answers from `before_input`.
@@ -166,6 +167,7 @@ Exported export_with(const std::string& edited, const std::string& input, const 
   r.question = row_text(seen.at_key[n - after_f.size()], 2, 1, 80);
   r.row2_before = row_text(seen.at_key[n - after_f.size() - 3], 2, 43, 80);
   r.row2_after = row_text(seen.at_key[n], 2, 43, 80);
+  r.beeps = s.host.ui.beeps;
   return r;
 }
 
@@ -254,10 +256,13 @@ TEST(CopyToFile, ErrorsAreNamed) {
       {dir, dir + " is not a regular file"},
       {"/dev/null", "/dev/null is not a regular file"},
       {fifo, fifo + " is not a regular file"},  // and no wait for a reader
+      // Glyphs whose code page 437 byte the console acts on (BEL, LF) are shown as '?'.
+      {"/nonexistent-\xE2\x80\xA2-\xE2\x97\x99/x", "/nonexistent-?-?/x: No such file or directory"},
   };
   for (const auto& c : cases) {
     const Exported r = export_with(f.path(), c.name + "\n", {});
     EXPECT_EQ(r.message, shown(c.message)) << c.name;
+    EXPECT_EQ(r.beeps, 0) << c.name;
   }
   // An empty name asks nothing and writes nothing.
   const Exported none = export_with(f.path(), "\n", {});
