@@ -28,7 +28,8 @@ std::string offset_line(const JournalEntry& entry) {
   return line;
 }
 
-// Why each change that did not reach the file failed, by offset, looked up once per change.
+// Why each change that did not reach the file failed, by offset: built once for the report of
+// what was written and the list of what was not.
 class FailureReasons {
  public:
   explicit FailureReasons(const Editor& e) {
@@ -46,9 +47,8 @@ class FailureReasons {
 
 // The offset lines, in slot order, of the live changes that reached the file; returns how
 // many there are.
-int written_lines(const Editor& e, std::string* lines) {
+int written_lines(const Editor& e, const FailureReasons& failure_reason, std::string* lines) {
   int count = 0;
-  const FailureReasons failure_reason(e);
   for (const JournalEntry& entry : e.journal.entries) {
     if (entry.active == 1 && failure_reason.of(entry).empty()) {
       ++count;
@@ -81,10 +81,9 @@ std::string written_report(const Editor& e, int count, const std::string& lines)
 
 // Tell standard error which changes did not reach the file: each in the report's offset-line
 // form with its reason after it.
-void report_failures(Editor& e) {
+void report_failures(Editor& e, const FailureReasons& failure_reason) {
   std::string lines;
   int count = 0;
-  const FailureReasons failure_reason(e);
   for (const JournalEntry& entry : e.journal.entries) {
     if (entry.active != 1) continue;
     const std::string why = failure_reason.of(entry);
@@ -167,7 +166,8 @@ int closing_steps(Editor& e) {
   }
 
   std::string report;
-  const int written_now = written_lines(e, &lines);
+  const FailureReasons failure_reason(e);
+  const int written_now = written_lines(e, failure_reason, &lines);
   const int written = earlier + written_now;
   if (!synced.ok && written_now > 0 && !e.sync_failure) e.sync_failure = synced;
   const bool any_failed = !e.write_failures.empty();
@@ -179,7 +179,7 @@ int closing_steps(Editor& e) {
     report = not_changed_report(e);
   }
   const bool printed = print_report(e, report);
-  if (any_failed) report_failures(e);
+  if (any_failed) report_failures(e, failure_reason);
   report_unconfirmed(e);
   // A stop signal that came once the save had begun let it finish: the status says what was
   // written, not that the run was stopped.
