@@ -130,7 +130,6 @@ int closing_steps(Editor& e) {
   }
   e.console.textattr(e.saved_screen.normattr);
   e.console.clrscr();
-  if (e.ui != nullptr) e.ui->set_frame_source({});
   e.host.close_screen();
   e.ui = nullptr;
 
