@@ -16,6 +16,11 @@ namespace {
 constexpr int exit_not_written = 4;    // some changes did not reach the file
 constexpr int exit_not_confirmed = 6;  // written, but the disk did not confirm every byte
 
+// The file's name as the report and the messages show it.
+std::string file_name(const Editor& e) {
+  return quote_name(e.st.file_name, e.host.utf8_locale());
+}
+
 std::string offset_line(const JournalEntry& entry) {
   char line[96];
   std::snprintf(line, sizeof line, " Offset:%08" PRIX64 " changed from %02XH to %02XH.\n",
@@ -23,7 +28,8 @@ std::string offset_line(const JournalEntry& entry) {
   return line;
 }
 
-// Why each change that did not reach the file failed, by offset, looked up once per change.
+// Why each change that did not reach the file failed, by offset: built once for the report of
+// what was written and the list of what was not.
 class FailureReasons {
  public:
   explicit FailureReasons(const Editor& e) {
@@ -41,9 +47,8 @@ class FailureReasons {
 
 // The offset lines, in slot order, of the live changes that reached the file; returns how
 // many there are.
-int written_lines(const Editor& e, std::string* lines) {
+int written_lines(const Editor& e, const FailureReasons& failure_reason, std::string* lines) {
   int count = 0;
-  const FailureReasons failure_reason(e);
   for (const JournalEntry& entry : e.journal.entries) {
     if (entry.active == 1 && failure_reason.of(entry).empty()) {
       ++count;
@@ -59,6 +64,11 @@ int earlier_lines(const Editor& e, std::string* lines) {
   return static_cast<int>(e.written_earlier.size());
 }
 
+// The report when nothing reached the file.
+std::string not_changed_report(const Editor& e) {
+  return "\n" + file_name(e) + " was not changed.\n";
+}
+
 // "\n%d changes written to %s:\n" (or "1 change") and the offset lines.
 std::string written_report(const Editor& e, int count, const std::string& lines) {
   char head[64];
@@ -66,15 +76,14 @@ std::string written_report(const Editor& e, int count, const std::string& lines)
     std::snprintf(head, sizeof head, "\n%d changes written to ", count);
   else
     std::snprintf(head, sizeof head, "\n1 change written to ");
-  return head + quote_name(e.st.file_name, e.host.utf8_locale()) + ":\n" + lines;
+  return head + file_name(e) + ":\n" + lines;
 }
 
 // Tell standard error which changes did not reach the file: each in the report's offset-line
 // form with its reason after it.
-void report_failures(Editor& e) {
+void report_failures(Editor& e, const FailureReasons& failure_reason) {
   std::string lines;
   int count = 0;
-  const FailureReasons failure_reason(e);
   for (const JournalEntry& entry : e.journal.entries) {
     if (entry.active != 1) continue;
     const std::string why = failure_reason.of(entry);
@@ -86,8 +95,7 @@ void report_failures(Editor& e) {
   }
   char head[64];
   std::snprintf(head, sizeof head, "%d change%s not written to ", count, count == 1 ? "" : "s");
-  e.host.write_stderr("Pemzo: " + std::string(head) +
-                      quote_name(e.st.file_name, e.host.utf8_locale()) + ":\n" + lines);
+  e.host.write_stderr("Pemzo: " + std::string(head) + file_name(e) + ":\n" + lines);
 }
 
 // Put the report on standard output. When it cannot go there (a full device, a closed
@@ -106,7 +114,7 @@ bool print_report(Editor& e, const std::string& report) {
 void report_unconfirmed(Editor& e) {
   if (!e.sync_failure) return;
   e.host.write_stderr(
-      "Pemzo: the changes written to " + quote_name(e.st.file_name, e.host.utf8_locale()) +
+      "Pemzo: the changes written to " + file_name(e) +
       " are in the file, but the disk did not confirm them: " + e.sync_failure->message() + "\n");
 }
 
@@ -122,7 +130,6 @@ int closing_steps(Editor& e) {
   }
   e.console.textattr(e.saved_screen.normattr);
   e.console.clrscr();
-  if (e.ui != nullptr) e.ui->set_frame_source({});
   e.host.close_screen();
   e.ui = nullptr;
 
@@ -130,31 +137,27 @@ int closing_steps(Editor& e) {
   std::string lines;
   const int earlier = earlier_lines(e, &lines);
   if (e.keys.input_ended) {
-    char why[64];
-    if (sig != 0)
-      std::snprintf(why, sizeof why, "stopped by signal %d", sig);
-    else
-      std::snprintf(why, sizeof why, "the terminal went away");
-    const std::string name = quote_name(e.st.file_name, e.host.utf8_locale());
-    // What Ctrl+W wrote is in the file and is listed; the live changes since are dropped.
-    if (earlier > 0) print_report(e, written_report(e, earlier, lines));
-    if (e.journal.change_count > 0 && earlier > 0)
-      e.host.write_stderr("Pemzo: " + std::string(why) + "; the changes not yet written to " +
-                          name + " were dropped.\n");
-    else if (earlier > 0)
-      e.host.write_stderr("Pemzo: " + std::string(why) + ".\n");
-    else
-      e.host.write_stderr("Pemzo: " + std::string(why) + "; " + name + " was not changed.\n");
+    const std::string why =
+        sig != 0 ? "stopped by signal " + std::to_string(sig) : "the terminal went away";
+    if (earlier == 0) {
+      e.host.write_stderr("Pemzo: " + why + "; " + file_name(e) + " was not changed.\n");
+    } else {
+      // What Ctrl+W wrote is in the file and is listed; the live changes since are dropped.
+      print_report(e, written_report(e, earlier, lines));
+      if (e.journal.change_count > 0)
+        e.host.write_stderr("Pemzo: " + why + "; the changes not yet written to " + file_name(e) +
+                            " were dropped.\n");
+      else
+        e.host.write_stderr("Pemzo: " + why + ".\n");
+    }
     report_unconfirmed(e);
     if (e.sync_failure) return exit_not_confirmed;
     return 128 + (sig != 0 ? sig : 1);
   }
 
   if (!wrote) {
-    const bool printed = print_report(
-        e, earlier > 0
-               ? written_report(e, earlier, lines)
-               : "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n");
+    const bool printed =
+        print_report(e, earlier > 0 ? written_report(e, earlier, lines) : not_changed_report(e));
     report_unconfirmed(e);
     if (e.sync_failure) return exit_not_confirmed;
     if (sig != 0) return 128 + sig;
@@ -162,7 +165,8 @@ int closing_steps(Editor& e) {
   }
 
   std::string report;
-  const int written_now = written_lines(e, &lines);
+  const FailureReasons failure_reason(e);
+  const int written_now = written_lines(e, failure_reason, &lines);
   const int written = earlier + written_now;
   if (!synced.ok && written_now > 0 && !e.sync_failure) e.sync_failure = synced;
   const bool any_failed = !e.write_failures.empty();
@@ -171,10 +175,10 @@ int closing_steps(Editor& e) {
     const int shown = any_failed ? written : earlier + e.journal.saved_count;
     report = written_report(e, shown, lines);
   } else {
-    report = "\n" + quote_name(e.st.file_name, e.host.utf8_locale()) + " was not changed.\n";
+    report = not_changed_report(e);
   }
   const bool printed = print_report(e, report);
-  if (any_failed) report_failures(e);
+  if (any_failed) report_failures(e, failure_reason);
   report_unconfirmed(e);
   // A stop signal that came once the save had begun let it finish: the status says what was
   // written, not that the run was stopped.

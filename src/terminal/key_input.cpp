@@ -102,13 +102,11 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
     };
     int wait = -1;
     const bool settled = quiet_for(delay, now_ms, &wait);
-    // A mouse report is waited for whole rather than dropped as it streams in.
-    if (mouse_reports_ && !dropping && starts_sgr_mouse(in)) {
-      int whole = -1;
-      if (!quiet_for(sequence_delay_ms, now_ms, &whole)) {
-        *wait_ms = whole;
-        return std::nullopt;
-      }
+    // A mouse report is waited for whole rather than dropped as it streams in (its start is
+    // longer than one byte, so `settled` counts the sequence delay).
+    if (mouse_reports_ && !dropping && !settled && starts_sgr_mouse(in)) {
+      *wait_ms = wait;
+      return std::nullopt;
     }
     Decoded d = decode(!settled);
     if (d.kind == Decoded::need_more) {

@@ -24,6 +24,10 @@ namespace {
 constexpr const char* bracketed_paste_on = "\x1b[?2004h";
 constexpr const char* bracketed_paste_off = "\x1b[?2004l";
 
+// What poll() reports for a descriptor that a read would not block on: bytes, an end, or an
+// error the read then tells.
+constexpr short read_would_return = POLLIN | POLLHUP | POLLERR | POLLNVAL;
+
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
@@ -418,14 +422,15 @@ TerminalHost::Wait TerminalHost::wait_input(int timeout_ms) {
   struct pollfd p[2] = {{tty_fd_, POLLIN, 0}, {wake, POLLIN, 0}};
   const int n = poll(p, wake >= 0 ? 2 : 1, timeout_ms);
   if (n < 0) return errno == EINTR ? Wait::woken : Wait::gone;
-  if ((p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) input_.nothing_ready(now_ms());
+  const bool tty_ready = (p[0].revents & read_would_return) != 0;
+  if (!tty_ready) input_.nothing_ready(now_ms());
   if (n == 0) return Wait::timeout;
   Wait result = Wait::timeout;
   if (wake >= 0 && (p[1].revents & POLLIN) != 0) {
     drain_wake();
     result = Wait::woken;
   }
-  if ((p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+  if (tty_ready) {
     const Wait w = store_terminal_bytes();
     return w == Wait::timeout ? result : w;
   }
@@ -559,14 +564,12 @@ std::optional<std::uint8_t> TerminalHost::read_stdin_byte() {
     if (wake < 0) p[1].fd = -1;  // poll skips it
     const int n = poll(p, count, wait_ms);
     if (n < 0 && errno != EINTR) return std::nullopt;
-    if (watch && n >= 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0)
-      input_.nothing_ready(now_ms());
+    const bool tty_ready = watch && (p[2].revents & read_would_return) != 0;
+    if (watch && n >= 0 && !tty_ready) input_.nothing_ready(now_ms());
     if (n <= 0) continue;
     if ((p[1].revents & POLLIN) != 0) drain_wake();
-    if (watch && (p[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        store_terminal_bytes() == Wait::gone)
-      gone_ = true;
-    if ((p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
+    if (tty_ready && store_terminal_bytes() == Wait::gone) gone_ = true;
+    if ((p[0].revents & read_would_return) == 0) continue;
     unsigned char b = 0;
     const ssize_t got = ::read(STDIN_FILENO, &b, 1);
     if (got == 1) return b;

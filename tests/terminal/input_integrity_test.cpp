@@ -19,10 +19,6 @@ std::string slow_link() {
   return here.substr(0, here.rfind('/')) + "/slow_link.py";
 }
 
-bool has(const std::string& screen, const std::string& text) {
-  return screen.find(text) != std::string::npos;
-}
-
 // Over a link that passes ~50 kB/s, 300 Downs sent at once pile up while the editor waits to
 // write its frames: read 64 bytes at a time, they are cut inside sequences, and none of the
 // cuts may become an Esc (which would ask to save, or quit) or typed digits. (Down on a page's

@@ -16,10 +16,6 @@ namespace {
 
 const std::string pemzo = PEMZO_BINARY;
 
-bool has(const std::string& screen, const std::string& text) {
-  return screen.find(text) != std::string::npos;
-}
-
 TEST(OwnKeysInTmux, KeysWindowByteClassesAndInspector) {
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());

@@ -35,6 +35,11 @@ inline std::string quote(const std::string& s) {
   return out + "'";
 }
 
+// Whether `text` shows anywhere on `screen`.
+inline bool has(const std::string& screen, const std::string& text) {
+  return screen.find(text) != std::string::npos;
+}
+
 // Runs a shell command; its standard output, and its exit status in *status.
 inline std::string shell(const std::string& command, int* status = nullptr) {
   std::string out;

@@ -42,11 +42,7 @@ class Terminal {
   void send_slowly(const std::string& bytes, std::size_t piece, int gap_ms) {
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
       send(bytes.substr(at, piece));
-      input_.nothing_ready(now);
-      take_all();
-      now += gap_ms;
-      input_.nothing_ready(now);
-      take_all();
+      pause(gap_ms);
     }
   }
   // The terminal is looked at and found quiet, for `ms` (as a wait that nothing ends), and
