@@ -1,6 +1,7 @@
 #include "editing/scanner.h"
 
 #include "base/digits.h"
+#include "base/utf8.h"
 #include "editing/byte_search.h"
 
 #include <unistd.h>
@@ -202,36 +203,17 @@ HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) 
 
 std::optional<std::vector<std::uint16_t>> utf16_of(std::string_view utf8) {
   std::vector<std::uint16_t> units;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t more = 0;
-    std::uint32_t c = lead;
-    std::uint32_t least = 0;  // the smallest value of the form, against overlong ones
-    if (lead < 0x80) {
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1, c = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2, c = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (utf8.size() - i - 1 < more) return std::nullopt;
-    for (std::size_t k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = c << 6 | (next & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    const std::size_t length = utf8_sequence(utf8, i, &c);
+    if (length == 0) return std::nullopt;
     if (c >= 0x10000) {
       units.push_back(static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
       units.push_back(static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
       units.push_back(static_cast<std::uint16_t>(c));
     }
-    i += 1 + more;
+    i += length;
   }
   return units;
 }
