@@ -1,5 +1,7 @@
 #include "editing/file_stream.h"
 
+#include "editing/page_buffer.h"
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -217,8 +219,7 @@ enum class Swap { swapped, differs, fault, unmapped };
 // mapped.
 Swap swap_mapped(int fd, file_offset offset, std::uint8_t expected, std::uint8_t value,
                  std::uint8_t* found) {
-  const long page_size = ::sysconf(_SC_PAGESIZE);
-  const file_offset page = page_size > 0 ? page_size : 4096;
+  const auto page = static_cast<file_offset>(page_bytes());
   const file_offset base = offset - offset % page;
   void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED,
                      fd, static_cast<off_t>(base));
@@ -290,8 +291,7 @@ bool swap_mapped_page(int fd, file_offset base, file_offset page, std::span<Plan
 }  // namespace
 
 void FileStream::replace_bytes(std::span<PlannedByte> bytes) {
-  const long page_size = ::sysconf(_SC_PAGESIZE);
-  const file_offset page = page_size > 0 ? page_size : 4096;
+  const auto page = static_cast<file_offset>(page_bytes());
   std::vector<Swap> outcomes;
   std::vector<std::uint8_t> found;
   std::vector<PlannedByte*> inside;  // the bytes of one page that lie inside the file
@@ -438,8 +438,7 @@ void FileStream::close() {
 
 bool FileStream::in_page_cache(file_offset start, file_offset length) const {
   if (fd_ < 0 || start < 0 || length <= 0) return false;
-  const long page_size = sysconf(_SC_PAGESIZE);
-  const auto page = static_cast<file_offset>(page_size > 0 ? page_size : 4096);
+  const auto page = static_cast<file_offset>(page_bytes());
   constexpr file_offset probes = 16;
   for (file_offset k = 0; k < probes; ++k) {
     const file_offset at = start + length / probes * k;

@@ -3,35 +3,17 @@
 #include "base/digits.h"
 #include "base/utf8.h"
 #include "editing/byte_search.h"
-
-#include <unistd.h>
+#include "editing/page_buffer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 namespace pemzo {
 namespace {
 
-std::size_t page_bytes() {
-  const long p = sysconf(_SC_PAGESIZE);
-  return p > 0 ? static_cast<std::size_t>(p) : 4096;
-}
-
 std::size_t round_up(std::size_t n, std::size_t to) {
   return (n + to - 1) / to * to;
-}
-
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
-};
-
-// A buffer of `size` bytes at a page-aligned address, or nullptr.
-std::unique_ptr<std::uint8_t, FreeDeleter> page_aligned(std::size_t page, std::size_t size) {
-  return std::unique_ptr<std::uint8_t, FreeDeleter>(
-      static_cast<std::uint8_t*>(std::aligned_alloc(page, round_up(size, page))));
 }
 
 }  // namespace
