@@ -133,12 +133,15 @@ bool HexPattern::any_wildcard() const {
 }
 
 HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) {
+  // A refused line gives only its reason.
+  const auto refused = [](const char* why) {
+    HexPattern r;
+    r.error = why;
+    return r;
+  };
   HexPattern p;
   const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    p.error = "No hex pairs";
-    return p;
-  }
+  if (first == std::string_view::npos) return refused("No hex pairs");
   p.text = std::string(line.substr(first, line.find_last_not_of(' ') - first + 1));
   std::size_t marks = 0;
   for (const char c : p.text) marks += c != ' ' ? 1 : 0;
@@ -153,33 +156,22 @@ HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) 
     }
     const char a = p.text[i];
     const char b = p.text[i + 1];  // there is one: the count of non-blanks is even
-    if (b == ' ') {
-      p.error = "A blank inside a pair: DE AD, not D EAD";
-      return {{}, {}, {}, p.error};
-    }
+    if (b == ' ') return refused("A blank inside a pair: DE AD, not D EAD");
     if (a == '?' || b == '?') {
-      if (a != b) {
-        p.error = "A lone ?: ?? stands for any byte";
-        return {{}, {}, {}, p.error};
-      }
+      if (a != b) return refused("A lone ?: ?? stands for any byte");
       p.bytes.push_back(0);
       p.mask.push_back(0);
     } else {
       const int high = digit_value(a), low = digit_value(b);
-      if (high < 0 || low < 0) {
-        p.error = "Hex digits only (0-9, A-F), ?? any byte";
-        return {{}, {}, {}, p.error};
-      }
+      if (high < 0 || low < 0) return refused("Hex digits only (0-9, A-F), ?? any byte");
       p.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
       p.mask.push_back(0xFF);
     }
     i += 2;
   }
   if (!allow_wildcards_alone && !p.mask.empty() &&
-      std::find(p.mask.begin(), p.mask.end(), 0xFF) == p.mask.end()) {
-    p.error = "Wildcards alone: give one byte or more";
-    return {{}, {}, {}, p.error};
-  }
+      std::find(p.mask.begin(), p.mask.end(), 0xFF) == p.mask.end())
+    return refused("Wildcards alone: give one byte or more");
   return p;
 }
 
