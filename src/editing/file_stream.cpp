@@ -67,10 +67,11 @@ int probe(int fd, file_offset at) {
 
 // Whether a regular file's size is not what reading finds: bytes past it (procfs reports 0 for
 // files full of text) or none at its last place (sysfs reports 4096 for a file of two bytes).
-// A size that changes meanwhile is a file being written, not a false size.
-bool size_is_false(int fd, const struct stat& st) {
+// A size that changes meanwhile is a file being written, not a false size. `at_size` is
+// probe(fd, size), which open has made already.
+bool size_is_false(int fd, const struct stat& st, int at_size) {
   const auto size = static_cast<file_offset>(st.st_size);
-  if (probe(fd, size) != 1 && (size == 0 || probe(fd, size - 1) != 0)) return false;
+  if (at_size != 1 && (size == 0 || probe(fd, size - 1) != 0)) return false;
   struct stat again {};
   return ::fstat(fd, &again) == 0 && again.st_size == st.st_size;
 }
@@ -133,13 +134,13 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   // that nothing can tell, and reading it has no end: refused rather than shown as its size.
   // (A file of the largest size has no byte to read past it: the kernel refuses that read.)
   const auto size = static_cast<file_offset>(st.st_size);
-  if (S_ISREG(st.st_mode) && size < std::numeric_limits<file_offset>::max() &&
-      probe(fd, size) < 0) {
+  const int at_size = S_ISREG(st.st_mode) ? probe(fd, size) : 0;
+  if (S_ISREG(st.st_mode) && size < std::numeric_limits<file_offset>::max() && at_size < 0) {
     *error = size_unknown;
     ::close(fd);
     return std::nullopt;
   }
-  const bool measured = S_ISREG(st.st_mode) && size_is_false(fd, st);
+  const bool measured = S_ISREG(st.st_mode) && size_is_false(fd, st, at_size);
   // Read through once: the same count decides the refusal and becomes the length.
   const file_offset measured_length = measured && !writable ? measure(fd) : 0;
   if (measured && (writable || measured_length > max_measured)) {
