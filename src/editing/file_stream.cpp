@@ -213,46 +213,12 @@ void on_mapped_fault(int) {
 
 enum class Swap { swapped, differs, fault, unmapped };
 
-// Compare `expected` with the byte at `offset` and put `value` there in one atomic step,
-// through a shared mapping of its page. A store through a mapping cannot extend the file: a
-// page wholly past the end faults (SIGBUS, caught here and answered with `fault`) and the bytes
-// past the end of the last page are never written back. `unmapped` when the file cannot be
-// mapped.
-Swap swap_mapped(int fd, file_offset offset, std::uint8_t expected, std::uint8_t value,
-                 std::uint8_t* found) {
-  const auto page = static_cast<file_offset>(page_bytes());
-  const file_offset base = offset - offset % page;
-  void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED,
-                     fd, static_cast<off_t>(base));
-  if (map == MAP_FAILED) return Swap::unmapped;
-  std::uint8_t* const byte = static_cast<std::uint8_t*>(map) + (offset - base);
-
-  struct sigaction guard {
-  }, before{};
-  guard.sa_handler = on_mapped_fault;
-  sigemptyset(&guard.sa_mask);
-  sigjmp_buf jump;
-  volatile Swap outcome = Swap::fault;
-  fault_return = &jump;
-  ::sigaction(SIGBUS, &guard, &before);
-  if (sigsetjmp(jump, 1) == 0) {
-    std::uint8_t seen = expected;
-    if (__atomic_compare_exchange_n(byte, &seen, value, false, __ATOMIC_SEQ_CST,
-                                    __ATOMIC_SEQ_CST)) {
-      outcome = Swap::swapped;
-    } else {
-      *found = seen;
-      outcome = Swap::differs;
-    }
-  }
-  ::sigaction(SIGBUS, &before, nullptr);
-  fault_return = nullptr;
-  ::munmap(map, static_cast<std::size_t>(page));
-  return outcome;
-}
-
-// swap_mapped for several bytes of the page at `base`, through one mapping: outcomes[k] and
-// found[k] for bytes[k]. A byte that faults gets `fault` and the others are still tried.
+// For each of `bytes`, which lie in the page at `base`: compare its `expected` with the file's
+// byte at its offset and put its `value` there in one atomic step, all through one shared
+// mapping of the page; outcomes[k] and found[k] tell how bytes[k] went. A store through a
+// mapping cannot extend the file: a page wholly past the end faults (SIGBUS, caught here: that
+// byte gets `fault` and the others are still tried) and the bytes past the end of the last
+// page are never written back. False when the file cannot be mapped.
 bool swap_mapped_page(int fd, file_offset base, file_offset page, std::span<PlannedByte> bytes,
                       std::vector<Swap>& outcomes, std::vector<std::uint8_t>& found) {
   void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED,
@@ -287,6 +253,20 @@ bool swap_mapped_page(int fd, file_offset base, file_offset page, std::span<Plan
   fault_return = nullptr;
   ::munmap(map, static_cast<std::size_t>(page));
   return true;
+}
+
+// swap_mapped_page for the one byte at `offset`: `unmapped` when the file cannot be mapped,
+// the byte the file holds in *found when it `differs`.
+Swap swap_mapped(int fd, file_offset offset, std::uint8_t expected, std::uint8_t value,
+                 std::uint8_t* found) {
+  const auto page = static_cast<file_offset>(page_bytes());
+  PlannedByte byte{offset, expected, value, {}};
+  std::vector<Swap> outcome;
+  std::vector<std::uint8_t> seen;
+  if (!swap_mapped_page(fd, offset - offset % page, page, {&byte, 1}, outcome, seen))
+    return Swap::unmapped;
+  if (outcome[0] == Swap::differs) *found = seen[0];
+  return outcome[0];
 }
 
 }  // namespace
