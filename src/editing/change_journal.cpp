@@ -143,20 +143,16 @@ std::vector<WriteFailure> journal_write_back(ChangeJournal& j, FileStream& strea
       if (j.entries[k].active != 0) failures.push_back({j.entries[k], lost});
     return failures;
   }
-  // In offset order, so that the bytes of one page of the file are written through one
-  // mapping of it; the outcomes are then told in slot order, the highest slot first.
+  // In offset order (the order of `live`), so that the bytes of one page of the file are
+  // written through one mapping of it; the outcomes are then told in slot order, the highest
+  // slot first.
   std::vector<PlannedByte> planned;
   std::vector<std::size_t> slot_of;  // planned[m] is the change in slot slot_of[m]
-  for (std::size_t k = 0; k < j.entries.size(); ++k) {
-    if (j.entries[k].active == 0) continue;
-    slot_of.push_back(k);
-  }
-  std::sort(slot_of.begin(), slot_of.end(), [&](std::size_t a, std::size_t b) {
-    return j.entries[a].offset < j.entries[b].offset;
-  });
-  for (const std::size_t k : slot_of) {
+  for (const auto& [offset, key] : j.live) {
+    const auto k = static_cast<std::size_t>(slot_with_key(j, key));
     const JournalEntry& entry = j.entries[k];
-    planned.push_back({entry.offset, entry.old_byte, entry.new_byte, {}});
+    slot_of.push_back(k);
+    planned.push_back({offset, entry.old_byte, entry.new_byte, {}});
   }
   stream.replace_bytes(planned);
   std::vector<const ByteWrite*> outcome(j.entries.size(), nullptr);
