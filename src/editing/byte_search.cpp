@@ -1113,9 +1113,9 @@ EitherPattern::EitherPattern(BytePattern first, BytePattern second) : first_(std
   const std::size_t n = first_.size();
   if (second.size() != n || n == 0) return;
   const auto a = first_.bytes(), b = second.bytes();
-  // The shared bytes are searched once only when both compare plain bytes the same way.
-  if (n >= 2 && !first_.masked() && !second.masked() && first_.any_case() == second.any_case() &&
-      !first_.any_case() && std::equal(a.begin(), a.end() - 1, b.begin() + 1)) {
+  // The shared bytes are searched once only when both compare plain bytes exactly.
+  if (n >= 2 && !first_.masked() && !second.masked() && !first_.any_case() && !second.any_case() &&
+      std::equal(a.begin(), a.end() - 1, b.begin() + 1)) {
     core_.emplace(a.first(n - 1), false, first_.level());
   }
   second_.emplace(std::move(second));

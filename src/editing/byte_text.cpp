@@ -1,6 +1,9 @@
 #include "editing/byte_text.h"
 
 #include <cstddef>
+#include <string_view>
+
+#include "base/utf8.h"
 
 namespace pemzo {
 namespace {
@@ -66,34 +69,13 @@ std::string base64_text(std::span<const std::uint8_t> bytes) {
 }
 
 bool is_utf8_text(std::span<const std::uint8_t> bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::uint8_t lead = bytes[i];
-    if (lead < 0x80) {
-      if ((lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') || lead == 0x7F)
-        return false;
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    char32_t cp = 0, lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, cp = lead & 0x1F, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, cp = lead & 0x0F, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, cp = lead & 0x07, lowest = 0x10000;
-    } else {
-      return false;  // a continuation byte first, C0, C1 or F5 to FF
-    }
-    if (bytes.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const std::uint8_t b = bytes[i + k];
-      if ((b & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (b & 0x3F);
-    }
-    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp >= 0x80 && cp <= 0x9F) return false;  // C1 controls
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t length = utf8_sequence(text, i, &c);
+    if (length == 0) return false;
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F))
+      return false;  // C0 controls but tab, line feed and carriage return; DEL; C1 controls
     i += length;
   }
   return true;

@@ -27,16 +27,18 @@ std::vector<JournalEntry>::const_iterator live_end(const ChangeJournal& j) {
   return j.entries.begin() + static_cast<std::ptrdiff_t>(std::min(in_use, j.entries.size()));
 }
 
+// The slot of the live entry whose slot_key is `key`, or -1.
+int slot_with_key(const ChangeJournal& j, std::uint64_t key) {
+  const auto first = j.entries.begin(), last = live_end(j);
+  const auto at = std::lower_bound(
+      first, last, key, [](const JournalEntry& e, std::uint64_t k) { return e.slot_key < k; });
+  return at != last && at->slot_key == key ? static_cast<int>(at - first) : -1;
+}
+
 // The slot of the live entry of `offset`, or -1.
 int live_slot_of(const ChangeJournal& j, file_offset offset) {
   const auto it = j.live.find(offset);
-  if (it == j.live.end()) return -1;
-  const auto first = j.entries.begin(), last = live_end(j);
-  const auto at =
-      std::lower_bound(first, last, it->second,
-                       [](const JournalEntry& e, std::uint64_t key) { return e.slot_key < key; });
-  if (at == last || at->slot_key != it->second) return -1;
-  return static_cast<int>(at - first);
+  return it != j.live.end() ? slot_with_key(j, it->second) : -1;
 }
 
 // The first slot holding `offset`, live or not, or -1. A live entry stands below every free
@@ -71,10 +73,8 @@ const JournalEntry* journal_live_entry(const ChangeJournal& j, file_offset offse
 }
 
 const JournalEntry* journal_entry_with_key(const ChangeJournal& j, std::uint64_t key) {
-  const auto first = j.entries.begin(), last = live_end(j);
-  const auto at = std::lower_bound(
-      first, last, key, [](const JournalEntry& e, std::uint64_t k) { return e.slot_key < k; });
-  return at != last && at->slot_key == key ? &*at : nullptr;
+  const int k = slot_with_key(j, key);
+  return k >= 0 ? &j.entries[static_cast<std::size_t>(k)] : nullptr;
 }
 
 void journal_record(ChangeJournal& j, file_offset offset, std::uint8_t new_byte,
@@ -143,20 +143,16 @@ std::vector<WriteFailure> journal_write_back(ChangeJournal& j, FileStream& strea
       if (j.entries[k].active != 0) failures.push_back({j.entries[k], lost});
     return failures;
   }
-  // In offset order, so that the bytes of one page of the file are written through one
-  // mapping of it; the outcomes are then told in slot order, the highest slot first.
+  // In offset order (the order of `live`), so that the bytes of one page of the file are
+  // written through one mapping of it; the outcomes are then told in slot order, the highest
+  // slot first.
   std::vector<PlannedByte> planned;
   std::vector<std::size_t> slot_of;  // planned[m] is the change in slot slot_of[m]
-  for (std::size_t k = 0; k < j.entries.size(); ++k) {
-    if (j.entries[k].active == 0) continue;
-    slot_of.push_back(k);
-  }
-  std::sort(slot_of.begin(), slot_of.end(), [&](std::size_t a, std::size_t b) {
-    return j.entries[a].offset < j.entries[b].offset;
-  });
-  for (const std::size_t k : slot_of) {
+  for (const auto& [offset, key] : j.live) {
+    const auto k = static_cast<std::size_t>(slot_with_key(j, key));
     const JournalEntry& entry = j.entries[k];
-    planned.push_back({entry.offset, entry.old_byte, entry.new_byte, {}});
+    slot_of.push_back(k);
+    planned.push_back({offset, entry.old_byte, entry.new_byte, {}});
   }
   stream.replace_bytes(planned);
   std::vector<const ByteWrite*> outcome(j.entries.size(), nullptr);

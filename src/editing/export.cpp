@@ -1,19 +1,15 @@
 #include "editing/export.h"
 
+#include "editing/page_buffer.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace pemzo {
 namespace {
-
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
-};
 
 // All of `n` bytes into `fd`: 0, or the errno of the write that failed.
 int write_all(int fd, const std::uint8_t* bytes, std::size_t n) {
@@ -37,8 +33,7 @@ ExportResult export_bytes(const Document& doc, file_offset first, file_offset co
   ExportResult r;
   constexpr std::size_t page = 4096;
   block_size = std::max(page, block_size / page * page);
-  std::unique_ptr<std::uint8_t, FreeDeleter> buffer(
-      static_cast<std::uint8_t*>(std::aligned_alloc(page, block_size)));
+  const PageBuffer buffer = page_aligned(page, block_size);
   if (!buffer) {
     r.outcome = ExportResult::write_failed;
     r.error = ENOMEM;

@@ -1,5 +1,7 @@
 #include "editing/file_stream.h"
 
+#include "editing/page_buffer.h"
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -65,10 +67,11 @@ int probe(int fd, file_offset at) {
 
 // Whether a regular file's size is not what reading finds: bytes past it (procfs reports 0 for
 // files full of text) or none at its last place (sysfs reports 4096 for a file of two bytes).
-// A size that changes meanwhile is a file being written, not a false size.
-bool size_is_false(int fd, const struct stat& st) {
+// A size that changes meanwhile is a file being written, not a false size. `at_size` is
+// probe(fd, size), which open has made already.
+bool size_is_false(int fd, const struct stat& st, int at_size) {
   const auto size = static_cast<file_offset>(st.st_size);
-  if (probe(fd, size) != 1 && (size == 0 || probe(fd, size - 1) != 0)) return false;
+  if (at_size != 1 && (size == 0 || probe(fd, size - 1) != 0)) return false;
   struct stat again {};
   return ::fstat(fd, &again) == 0 && again.st_size == st.st_size;
 }
@@ -131,13 +134,13 @@ std::optional<FileStream> FileStream::open(const std::string& path, bool writabl
   // that nothing can tell, and reading it has no end: refused rather than shown as its size.
   // (A file of the largest size has no byte to read past it: the kernel refuses that read.)
   const auto size = static_cast<file_offset>(st.st_size);
-  if (S_ISREG(st.st_mode) && size < std::numeric_limits<file_offset>::max() &&
-      probe(fd, size) < 0) {
+  const int at_size = S_ISREG(st.st_mode) ? probe(fd, size) : 0;
+  if (S_ISREG(st.st_mode) && size < std::numeric_limits<file_offset>::max() && at_size < 0) {
     *error = size_unknown;
     ::close(fd);
     return std::nullopt;
   }
-  const bool measured = S_ISREG(st.st_mode) && size_is_false(fd, st);
+  const bool measured = S_ISREG(st.st_mode) && size_is_false(fd, st, at_size);
   // Read through once: the same count decides the refusal and becomes the length.
   const file_offset measured_length = measured && !writable ? measure(fd) : 0;
   if (measured && (writable || measured_length > max_measured)) {
@@ -210,47 +213,12 @@ void on_mapped_fault(int) {
 
 enum class Swap { swapped, differs, fault, unmapped };
 
-// Compare `expected` with the byte at `offset` and put `value` there in one atomic step,
-// through a shared mapping of its page. A store through a mapping cannot extend the file: a
-// page wholly past the end faults (SIGBUS, caught here and answered with `fault`) and the bytes
-// past the end of the last page are never written back. `unmapped` when the file cannot be
-// mapped.
-Swap swap_mapped(int fd, file_offset offset, std::uint8_t expected, std::uint8_t value,
-                 std::uint8_t* found) {
-  const long page_size = ::sysconf(_SC_PAGESIZE);
-  const file_offset page = page_size > 0 ? page_size : 4096;
-  const file_offset base = offset - offset % page;
-  void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED,
-                     fd, static_cast<off_t>(base));
-  if (map == MAP_FAILED) return Swap::unmapped;
-  std::uint8_t* const byte = static_cast<std::uint8_t*>(map) + (offset - base);
-
-  struct sigaction guard {
-  }, before{};
-  guard.sa_handler = on_mapped_fault;
-  sigemptyset(&guard.sa_mask);
-  sigjmp_buf jump;
-  volatile Swap outcome = Swap::fault;
-  fault_return = &jump;
-  ::sigaction(SIGBUS, &guard, &before);
-  if (sigsetjmp(jump, 1) == 0) {
-    std::uint8_t seen = expected;
-    if (__atomic_compare_exchange_n(byte, &seen, value, false, __ATOMIC_SEQ_CST,
-                                    __ATOMIC_SEQ_CST)) {
-      outcome = Swap::swapped;
-    } else {
-      *found = seen;
-      outcome = Swap::differs;
-    }
-  }
-  ::sigaction(SIGBUS, &before, nullptr);
-  fault_return = nullptr;
-  ::munmap(map, static_cast<std::size_t>(page));
-  return outcome;
-}
-
-// swap_mapped for several bytes of the page at `base`, through one mapping: outcomes[k] and
-// found[k] for bytes[k]. A byte that faults gets `fault` and the others are still tried.
+// For each of `bytes`, which lie in the page at `base`: compare its `expected` with the file's
+// byte at its offset and put its `value` there in one atomic step, all through one shared
+// mapping of the page; outcomes[k] and found[k] tell how bytes[k] went. A store through a
+// mapping cannot extend the file: a page wholly past the end faults (SIGBUS, caught here: that
+// byte gets `fault` and the others are still tried) and the bytes past the end of the last
+// page are never written back. False when the file cannot be mapped.
 bool swap_mapped_page(int fd, file_offset base, file_offset page, std::span<PlannedByte> bytes,
                       std::vector<Swap>& outcomes, std::vector<std::uint8_t>& found) {
   void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED,
@@ -287,11 +255,24 @@ bool swap_mapped_page(int fd, file_offset base, file_offset page, std::span<Plan
   return true;
 }
 
+// swap_mapped_page for the one byte at `offset`: `unmapped` when the file cannot be mapped,
+// the byte the file holds in *found when it `differs`.
+Swap swap_mapped(int fd, file_offset offset, std::uint8_t expected, std::uint8_t value,
+                 std::uint8_t* found) {
+  const auto page = static_cast<file_offset>(page_bytes());
+  PlannedByte byte{offset, expected, value, {}};
+  std::vector<Swap> outcome;
+  std::vector<std::uint8_t> seen;
+  if (!swap_mapped_page(fd, offset - offset % page, page, {&byte, 1}, outcome, seen))
+    return Swap::unmapped;
+  if (outcome[0] == Swap::differs) *found = seen[0];
+  return outcome[0];
+}
+
 }  // namespace
 
 void FileStream::replace_bytes(std::span<PlannedByte> bytes) {
-  const long page_size = ::sysconf(_SC_PAGESIZE);
-  const file_offset page = page_size > 0 ? page_size : 4096;
+  const auto page = static_cast<file_offset>(page_bytes());
   std::vector<Swap> outcomes;
   std::vector<std::uint8_t> found;
   std::vector<PlannedByte*> inside;  // the bytes of one page that lie inside the file
@@ -438,8 +419,7 @@ void FileStream::close() {
 
 bool FileStream::in_page_cache(file_offset start, file_offset length) const {
   if (fd_ < 0 || start < 0 || length <= 0) return false;
-  const long page_size = sysconf(_SC_PAGESIZE);
-  const auto page = static_cast<file_offset>(page_size > 0 ? page_size : 4096);
+  const auto page = static_cast<file_offset>(page_bytes());
   constexpr file_offset probes = 16;
   for (file_offset k = 0; k < probes; ++k) {
     const file_offset at = start + length / probes * k;

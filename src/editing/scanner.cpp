@@ -1,36 +1,19 @@
 #include "editing/scanner.h"
 
 #include "base/digits.h"
+#include "base/utf8.h"
 #include "editing/byte_search.h"
-
-#include <unistd.h>
+#include "editing/page_buffer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 namespace pemzo {
 namespace {
 
-std::size_t page_bytes() {
-  const long p = sysconf(_SC_PAGESIZE);
-  return p > 0 ? static_cast<std::size_t>(p) : 4096;
-}
-
 std::size_t round_up(std::size_t n, std::size_t to) {
   return (n + to - 1) / to * to;
-}
-
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
-};
-
-// A buffer of `size` bytes at a page-aligned address, or nullptr.
-std::unique_ptr<std::uint8_t, FreeDeleter> page_aligned(std::size_t page, std::size_t size) {
-  return std::unique_ptr<std::uint8_t, FreeDeleter>(
-      static_cast<std::uint8_t*>(std::aligned_alloc(page, round_up(size, page))));
 }
 
 }  // namespace
@@ -150,12 +133,15 @@ bool HexPattern::any_wildcard() const {
 }
 
 HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) {
+  // A refused line gives only its reason.
+  const auto refused = [](const char* why) {
+    HexPattern r;
+    r.error = why;
+    return r;
+  };
   HexPattern p;
   const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    p.error = "No hex pairs";
-    return p;
-  }
+  if (first == std::string_view::npos) return refused("No hex pairs");
   p.text = std::string(line.substr(first, line.find_last_not_of(' ') - first + 1));
   std::size_t marks = 0;
   for (const char c : p.text) marks += c != ' ' ? 1 : 0;
@@ -170,68 +156,38 @@ HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) 
     }
     const char a = p.text[i];
     const char b = p.text[i + 1];  // there is one: the count of non-blanks is even
-    if (b == ' ') {
-      p.error = "A blank inside a pair: DE AD, not D EAD";
-      return {{}, {}, {}, p.error};
-    }
+    if (b == ' ') return refused("A blank inside a pair: DE AD, not D EAD");
     if (a == '?' || b == '?') {
-      if (a != b) {
-        p.error = "A lone ?: ?? stands for any byte";
-        return {{}, {}, {}, p.error};
-      }
+      if (a != b) return refused("A lone ?: ?? stands for any byte");
       p.bytes.push_back(0);
       p.mask.push_back(0);
     } else {
       const int high = digit_value(a), low = digit_value(b);
-      if (high < 0 || low < 0) {
-        p.error = "Hex digits only (0-9, A-F), ?? any byte";
-        return {{}, {}, {}, p.error};
-      }
+      if (high < 0 || low < 0) return refused("Hex digits only (0-9, A-F), ?? any byte");
       p.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
       p.mask.push_back(0xFF);
     }
     i += 2;
   }
   if (!allow_wildcards_alone && !p.mask.empty() &&
-      std::find(p.mask.begin(), p.mask.end(), 0xFF) == p.mask.end()) {
-    p.error = "Wildcards alone: give one byte or more";
-    return {{}, {}, {}, p.error};
-  }
+      std::find(p.mask.begin(), p.mask.end(), 0xFF) == p.mask.end())
+    return refused("Wildcards alone: give one byte or more");
   return p;
 }
 
 std::optional<std::vector<std::uint16_t>> utf16_of(std::string_view utf8) {
   std::vector<std::uint16_t> units;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t more = 0;
-    std::uint32_t c = lead;
-    std::uint32_t least = 0;  // the smallest value of the form, against overlong ones
-    if (lead < 0x80) {
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1, c = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2, c = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (utf8.size() - i - 1 < more) return std::nullopt;
-    for (std::size_t k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = c << 6 | (next & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    const std::size_t length = utf8_sequence(utf8, i, &c);
+    if (length == 0) return std::nullopt;
     if (c >= 0x10000) {
       units.push_back(static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
       units.push_back(static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
       units.push_back(static_cast<std::uint16_t>(c));
     }
-    i += 1 + more;
+    i += length;
   }
   return units;
 }

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/utf8.h"
 #include "screen/glyphs.h"
 #include "screen/popup.h"
 
@@ -28,42 +29,6 @@ int offset_text(char* text, std::size_t size, const layout::DataColumns& columns
                 file_offset cursor) {
   return std::snprintf(text, size, "Offset:%0*" PRIX64, columns.offset_digits,
                        static_cast<std::uint64_t>(cursor < 0 ? 0 : cursor));
-}
-
-// The length of the valid UTF-8 sequence starting at s[i], with its code point in *out, or 0
-// when the bytes there are not one (overlong forms, surrogates and values past U+10FFFF are
-// not).
-std::size_t utf8_sequence(std::string_view s, std::size_t i, char32_t* out) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    *out = lead;
-    return 1;
-  }
-  std::size_t more = 0;
-  char32_t c = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1, c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2, c = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3, c = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + more >= s.size()) return 0;
-  for (std::size_t k = 1; k <= more; ++k) {
-    const unsigned char b = byte(i + k);
-    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  *out = c;
-  return more + 1;
 }
 
 }  // namespace

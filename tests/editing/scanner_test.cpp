@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
+
 namespace pemzo {
 namespace {
+
+using test::scan_request;
 
 constexpr std::size_t page = 4096;
 
@@ -41,18 +45,6 @@ std::vector<std::uint8_t> bytes_of(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
-// A request for `pattern` (which must outlive it) from `start` up to `end`.
-ScanRequest request(const std::vector<std::uint8_t>& pattern, file_offset start, file_offset end,
-                    std::size_t block = page, bool any_case = false) {
-  ScanRequest r;
-  r.pattern = pattern;
-  r.start = start;
-  r.end = end;
-  r.block_size = block;
-  r.any_case = any_case;
-  return r;
-}
-
 // A progress callback that records each offset it is told and lets the scan go on.
 struct Reached {
   std::vector<file_offset> offsets;
@@ -70,7 +62,7 @@ ScanResult scan(const std::string& file, const std::string& pattern, file_offset
   // The changes are laid over the bytes read, as the document's read does.
   ChangeJournal journal;
   journal_refill(journal, changes);
-  const ScanRequest r = request(p, start, f.limit, block);
+  const ScanRequest r = scan_request(p, start, f.limit, block);
   return scan_for(r, [&](file_offset at, std::uint8_t* dest, std::size_t count) {
     const std::size_t got = f(at, dest, count);
     lay_changes_over(journal, dest, got, at);
@@ -84,7 +76,7 @@ ScanResult scan_plain(const std::string& file, const std::string& pattern, file_
                       std::size_t block = page) {
   MemoryFile f{file, end};
   const std::vector<std::uint8_t> p = bytes_of(pattern);
-  const ScanRequest r = request(p, start, end, block, any_case);
+  const ScanRequest r = scan_request(p, start, end, block, any_case);
   return backward ? scan_back_for(r, std::ref(f)) : scan_for(r, std::ref(f));
 }
 
@@ -170,7 +162,7 @@ TEST(ScanBlocks, ShortReadEndsTheScan) {
   MemoryFile f{file, static_cast<file_offset>(file.size())};
   f.short_after = page + 100;  // the file shrank after the search began
   const std::vector<std::uint8_t> p = bytes_of("abc");
-  const ScanRequest r = request(p, 0, f.limit);
+  const ScanRequest r = scan_request(p, 0, f.limit);
   EXPECT_EQ(scan_for(r, std::ref(f)).outcome, ScanOutcome::not_found);
   EXPECT_EQ(f.reads, 2);
 }
@@ -200,7 +192,7 @@ TEST(ScanProgress, CalledBetweenBlocksAndCancels) {
   file.replace(3 * page + 1, 3, "abc");
   MemoryFile f{file, static_cast<file_offset>(file.size())};
   const std::vector<std::uint8_t> p = bytes_of("abc");
-  const ScanRequest r = request(p, 5, f.limit);
+  const ScanRequest r = scan_request(p, 5, f.limit);
   Reached reached;
   EXPECT_EQ(found_at(scan_for(r, std::ref(f), std::ref(reached))),
             static_cast<file_offset>(3 * page + 1));
@@ -316,7 +308,7 @@ TEST(ScanBackBlocks, ShortReadSearchesWhatItGot) {
   MemoryFile f{file, static_cast<file_offset>(file.size())};
   f.short_after = page + 22;  // cuts the second match after "ab"
   const std::vector<std::uint8_t> p = bytes_of("abc");
-  const ScanRequest r = request(p, 0, f.limit);
+  const ScanRequest r = scan_request(p, 0, f.limit);
   EXPECT_EQ(scan_back_for(r, std::ref(f)).outcome, ScanOutcome::not_found);
   f.short_after = page + 23;
   EXPECT_EQ(found_at(scan_back_for(r, std::ref(f))), static_cast<file_offset>(page + 20));
@@ -327,7 +319,7 @@ TEST(ScanBackProgress, CalledBetweenBlocksGoingDownAndCancels) {
   file.replace(7, 3, "abc");
   MemoryFile f{file, static_cast<file_offset>(file.size())};
   const std::vector<std::uint8_t> p = bytes_of("abc");
-  const ScanRequest r = request(p, 5, f.limit);
+  const ScanRequest r = scan_request(p, 5, f.limit);
   Reached reached;
   EXPECT_EQ(found_at(scan_back_for(r, std::ref(f), std::ref(reached))), 7);
   EXPECT_EQ(reached.offsets, (std::vector<file_offset>{4 * page, 3 * page, 2 * page, page}));
@@ -363,10 +355,10 @@ TEST(ScanBlocks, AtTheTopOfTheOffsetRange) {
       return count;
     };
     const std::vector<std::uint8_t> p = bytes_of("abc");
-    const ScanRequest r = request(p, base, end);
+    const ScanRequest r = scan_request(p, base, end);
     EXPECT_EQ(found_at(scan_for(r, read)), match) << "end " << end;
     EXPECT_EQ(found_at(scan_back_for(r, read)), match) << "end " << end;
-    const ScanRequest after = request(p, match + 1, end);
+    const ScanRequest after = scan_request(p, match + 1, end);
     EXPECT_EQ(scan_for(after, read).outcome, ScanOutcome::not_found) << "end " << end;
     EXPECT_EQ(scan_back_for(after, read).outcome, ScanOutcome::not_found) << "end " << end;
   }

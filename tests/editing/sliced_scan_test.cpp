@@ -23,6 +23,7 @@ namespace {
 constexpr file_offset page = 4096;
 
 using test::memory;
+using test::scan_request;
 
 std::string random_bytes(std::size_t n, unsigned seed) {
   std::mt19937 gen(seed);
@@ -45,17 +46,6 @@ SlicePlan small_slices(unsigned threads, file_offset slice = page) {
   p.min_parallel = 1;
   p.alignment = page;
   return p;
-}
-
-ScanRequest request(const std::vector<std::uint8_t>& pattern, file_offset start, file_offset end,
-                    bool any_case = false) {
-  ScanRequest r;
-  r.pattern = pattern;
-  r.start = start;
-  r.end = end;
-  r.block_size = page;
-  r.any_case = any_case;
-  return r;
 }
 
 struct SearchCase {
@@ -92,7 +82,7 @@ TEST(SlicedSearch, SameAnswerAsOneScan) {
     const block_reader read = memory(file);
     const file_offset end = c.end < 0 ? size : c.end;
     for (const bool any_case : {false, true}) {
-      const ScanRequest r = request(any_case ? folded : exact, c.start, end, any_case);
+      const ScanRequest r = scan_request(any_case ? folded : exact, c.start, end, page, any_case);
       const ScanResult forward = scan_for(r, read), backward = scan_back_for(r, read);
       for (const unsigned threads : {2u, 3u, 8u}) {
         for (const file_offset slice : {page, 3 * page}) {
@@ -151,8 +141,9 @@ TEST(SlicedSearch, SlicesPastTheHitAreNotTaken) {
   counter.delay_from = std::chrono::milliseconds(100);
   counter.wait_below = true;
   const std::vector<std::uint8_t> pattern{'h', 'i', 't'};
-  const ScanResult r = sliced_scan_for(request(pattern, 0, static_cast<file_offset>(file.size())),
-                                       counter.reader(), {}, small_slices(4));
+  const ScanResult r =
+      sliced_scan_for(scan_request(pattern, 0, static_cast<file_offset>(file.size())),
+                      counter.reader(), {}, small_slices(4));
   EXPECT_EQ(r.outcome, ScanOutcome::found);
   EXPECT_EQ(r.offset, 100);
   EXPECT_LE(counter.reads_from.load(), 3);  // the other three workers' first slices at most
@@ -169,7 +160,7 @@ TEST(SlicedSearch, NearerSlicesStillFinishAfterAFartherHit) {
   counter.delay_from = std::chrono::milliseconds(100);
   const std::vector<std::uint8_t> pattern{'h', 'i', 't'};
   const ScanResult r =
-      sliced_scan_back_for(request(pattern, 0, static_cast<file_offset>(file.size())),
+      sliced_scan_back_for(scan_request(pattern, 0, static_cast<file_offset>(file.size())),
                            counter.reader(), {}, small_slices(8));
   EXPECT_EQ(r.outcome, ScanOutcome::found);
   EXPECT_EQ(r.offset, 63 * page + 10);
@@ -191,7 +182,7 @@ TEST(SlicedSearch, ProgressOnTheCallingThreadAndCancel) {
       seen.push_back(at);
       return seen.size() < 3;
     };
-    const ScanRequest r = request(pattern, 0, static_cast<file_offset>(file.size()));
+    const ScanRequest r = scan_request(pattern, 0, static_cast<file_offset>(file.size()));
     const ScanResult result =
         backward ? sliced_scan_back_for(r, counter.reader(), watch, small_slices(2))
                  : sliced_scan_for(r, counter.reader(), watch, small_slices(2));
@@ -236,8 +227,8 @@ TEST(SlicedSearch, ShortRangesOneThreadUncachedAndUnsharedReadsStayOnTheCaller) 
       other_thread = other_thread || std::this_thread::get_id() != caller;
       return memory(file)(at, dest, count);
     };
-    const ScanResult r = sliced_scan_for(request(pattern, 0, static_cast<file_offset>(file.size())),
-                                         read, {}, c.plan);
+    const ScanResult r = sliced_scan_for(
+        scan_request(pattern, 0, static_cast<file_offset>(file.size())), read, {}, c.plan);
     EXPECT_EQ(r.offset, 9 * page);
     EXPECT_FALSE(other_thread);
   }
@@ -262,7 +253,7 @@ TEST(SlicedSearch, NearTheLargestOffset) {
     return memory(bytes)(at - base, dest, count);
   };
   const std::vector<std::uint8_t> pattern{'Q', 'Z', 'X'};
-  const ScanRequest r = request(pattern, base, top);
+  const ScanRequest r = scan_request(pattern, base, top);
   for (const unsigned threads : {2u, 4u}) {
     SCOPED_TRACE(threads);
     const ScanResult f = sliced_scan_for(r, read, {}, small_slices(threads));
@@ -366,7 +357,7 @@ TEST(SlicedSearch, TellsWhichOfTwoPatternsMatched) {
     if (c.le_at >= 0) file = put(file, c.le_at, std::string(le.begin(), le.end()));
     if (c.be_at >= 0) file = put(file, c.be_at, std::string(be.begin(), be.end()));
     const block_reader read = memory(file);
-    ScanRequest r = request(le, 0, size);
+    ScanRequest r = scan_request(le, 0, size);
     r.second = be;
     for (const unsigned threads : {1u, 4u}) {
       SCOPED_TRACE(threads);

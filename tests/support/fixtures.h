@@ -1,6 +1,6 @@
 #pragma once
-// Small fixtures several test files share: a private working directory, and an in-memory file
-// that the scanners can read.
+// Small fixtures several test files share: a private working directory, an in-memory file that
+// the scanners can read, and a scan request.
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editing/scanner.h"
 #include "support/harness.h"
@@ -44,6 +45,19 @@ inline block_reader memory(const std::string& bytes) {
     std::copy_n(bytes.data() + at, n, dest);
     return n;
   };
+}
+
+// A scan request for `pattern` (which must outlive it) from `start` up to `end`, read in blocks
+// of `block` bytes.
+inline ScanRequest scan_request(const std::vector<std::uint8_t>& pattern, file_offset start,
+                                file_offset end, std::size_t block = 4096, bool any_case = false) {
+  ScanRequest r;
+  r.pattern = pattern;
+  r.start = start;
+  r.end = end;
+  r.block_size = block;
+  r.any_case = any_case;
+  return r;
 }
 
 }  // namespace pemzo::test
