@@ -50,10 +50,18 @@ chunk = 256
 pause = chunk / rate
 typed_queue = bytearray()
 typed_due = 0.0
+out_due = 0.0  # the next piece of output is read from then on
 try:
     while True:
-        timeout = max(0.0, typed_due - time.monotonic()) if typed_queue else None
-        ready, _, _ = select.select([0, master], [], [], timeout)
+        # Output and typed bytes are timed apart, as on a line that carries both ways at once.
+        now = time.monotonic()
+        waits = [typed_due - now] if typed_queue else []
+        watched = [0]
+        if now >= out_due:
+            watched.append(master)
+        else:
+            waits.append(out_due - now)
+        ready, _, _ = select.select(watched, [], [], max(0.0, min(waits)) if waits else None)
         if 0 in ready:
             typed = os.read(0, 4096)
             if not typed:
@@ -76,7 +84,7 @@ try:
             if not out:
                 break
             os.write(1, out)
-            time.sleep(pause)
+            out_due = time.monotonic() + pause
 finally:
     termios.tcsetattr(0, termios.TCSADRAIN, saved)
 _, status = os.waitpid(pid, 0)
