@@ -27,7 +27,9 @@ namespace pemzo::terminal {
 
 class KeyInput {
  public:
-  static constexpr int escape_delay_ms = 25;     // a lone Esc is the Esc key after this long
+  // A lone Esc is the Esc key after this long: more than a 300-baud line's 33 ms between the
+  // bytes of one key, and still too short to feel.
+  static constexpr int escape_delay_ms = 50;
   static constexpr int sequence_delay_ms = 100;  // the rest of a started sequence may take longer
   static constexpr int paste_delay_ms = 1000;    // a paste whose end mark never comes
 

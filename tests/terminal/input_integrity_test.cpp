@@ -47,6 +47,31 @@ TEST(SlowLink, HeldDownAfterOneChangeMovesAndTypesNothing) {
   EXPECT_EQ(read_file(path), with_byte(bytes, 0, 0x41));
 }
 
+// A 300-baud line brings a held key's bytes 33 ms apart: each Esc must wait for its [ B, or
+// it asks to save and the B after it is typed as a hex digit.
+TEST(SlowLink, HeldDownOverA300BaudLineTypesNothing) {
+  TempDir dir;
+  std::string bytes(0x20000, '\x11');
+  const std::string path = dir.write("data.bin", bytes);
+  Session s("python3 " + quote(slow_link()) + " 1000000 --typed 30 " + quote(pemzo) + " " +
+            quote(path));
+  ASSERT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
+  s.keys("4");
+  ASSERT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
+  s.keys("-N 20 Down");  // 15 rows, then 5 pages
+  ASSERT_TRUE(s.wait_text(offset_field_text(0x5F0))) << s.screen();
+  ASSERT_FALSE(Session::wait([&] { return !has(s.screen(), offset_field_text(0x5F0)); },
+                             std::chrono::milliseconds(500)))
+      << s.screen();
+  const std::string after = s.screen();
+  EXPECT_TRUE(has(after, changes_label + "01")) << after;
+  EXPECT_FALSE(has(after, "Save the changes")) << after;
+  ASSERT_TRUE(s.answer_save_question("y")) << s.screen();
+  ASSERT_TRUE(s.wait_dead()) << s.screen();
+  EXPECT_EQ(s.exit_status(), 0);
+  EXPECT_EQ(read_file(path), with_byte(bytes, 0, 0x41));
+}
+
 // tmux's paste-buffer -p marks the text as pasted, as a terminal's bracketed paste does.
 class Pasted {
  public:

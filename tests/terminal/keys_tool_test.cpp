@@ -80,6 +80,15 @@ TEST(KeysTool, ReportsTheKeystrokeWordOfEachKey) {
     EXPECT_TRUE(s.wait_screen([&](const std::string&) { return last_line(s) == "0x2C7A 'z'"; }));
     const std::string text = s.screen();
     EXPECT_NE(text.find("0x0837 '7'\n0x2C7A 'z'"), std::string::npos) << text;
+    // Esc before a cursor key (rxvt's Alt) and xterm's Menu key have names of their own.
+    s.hex("1b 1b 5b 41");
+    EXPECT_TRUE(s.wait_screen([&](const std::string&) { return last_line(s) == "0x9800 Alt+Up"; }))
+        << "last line: " << last_line(s);
+    s.hex("1b 5b 32 39 7e");
+    EXPECT_TRUE(s.wait_screen([&](const std::string&) {
+      return last_line(s) == "0xFF00 Menu (does nothing)";
+    })) << "last line: "
+        << last_line(s);
     s.keys("Escape Escape");
     ASSERT_TRUE(s.wait_dead());
     EXPECT_EQ(s.exit_status(), 0);

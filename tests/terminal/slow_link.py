@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs a command on a terminal of its own and passes what it writes on at about RATE bytes a
-second, as a thin SSH link does; what is typed passes on at once. The command's window size is
-this terminal's. Ends with the command's exit status.
-    slow_link.py RATE COMMAND [ARGS...]
+second, as a thin SSH link does; what is typed passes on at once, or with --typed one byte at a
+time at about TYPED bytes a second, as a slow serial line delivers it. The command's window size
+is this terminal's. Ends with the command's exit status.
+    slow_link.py RATE [--typed TYPED] COMMAND [ARGS...]
 """
 import fcntl
 import os
@@ -15,6 +16,10 @@ import tty
 
 rate = int(sys.argv[1])
 argv = sys.argv[2:]
+typed_rate = None
+if argv[:1] == ["--typed"]:
+    typed_rate = float(argv[1])
+    argv = argv[2:]
 
 master, slave = os.openpty()
 
@@ -43,14 +48,34 @@ saved = termios.tcgetattr(0)
 tty.setraw(0)
 chunk = 256
 pause = chunk / rate
+typed_queue = bytearray()
+typed_due = 0.0
+out_due = 0.0  # the next piece of output is read from then on
 try:
     while True:
-        ready, _, _ = select.select([0, master], [], [])
+        # Output and typed bytes are timed apart, as on a line that carries both ways at once.
+        now = time.monotonic()
+        waits = [typed_due - now] if typed_queue else []
+        watched = [0]
+        if now >= out_due:
+            watched.append(master)
+        else:
+            waits.append(out_due - now)
+        ready, _, _ = select.select(watched, [], [], max(0.0, min(waits)) if waits else None)
         if 0 in ready:
             typed = os.read(0, 4096)
             if not typed:
                 break
-            os.write(master, typed)
+            if typed_rate is None:
+                os.write(master, typed)
+            else:
+                if not typed_queue:
+                    typed_due = max(typed_due, time.monotonic())
+                typed_queue += typed
+        while typed_queue and time.monotonic() >= typed_due:
+            os.write(master, typed_queue[:1])
+            del typed_queue[:1]
+            typed_due += 1 / typed_rate
         if master in ready:
             try:
                 out = os.read(master, chunk)
@@ -59,7 +84,7 @@ try:
             if not out:
                 break
             os.write(1, out)
-            time.sleep(pause)
+            out_due = time.monotonic() + pause
 finally:
     termios.tcsetattr(0, termios.TCSADRAIN, saved)
 _, status = os.waitpid(pid, 0)

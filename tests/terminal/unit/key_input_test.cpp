@@ -164,6 +164,13 @@ TEST(KeyInput, TheKeysDoNotDependOnHowTheBytesAreRead) {
     EXPECT_EQ(slow.keys, expected);
     EXPECT_EQ(slow.pastes, std::vector<std::string>{"DE\x1b[A"});
   }
+
+  // A 300-baud line passes a byte every 33 ms: an Esc's next byte must still be in time.
+  Terminal serial;
+  serial.send_slowly(stream, 1, 33);
+  serial.pause(KeyInput::escape_delay_ms);
+  EXPECT_EQ(serial.keys, expected);
+  EXPECT_EQ(serial.pastes, std::vector<std::string>{"DE\x1b[A"});
 }
 
 TEST(KeyInput, ALoneEscWaitsFromTheLookThatFoundNothing) {
@@ -183,10 +190,11 @@ TEST(KeyInput, ALoneEscWaitsFromTheLookThatFoundNothing) {
   EXPECT_FALSE(t.input().next(t.now + 10, &wait_ms).has_value());
   EXPECT_EQ(wait_ms, KeyInput::escape_delay_ms - 10);
   // The delay over, but not seen to be: one more look settles it.
-  EXPECT_FALSE(t.input().next(t.now + 40, &wait_ms).has_value());
+  const std::int64_t late = t.now + KeyInput::escape_delay_ms + 15;
+  EXPECT_FALSE(t.input().next(late, &wait_ms).has_value());
   EXPECT_EQ(wait_ms, 0);
-  t.input().nothing_ready(t.now + 40);
-  EXPECT_EQ(t.input().next(t.now + 40, &wait_ms), std::optional<keystroke>(k::esc));
+  t.input().nothing_ready(late);
+  EXPECT_EQ(t.input().next(late, &wait_ms), std::optional<keystroke>(k::esc));
 }
 
 TEST(KeyInput, APasteIsOneInputAndNeverKeys) {
