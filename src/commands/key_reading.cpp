@@ -12,6 +12,10 @@ void present(Editor& e) {
 
 namespace {
 
+// The code of a key that may not be read by its code: the scan code of the terminal's key that
+// does nothing, which no row of the key table, no byte and no answer takes.
+constexpr std::uint8_t no_code = 0xFF;
+
 // read_key; with `take_paste`, a paste that comes first gives KeyReader::paste_code. With
 // `idle`, the wait wakes every idle_check_ms to call it.
 int read_key_or_paste(Editor& e, bool take_paste, idle_check idle) {
@@ -28,6 +32,7 @@ int read_key_or_paste(Editor& e, bool take_paste, idle_check idle) {
   // The only place the editor waits for a command key: show what was drawn, then block.
   present(e);
   std::optional<keystroke> word;
+  bool esc_prefixed = false;
   for (;;) {
     std::optional<InputEvent> in;
     if (idle == nullptr) {
@@ -47,6 +52,7 @@ int read_key_or_paste(Editor& e, bool take_paste, idle_check idle) {
     }
     if (in->kind != InputEvent::Kind::key) continue;
     word = in->key;
+    esc_prefixed = in->esc_prefixed;
     if (*word != keys::mouse_report) break;
     // A mouse report never types, answers or closes anything: outside the main loop's wait
     // for a command it is dropped.
@@ -64,7 +70,9 @@ int read_key_or_paste(Editor& e, bool take_paste, idle_check idle) {
   k.last_word = *word;
   const int character = *word & 0xFF;
   if (character == 0 || character >= 0x80) {
-    k.pending_scan_code = static_cast<std::uint8_t>(*word >> 8);
+    // An Alt key that came as Esc and a key may have been Esc, then that key: it acts only by
+    // its whole word (an own command such as Alt+P); its code types nothing, answers nothing.
+    k.pending_scan_code = esc_prefixed ? no_code : static_cast<std::uint8_t>(*word >> 8);
     return 0;
   }
   return character;

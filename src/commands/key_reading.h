@@ -15,7 +15,8 @@ inline constexpr int idle_check_ms = 1000;
 // idle_check_ms for `idle` when one is given.
 int read_key(Editor& e, idle_check idle = nullptr);
 // One code per key press; sets key_is_ascii (code >= 0x31) and keeps the key's whole word in
-// last_word. Leaves nothing pending.
+// last_word. Leaves nothing pending. An Alt key that came as Esc and a key (esc_prefixed)
+// gives 0 and then 0xFF, a code that types and answers nothing: only its word can act.
 int read_command_key(Editor& e, idle_check idle = nullptr);
 // read_command_key where the main loop waits for a command, which takes pastes and mouse
 // reports too: a paste gives KeyReader::paste_code with the paste in e.keys.paste, a mouse report

@@ -72,6 +72,11 @@ std::optional<std::vector<std::uint8_t>> bytes_of_hex_text(std::string_view text
 
 void enter_paste(Editor& e, const InputEvent& paste) {
   EditorState& s = e.st;
+  if (paste.unended) {
+    // Its end mark never came: what arrived may be any part of it.
+    show_notice(e, "Paste refused: its end mark never came");
+    return;
+  }
   if (paste.text.empty()) return;
   if (paste.cut) {
     show_notice(e, "Paste refused: longer than " +

@@ -23,6 +23,11 @@ struct InputEvent {
   keystroke key = 0;  // with key
   std::string text;   // with paste: the pasted bytes as the terminal sent them
   bool cut = false;   // with paste: it was longer than max_paste, and `text` holds its start
+  // With paste: its end mark never came, so `text` is empty: none of it may be entered.
+  bool unended = false;
+  // With key: an Alt key that came as Esc and a key, which may as well have been Esc, then
+  // that key; it is taken only by its whole word (an own command), never for its code.
+  bool esc_prefixed = false;
   static constexpr std::size_t max_paste = 1 << 20;
 };
 

@@ -1,5 +1,6 @@
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "base/keys.h"
@@ -22,6 +23,25 @@ constexpr const char* rxvt = "rxvt, rxvt-unicode";
 constexpr const char* linux_console = "linux";
 constexpr const char* ss3_cursor = "xterm, screen, tmux (application cursor mode)";
 constexpr const char* keypad = "xterm, rxvt, linux, vt100, screen, tmux (application keypad)";
+
+// An Alt key that came as Esc and a key, `used` bytes.
+Decoded alt_by_esc(keystroke word, std::size_t used) {
+  Decoded d{Decoded::key, word, used};
+  d.esc_prefixed = true;
+  return d;
+}
+
+// An old-style mouse report: Esc [ M and three bytes, each 0x20 or above (the button and the
+// column and row, each plus 32), sent by a terminal with mode 1000 but not 1006 (the Linux
+// console with gpm). A byte below 0x20 among them ends the Esc [ M, and what follows is keys.
+Decoded old_mouse_report(std::string_view s, bool more_may_come) {
+  constexpr std::size_t length = 6;
+  for (std::size_t i = 3; i < std::min(s.size(), length); ++i)
+    if (static_cast<unsigned char>(s[i]) < 0x20) return {Decoded::ignored, 0, 3};
+  if (s.size() >= length) return {Decoded::ignored, 0, length};
+  if (more_may_come) return {};
+  return {Decoded::ignored, 0, s.size()};
+}
 
 // A control sequence (Esc [) ends with a byte from 0x40 to 0x7E; parameters and intermediates
 // lie in 0x20 to 0x3F. Scans `s` from `from` for that end: the whole sequence is dropped, up
@@ -72,7 +92,7 @@ Decoded string_or_keys(std::string_view s, bool more_may_come) {
   }
   if (more_may_come) return {};
   if (osc) return {Decoded::key, keys::alt_close_bracket, 2};
-  if (second == 'P' || second == 'X') return {Decoded::key, keys::alt(second), 2};
+  if (second == 'P' || second == 'X') return alt_by_esc(keys::alt(second), 2);
   return {Decoded::ignored, 0, 2};
 }
 
@@ -324,6 +344,7 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
     }
     if (longer_possible && more_may_come) return {};
     if (best != nullptr) return {Decoded::key, best->key, best->bytes.size()};
+    if (in.starts_with("\x1b[M")) return old_mouse_report(in, more_may_come);
 
     if (in.size() == 1) {
       if (more_may_come) return {};
@@ -336,7 +357,7 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
       case 'O':
         if (in.size() >= 3) return {Decoded::ignored, 0, 3};  // SS3 and one character
         if (more_may_come) return {};
-        return {Decoded::key, keys::alt('o'), 2};
+        return alt_by_esc(keys::alt('o'), 2);
       case ']':  // an operating-system command; alone, Alt+]
       case '^':  // a privacy message
       case '_':  // an application program command
@@ -347,7 +368,7 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
         break;
     }
     if (std::isalnum(second) || second == '-' || second == '=')
-      return {Decoded::key, keys::alt(second), 2};
+      return alt_by_esc(keys::alt(second), 2);
     if (second < 0x20) return {Decoded::key, keys::esc, 1};
     return {Decoded::ignored, 0, 2};  // Alt with another character: not a key of the table
   }
@@ -383,6 +404,7 @@ Decoded KeyDecoder::decode_alt(std::string_view in, bool more_may_come) const {
   d.used += 1;
   if (d.kind == Decoded::key) {
     d.word = alt_of(d.word);
+    d.esc_prefixed = d.word != 0;
     if (d.word == 0) d.kind = Decoded::ignored;
   }
   return d;

@@ -71,6 +71,10 @@ struct Decoded {
   keystroke word = 0;
   std::size_t used = 0;  // bytes consumed (0 with need_more)
   Inside inside = Inside::nothing;
+  // With `key`: an Alt key that came as Esc and a key. A terminal sends Esc and the key alike
+  // when Esc is pressed and the key follows within a read, so the word may stand for Esc,
+  // then that key: the editor takes it only by its whole word, never for its code.
+  bool esc_prefixed = false;
 };
 
 // The marks around pasted text, with the terminal's bracketed paste mode on.
@@ -97,7 +101,10 @@ class KeyDecoder {
   // escape delay) an incomplete start is settled: a lone Esc is the Esc key, Esc and a letter,
   // a digit, - or = is Alt+that key, a lone Esc ] is Alt+], anything else is dropped; never
   // returns need_more then, unless `input` is empty.
-  // Esc followed by a whole key sequence is Alt with that key (alt_of), or nothing.
+  // Esc followed by a whole key sequence is Alt with that key (alt_of), or nothing. Every Alt
+  // key made of Esc and a key is esc_prefixed, but Alt+] (which the editor reads as Esc).
+  // Esc [ M and the three bytes after it are an old-style mouse report (mode 1000 without
+  // 1006), dropped whole as `ignored`, unless the terminfo entry names Esc [ M as a key.
   // A control sequence (Esc [) is dropped whole; one not ended yet is dropped as far as it
   // goes, with `inside` saying what the following bytes belong to (see resume()).
   // An operating-system command (Esc ]) or another control string (Esc P, Esc X, Esc ^, Esc _)

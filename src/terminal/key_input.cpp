@@ -9,6 +9,17 @@
 
 namespace pemzo::terminal {
 
+namespace {
+
+// Whether `in` starts a cursor or function key's sequence, also after the Esc that makes it an
+// Alt key: Esc [ or Esc O.
+bool starts_key_sequence(std::string_view in) {
+  if (in.starts_with("\x1b\x1b")) in.remove_prefix(1);
+  return in.starts_with("\x1b[") || in.starts_with("\x1bO");
+}
+
+}  // namespace
+
 void KeyInput::feed(std::string_view bytes) {
   const std::size_t n = std::min(bytes.size(), room());
   if (n == 0) return;
@@ -65,9 +76,12 @@ std::optional<InputEvent> KeyInput::gather_paste(std::int64_t now_ms, int* wait_
   keep(in.substr(0, in.size() - held));
   consume(in.size() - held);
   if (quiet_for(paste_delay_ms, now_ms, wait_ms)) {
-    // The end mark never came (the link dropped it): the paste is what arrived.
-    keep(std::string_view(bytes_.data(), len_));
+    // The end mark never came: what arrived may be any part of the paste, so none of it is
+    // entered. The paste comes out empty and marked, for the editor to say so.
     len_ = 0;
+    paste_.text.clear();
+    paste_.cut = false;
+    paste_.unended = true;
     return finish();
   }
   return std::nullopt;
@@ -88,15 +102,19 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
     }
     if (len_ == 0) {
       // A sequence being dropped is over once the terminal has been quiet for a while.
-      if (inside_ != Decoded::Inside::nothing && quiet_for(sequence_delay_ms, now_ms, wait_ms)) {
+      const int over_after = inside_ == Decoded::Inside::csi ? link_lag_ms : sequence_delay_ms;
+      if (inside_ != Decoded::Inside::nothing && quiet_for(over_after, now_ms, wait_ms)) {
         inside_ = Decoded::Inside::nothing;
         *wait_ms = -1;
       }
       return std::nullopt;
     }
     const bool dropping = inside_ != Decoded::Inside::nothing;
-    const int delay = len_ == 1 && !dropping ? escape_delay_ms : sequence_delay_ms;
     const std::string_view in(bytes_.data(), len_);
+    const int delay = len_ == 1 && !dropping ? escape_delay_ms
+                      : inside_ == Decoded::Inside::csi || (!dropping && starts_key_sequence(in))
+                          ? link_lag_ms
+                          : sequence_delay_ms;
     auto decode = [&](bool more) {
       return dropping ? KeyDecoder::resume(in, inside_, more) : decoder_.decode(in, more);
     };
@@ -119,7 +137,10 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
     }
     if (d.kind == Decoded::key) text_.assign(bytes_.data(), d.used);
     if (mouse_reports_ && d.kind == Decoded::ignored && d.inside == Decoded::Inside::nothing) {
-      if (const std::optional<MouseReport> r = parse_sgr_mouse(in.substr(0, d.used))) {
+      const std::string_view report = in.substr(0, d.used);
+      std::optional<MouseReport> r = parse_sgr_mouse(report);
+      if (!r) r = parse_old_mouse(report);
+      if (r) {
         mouse_ = r;
         d.kind = Decoded::key;
         d.word = keys::mouse_report;
@@ -138,7 +159,9 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
       *wait_ms = 0;
       return std::nullopt;
     }
-    return InputEvent{InputEvent::Kind::key, d.word, {}, false};
+    InputEvent key{InputEvent::Kind::key, d.word, {}, false};
+    key.esc_prefixed = d.esc_prefixed;
+    return key;
   }
 }
 

@@ -30,8 +30,15 @@ class KeyInput {
   // A lone Esc is the Esc key after this long: more than a 300-baud line's 33 ms between the
   // bytes of one key, and still too short to feel.
   static constexpr int escape_delay_ms = 50;
-  static constexpr int sequence_delay_ms = 100;  // the rest of a started sequence may take longer
-  static constexpr int paste_delay_ms = 1000;    // a paste whose end mark never comes
+  static constexpr int sequence_delay_ms = 100;  // the rest of a started string may take longer
+  // Once Esc [ or Esc O has come, the rest of the cursor or function key's sequence is waited
+  // for as long as a lagging link may hold it back, so that its tail is never typed; the rare
+  // Alt+[ and Alt+O give way.
+  static constexpr int link_lag_ms = 1000;
+  // Once a paste's start mark has come, everything up to its end mark is paste, however long
+  // the link pauses within it; after this long without a byte the end counts as lost, and
+  // the paste is refused whole.
+  static constexpr int paste_delay_ms = 10000;
 
   explicit KeyInput(KeyDecoder decoder) : decoder_(std::move(decoder)) {}
   void set_decoder(KeyDecoder decoder) { decoder_ = std::move(decoder); }
@@ -66,9 +73,9 @@ class KeyInput {
   void set_suspend_key(std::optional<keystroke> key) { suspend_key_ = key; }
   bool take_suspend_request();
 
-  // With mouse reports on, a whole SGR mouse report comes out of next() as the word
-  // keys::mouse_report, its content kept for take_mouse_report(); off (at first), it is
-  // dropped as any other unknown sequence.
+  // With mouse reports on, a whole mouse report (SGR, or the old form Esc [ M and three bytes)
+  // comes out of next() as the word keys::mouse_report, its content kept for
+  // take_mouse_report(); off (at first), it is dropped as any other unknown sequence.
   void set_mouse_reports(bool on) { mouse_reports_ = on; }
   std::optional<MouseReport> take_mouse_report();
 

@@ -1,6 +1,8 @@
 #pragma once
 // The terminal's mouse reports in the SGR form (mode 1006): Esc [ < b ; x ; y M for a press or
-// a wheel step, m for a release. Pure.
+// a wheel step, m for a release; and in the old form of a terminal that has mode 1000 but not
+// 1006 (the Linux console with gpm): Esc [ M and three bytes, button, column and row, each
+// plus 32. Pure.
 
 #include <optional>
 #include <string_view>
@@ -11,6 +13,8 @@ namespace pemzo::terminal {
 
 // What the whole of `bytes` reports, or nullopt when they are not one SGR mouse report.
 std::optional<MouseReport> parse_sgr_mouse(std::string_view bytes);
+// What the whole of `bytes` reports in the old form, or nullopt when they are not one.
+std::optional<MouseReport> parse_old_mouse(std::string_view bytes);
 // Whether `bytes` are the start of an SGR mouse report without its end yet (Esc [ < and the
 // numbers so far), so that a report split over two reads can still be read whole.
 bool starts_sgr_mouse(std::string_view bytes);

@@ -305,6 +305,65 @@ TEST(KeyDecoder, StringsAndReportsAreDroppedWhole) {
   for (const Case& c : cases) expect_decodes(d, c);
 }
 
+// An Alt key made of Esc and a key is marked, as it may be Esc typed ahead of that key; the
+// forms that only Alt sends (xterm's CSI 1;3 and n;3~), and Alt+] (the editor's Esc), are not.
+TEST(KeyDecoder, AltKeysMadeOfEscAndAKeyAreMarked) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool more_may_come;
+    keystroke word;
+    bool esc_prefixed;
+  } cases[] = {
+      {"Esc n", "\x1bn", true, 0x3100, true},
+      {"Esc 2",
+       "\x1b"
+       "2",
+       true, 0x7900, true},
+      {"Esc B",
+       "\x1b"
+       "B",
+       true, 0x3000, true},
+      {"Esc Esc O P (rxvt's Alt+F1)", "\x1b\x1bOP", true, k::alt_f1, true},
+      {"Esc Esc [ 15 ~", "\x1b\x1b[15~", true, pc::alt_f(5), true},
+      {"Esc Esc [ A", "\x1b\x1b[A", true, pc::alt_up, true},
+      {"Esc O settled", "\x1bO", false, 0x1800, true},
+      {"Esc P settled (Alt+P)", "\x1bP", false, k::alt_p, true},
+      {"Esc X settled", "\x1bX", false, 0x2D00, true},
+      {"xterm's Alt+F1", "\x1b[1;3P", true, k::alt_f1, false},
+      {"xterm's Alt+F5", "\x1b[15;3~", true, pc::alt_f(5), false},
+      {"Esc ] settled (Alt+], the editor's Esc)", "\x1b]", false, k::alt_close_bracket, false},
+      {"Esc alone", "\x1b", false, k::esc, false},
+      {"F1", "\x1bOP", true, k::f1, false},
+  };
+  const KeyDecoder d(fallback_sequences());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decoded got = d.decode(c.bytes, c.more_may_come);
+    EXPECT_EQ(got.kind, Decoded::key);
+    EXPECT_EQ(got.word, c.word) << std::hex << got.word;
+    EXPECT_EQ(got.esc_prefixed, c.esc_prefixed);
+  }
+}
+
+// Esc [ M and three bytes (mouse mode 1000 without 1006) are one report, dropped whole; a
+// byte below 0x20 among them shows it was none.
+TEST(KeyDecoder, AnOldMouseReportIsDroppedWhole) {
+  const Case cases[] = {
+      {"a press", "\x1b[M 8%x", true, Decoded::ignored, 0, 6},
+      {"a release", "\x1b[M#8%", true, Decoded::ignored, 0, 6},
+      {"bytes from 0x80 up (far columns)", "\x1b[M \xff\xa0", true, Decoded::ignored, 0, 6},
+      {"not complete yet", "\x1b[M 8", true, Decoded::need_more, 0, 0},
+      {"cut off", "\x1b[M 8", false, Decoded::ignored, 0, 5},
+      {"a control byte among them", "\x1b[M \r%", true, Decoded::ignored, 0, 3},
+  };
+  const KeyDecoder d(fallback_sequences());
+  for (const Case& c : cases) expect_decodes(d, c);
+  // An entry that names Esc [ M as a key keeps it.
+  const KeyDecoder own({{"\x1b[M", k::f1}});
+  expect_decodes(own, {"an entry's own key", "\x1b[M 8%", true, Decoded::key, k::f1, 3});
+}
+
 TEST(KeyDecoder, ResumeFindsTheEndOfWhatWasBeingDropped) {
   using In = Decoded::Inside;
   const struct {

@@ -56,6 +56,7 @@ class Terminal {
   }
   std::vector<keystroke> keys;
   std::vector<std::string> pastes;
+  int unended = 0;  // pastes whose end mark never came
   std::int64_t now = 1000;
 
  private:
@@ -64,6 +65,7 @@ class Terminal {
     while (std::optional<InputEvent> e = input_.next_input(now, &wait_ms)) {
       if (e->kind == InputEvent::Kind::key) keys.push_back(e->key);
       if (e->kind == InputEvent::Kind::paste) pastes.push_back(e->text);
+      if (e->kind == InputEvent::Kind::paste && e->unended) ++unended;
     }
   }
   KeyInput input_;
@@ -223,13 +225,15 @@ TEST(KeyInput, APasteIsOneInputAndNeverKeys) {
     EXPECT_FALSE(t.input().take_suspend_request());
   }
 
-  // An end mark that never comes: the paste is what arrived, once the terminal is quiet.
+  // An end mark that never comes: once the terminal has been quiet for the paste's whole
+  // delay, the paste comes out empty and marked, and nothing of it is typed.
   Terminal cut;
   cut.send("\x1b[200~12\x1b[2");
-  cut.pause(KeyInput::sequence_delay_ms);
+  cut.pause(KeyInput::paste_delay_ms - 1);
   EXPECT_TRUE(cut.pastes.empty());
-  cut.pause(KeyInput::paste_delay_ms);
-  EXPECT_EQ(cut.pastes, std::vector<std::string>{"12\x1b[2"});
+  cut.pause(1);
+  EXPECT_EQ(cut.pastes, std::vector<std::string>{""});
+  EXPECT_EQ(cut.unended, 1);
   EXPECT_TRUE(cut.keys.empty());
 
   // Input cleared in the middle of a paste (keys typed at a screen too small to show): the
@@ -247,6 +251,34 @@ TEST(KeyInput, APasteIsOneInputAndNeverKeys) {
   EXPECT_TRUE(keys_only.input().peek(keys_only.now));
   int wait_ms = 0;
   EXPECT_EQ(keys_only.input().next(keys_only.now, &wait_ms), std::optional<keystroke>(0x2E63));
+}
+
+// Once Esc [ or Esc O has come, the rest of the sequence is waited for as long as a link can
+// lag; only after that does the start give way (Alt+[ dropped, Alt+O a key that enters nothing).
+TEST(KeyInput, ASequenceSplitByALaggingLinkIsWaitedFor) {
+  const keystroke B = keys::from_char('B');
+  const struct {
+    const char* what;
+    std::string start, rest;
+    int gap_ms;
+    std::vector<keystroke> keys;
+  } cases[] = {
+      {"Esc [ and B within the lag", "\x1b[", "B", KeyInput::link_lag_ms - 1, {k::down}},
+      {"Esc O and B within the lag", "\x1bO", "B", KeyInput::link_lag_ms - 1, {k::down}},
+      {"Esc [ 1 ; and 5A", "\x1b[1;", "5A", 150, {0x8DE0}},
+      {"an unknown sequence's tail is dropped too", "\x1b[9", "9~B", 150, {B}},
+      {"Esc [ alone past the lag gives way", "\x1b[", "B", KeyInput::link_lag_ms, {B}},
+      {"Esc O alone past the lag is Alt+O", "\x1bO", "B", KeyInput::link_lag_ms, {0x1800, B}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Terminal t;
+    t.send(c.start);
+    t.pause(c.gap_ms);
+    t.send(c.rest);
+    t.pause(KeyInput::link_lag_ms);
+    EXPECT_EQ(t.keys, c.keys);
+  }
 }
 
 TEST(KeyInput, TheSuspendKeyIsNotHandedOutAndStopsTheKeysAfterIt) {

@@ -101,10 +101,45 @@ Taken feed(const std::string& bytes, bool reports_on, std::size_t piece = 64) {
   }
   // The terminal is quiet from here on: what is left settles once the wait is over.
   input.nothing_ready(now);
-  now += 200;
+  now += KeyInput::link_lag_ms;
   input.nothing_ready(now);
   take_all();
   return t;
+}
+
+TEST(MouseReportParse, WhatEachOldReportSays) {
+  const struct {
+    std::string bytes;
+    std::optional<MouseReport> report;
+  } cases[] = {
+      {"\x1b[M 8%", MouseReport{Kind::press, 0, 24, 5}},
+      {"\x1b[M!!!", MouseReport{Kind::press, 1, 1, 1}},
+      {"\x1b[M\"p9", MouseReport{Kind::press, 2, 80, 25}},
+      {"\x1b[M#8%", MouseReport{Kind::release, 0, 24, 5}},
+      {"\x1b[M`8%", MouseReport{Kind::wheel_up, 0, 24, 5}},
+      {"\x1b[Ma8%", MouseReport{Kind::wheel_down, 0, 24, 5}},
+      {"\x1b[M08%", MouseReport{Kind::press, 0, 24, 5}},  // Ctrl held
+      {"\x1b[M@8%", MouseReport{Kind::other, 0, 24, 5}},  // a motion
+      {"\x1b[M\xff\xff\xff", MouseReport{Kind::other, 0, 223, 223}},
+      {"\x1b[M  %", std::nullopt},  // column 0
+      {"\x1b[M 8", std::nullopt},
+      {"\x1b[M 8%%", std::nullopt},
+      {"\x1b[<0;1;1M", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(1));
+    EXPECT_EQ(parse_old_mouse(c.bytes), c.report);
+  }  // Through the key input: a report with the reports on, nothing with them off, in any pieces.
+  const std::string bytes = "a\x1b[M 8%\x1b[M#8%b";
+  const keystroke a = keys::from_char('a'), b = keys::from_char('b'), m = keys::mouse_report;
+  for (const std::size_t piece : {std::size_t{64}, std::size_t{1}, std::size_t{4}}) {
+    SCOPED_TRACE(piece);
+    const Taken on = feed(bytes, true, piece);
+    EXPECT_EQ(on.words, (std::vector<keystroke>{a, m, m, b}));
+    EXPECT_EQ(on.reports,
+              (std::vector<MouseReport>{{Kind::press, 0, 24, 5}, {Kind::release, 0, 24, 5}}));
+    EXPECT_EQ(feed(bytes, false, piece).words, (std::vector<keystroke>{a, b}));
+  }
 }
 
 TEST(MouseReportInput, HandedOutOnlyWhileAskedFor) {
@@ -131,7 +166,7 @@ TEST(MouseReportInput, HandedOutOnlyWhileAskedFor) {
     EXPECT_FALSE(input.next(1000, &wait_ms).has_value());
     input.nothing_ready(1000);
     EXPECT_FALSE(input.next(1000, &wait_ms).has_value());
-    EXPECT_EQ(wait_ms, KeyInput::sequence_delay_ms);
+    EXPECT_EQ(wait_ms, KeyInput::link_lag_ms);
     input.nothing_ready(1000 + wait_ms);
     EXPECT_FALSE(input.next(1000 + wait_ms, &wait_ms).has_value());
     input.feed("x");
