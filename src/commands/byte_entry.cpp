@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/digits.h"
@@ -46,6 +47,24 @@ void echo_in_other_area(Editor& e, std::uint8_t value) {
   }
 }
 
+// The byte at `offset` as the shown page holds it, when the page holds it.
+std::optional<std::uint8_t> shown_byte(const Editor& e, file_offset offset) {
+  const LoadedPage& page = e.doc.page();
+  const file_offset k = offset - page.start;
+  if (page.start < 0 || k < 0 || k >= page.bytes_in_page) return std::nullopt;
+  return page.page_buffer[static_cast<std::size_t>(k)];
+}
+
+// Both hex digits of the byte under the cursor, from `value`, in the typed-digit colours.
+void draw_both_digits(Editor& e, std::uint8_t value) {
+  char digits[3];
+  std::snprintf(digits, sizeof digits, "%02X", value);
+  e.console.gotoxy(e.view.columns.hex_column(layout::place_in_row(e.st.cursor.offset)),
+                   layout::data_row(e.st.cursor.offset));
+  e.console.textattr(attr::typed_hex);
+  e.console.cputs(digits);
+}
+
 }  // namespace
 
 void enter_byte(Editor& e, int code) {
@@ -60,7 +79,12 @@ void enter_byte(Editor& e, int code) {
   }
 
   // A character sets the whole byte, a digit one half of the byte as the user sees it.
+  // Another program may have rewritten the byte since the page was read: the page then shows
+  // a value the byte no longer holds.
+  bool page_stale = false;
   const auto new_value = [&](std::uint8_t current) {
+    const std::optional<std::uint8_t> shown = shown_byte(e, s.cursor.offset);
+    page_stale = shown && *shown != current;
     if (s.cursor.in_characters()) return static_cast<std::uint8_t>(key);
     return static_cast<std::uint8_t>(s.cursor.low_nibble == 1 ? (current & 0xF0) | digit
                                                               : (current & 0x0F) | digit << 4);
@@ -83,6 +107,9 @@ void enter_byte(Editor& e, int code) {
       if (s.cursor.in_characters()) {
         e.console.textattr(attr::typed_char);
         e.console.putch(key);
+      } else if (page_stale) {
+        // The digit merged into the byte the file holds now: its other digit is drawn too.
+        draw_both_digits(e, value);
       } else {
         e.console.textattr(attr::typed_hex);
         e.console.putch(digit < 10 ? '0' + digit : 'A' + digit - 10);
