@@ -129,10 +129,15 @@ int main() {
   bool last_was_esc = false;
   for (;;) {
     ui->present(console);
-    const std::optional<keystroke> k = ui->take_key();
-    if (!k) break;
-    char line[96];
-    std::snprintf(line, sizeof line, "0x%04X %s\r\n", *k, name_of(*k).c_str());
+    const std::optional<pemzo::InputEvent> in = ui->take_input();
+    if (!in) break;
+    if (in->kind != pemzo::InputEvent::Kind::key) continue;
+    const std::optional<keystroke> k = in->key;
+    // Alt sent as Esc and the key is also what a quick Esc, then the key sends: Pemzo takes it
+    // only where it is a command of its own.
+    const char* const as_esc = in->esc_prefixed ? " (Esc and a key: types nothing)" : "";
+    char line[128];
+    std::snprintf(line, sizeof line, "0x%04X %s%s\r\n", *k, name_of(*k).c_str(), as_esc);
     console.cputs(line);
     if (*k == keys::esc && last_was_esc) break;
     last_was_esc = *k == keys::esc;

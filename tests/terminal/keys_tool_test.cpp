@@ -80,10 +80,18 @@ TEST(KeysTool, ReportsTheKeystrokeWordOfEachKey) {
     EXPECT_TRUE(s.wait_screen([&](const std::string&) { return last_line(s) == "0x2C7A 'z'"; }));
     const std::string text = s.screen();
     EXPECT_NE(text.find("0x0837 '7'\n0x2C7A 'z'"), std::string::npos) << text;
-    // Esc before a cursor key (rxvt's Alt) and xterm's Menu key have names of their own.
+    // Esc before a cursor key (rxvt's Alt) and xterm's Menu key have names of their own; an
+    // Alt key that came as Esc and a key says that it types nothing.
     s.hex("1b 1b 5b 41");
-    EXPECT_TRUE(s.wait_screen([&](const std::string&) { return last_line(s) == "0x9800 Alt+Up"; }))
-        << "last line: " << last_line(s);
+    EXPECT_TRUE(s.wait_screen([&](const std::string&) {
+      return last_line(s) == "0x9800 Alt+Up (Esc and a key: types nothing)";
+    })) << "last line: "
+        << last_line(s);
+    s.hex("1b 6e");
+    EXPECT_TRUE(s.wait_screen([&](const std::string&) {
+      return last_line(s) == "0x3100 Alt+N (Esc and a key: types nothing)";
+    })) << "last line: "
+        << last_line(s);
     s.hex("1b 5b 32 39 7e");
     EXPECT_TRUE(s.wait_screen([&](const std::string&) {
       return last_line(s) == "0xFF00 Menu (does nothing)";
