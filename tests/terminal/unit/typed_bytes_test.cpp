@@ -143,7 +143,6 @@ struct TypedRun {
     status = run_editor(editor, args);
     return status;
   }
-  const Console& screen() const { return host.terminal.screen; }
 };
 
 const std::string f4 = "\x1bOS";  // to the character area
