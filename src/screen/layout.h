@@ -59,8 +59,10 @@ inline constexpr int page_row = 2, page_column = 55;
 inline constexpr int changes_row = 2, changes_column = 65;
 inline constexpr int version_row = 3;
 inline constexpr int header_row = 4;
-inline constexpr int first_data_row = 5;               // 0-based 4
-inline constexpr int footer_row = 21;                  // rows 21 to 24
+inline constexpr int first_data_row = 5;  // 0-based 4
+inline constexpr int footer_row = 21;     // rows 21 to 24
+inline constexpr int own_keys_row =
+    25;  // the most used of Pemzo's own keys, when there is a row 25
 inline constexpr int min_rows = 24, min_columns = 80;  // the smallest terminal the editor runs on
 inline constexpr int screen_rows = 25, screen_columns = 80;  // the editor's own screen
 inline constexpr int bytes_per_row = 16;
