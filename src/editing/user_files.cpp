@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace pemzo {
 namespace {
@@ -66,6 +67,14 @@ UserFile read_user_file(const std::string& path, std::size_t max_bytes) {
   ::close(fd);
   if (f.error != 0) f.text.clear();
   return f;
+}
+
+std::optional<std::string> real_path_of(const std::string& name) {
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string path(resolved);
+  std::free(resolved);
+  return path;
 }
 
 }  // namespace pemzo

@@ -29,4 +29,8 @@ struct UserFile {
 };
 UserFile read_user_file(const std::string& path, std::size_t max_bytes);
 
+// The absolute path of `name` with every symbolic link, "." and ".." resolved: the one name
+// for a file however it was reached. nullopt when it cannot be found.
+std::optional<std::string> real_path_of(const std::string& name);
+
 }  // namespace pemzo

@@ -192,7 +192,7 @@ void HeaderRows::draw(Console& c, const layout::DataColumns& columns) {
 }
 
 const char* const own_keys_line =
-    "More keys: F11   Offset: ^G   Write: ^W   Copy: ^C   Compare: ^O";
+    "More keys: F11  Offset: ^G  Write: ^W  Copy: ^C  Compare: ^O  Bookmarks: ^X";
 
 void FooterRows::draw(Console& c) {
   static constexpr const char* rows[] = {

@@ -48,6 +48,8 @@ inline constexpr std::uint8_t selected = 0x2F;
 inline constexpr std::uint8_t inspector_heading = 0x30;
 inline constexpr std::uint8_t inspector_label = 0x03;
 inline constexpr std::uint8_t inspector_value = 0x07;
+// A bookmark's number beside its row, right of the row's 0x00 cell: yellow, as the key help.
+inline constexpr std::uint8_t bookmark_mark = 0x0E;
 }  // namespace attr
 
 namespace layout {
