@@ -32,6 +32,11 @@ std::string reason(int error) {
   return std::strerror(error);
 }
 
+// `text` on the message line when it fits its 42 columns, else `shorter` (which does).
+void notice_within(Editor& e, const std::string& text, const std::string& shorter) {
+  show_notice(e, text.size() <= static_cast<std::size_t>(layout::message_width) ? text : shorter);
+}
+
 // The window's line for bookmark `n`.
 std::string bookmark_line(const Editor& e, int n) {
   const file_offset at = e.bookmarks.at[static_cast<std::size_t>(n)];
@@ -68,14 +73,21 @@ char letter_of_key(const Editor& e) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch);
 }
 
-// Save this file's bookmarks; an empty text when they were kept, else what the message line
-// says after "Bookmark N set" or "cleared".
-std::string save(Editor& e) {
+// Save this file's bookmarks after bookmark `n` was set or cleared (`done`), and say so: `kept`
+// when they were saved, else for how long they last, and why when they could not be saved.
+void save_and_tell(Editor& e, int n, const std::string& done, const std::string& kept) {
   BookmarkState& b = e.bookmarks;
-  if (b.store.empty() || b.key.empty()) return " for this run only";
+  const std::string name = "Bookmark " + std::to_string(n) + " " + done;
+  if (b.store.empty() || b.key.empty()) {
+    show_notice(e, name + " for this run only");
+    return;
+  }
   const StoreOutcome saved = save_bookmarks(b.store, b.key, b.at);
-  if (saved.error != 0) return ", not saved: " + reason(saved.error);
-  return "";
+  if (saved.error == 0) {
+    show_notice(e, name + kept);
+    return;
+  }
+  notice_within(e, name + ", not saved: " + reason(saved.error), name + ", not saved");
 }
 
 void go_to_bookmark(Editor& e, int n) {
@@ -101,9 +113,7 @@ void set_bookmark(Editor& e, int n) {
   }
   e.bookmarks.at[static_cast<std::size_t>(n)] = e.st.cursor.offset;
   draw_bookmark_marks(e);
-  const std::string how = save(e);
-  show_notice(e, "Bookmark " + std::to_string(n) + " set" +
-                     (how.empty() ? " at " + offset_text(e, e.st.cursor.offset) : how));
+  save_and_tell(e, n, "set", " at " + offset_text(e, e.st.cursor.offset));
 }
 
 void clear_bookmark(Editor& e, int n) {
@@ -114,7 +124,7 @@ void clear_bookmark(Editor& e, int n) {
   }
   at = -1;
   draw_bookmark_marks(e);
-  show_notice(e, "Bookmark " + std::to_string(n) + " cleared" + save(e));
+  save_and_tell(e, n, "cleared", "");
 }
 
 }  // namespace
@@ -132,10 +142,12 @@ void start_bookmarks(Editor& e) {
   if (b.store.empty() || b.key.empty()) return;
   const StoreOutcome loaded = load_bookmarks(b.store, b.key, &b.at);
   if (loaded.error != 0 && loaded.error != ENOENT)
-    show_notice(e, "Bookmarks file unreadable: " + reason(loaded.error));
+    notice_within(e, "Bookmarks file unreadable: " + reason(loaded.error),
+                  "Bookmarks file unreadable");
   else if (loaded.first_bad_line != 0)
-    show_notice(
-        e, "Bookmarks file: damaged line " + std::to_string(loaded.first_bad_line) + " left out");
+    notice_within(
+        e, "Bookmarks file: damaged line " + std::to_string(loaded.first_bad_line) + " left out",
+        "Bookmarks file: damaged lines left out");
   draw_bookmark_marks(e);
 }
 

@@ -1,8 +1,10 @@
 // Bookmarks (Ctrl+X) through the whole program: set, go, list and clear; kept per file between
 // runs in the state file, which runs on other files share; a damaged or unreadable state file;
 // a run killed while it writes the state file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -367,6 +369,28 @@ TEST(Bookmarks, AnUnreadableStateFileIsNeverReplaced) {
   struct stat st {};
   ASSERT_EQ(::stat(h.path().c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// Another writer holding the lock past the wait: the bookmark is set for the run, the state
+// file left as it was, and the message fits its 42 columns.
+TEST(Bookmarks, ALockHeldElsewhereLeavesTheStateFileAsItWas) {
+  StateHome h;
+  const std::string text = "1=10\t" + h.data.path() + "\n";
+  h.write(text);
+  const int held = ::open((h.path() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  Session s;
+  s.host.env = {{"XDG_STATE_HOME", h.home()}};
+  Screens seen(s);
+  s.keys({right, ctrl_x, S_key, digit(2), ctrl_home, ctrl_x, digit(2), esc});
+  ASSERT_EQ(s.run({h.data.path()}), 0);
+  ::close(held);
+  ASSERT_EQ(seen.at_key.size(), 8u);
+  EXPECT_EQ(message_line(seen.at_key[4]), "Bookmark 2 set, not saved");
+  EXPECT_EQ(message_line(seen.at_key[7]), "At bookmark 2");
+  EXPECT_EQ(s.editor.st.cursor.offset, 0);  // Right moved a digit, not a byte
+  EXPECT_EQ(read_whole_file(h.path()), text);
 }
 
 // Without a place for the state file (no HOME, no XDG_STATE_HOME) the bookmarks last for the
