@@ -171,7 +171,7 @@ void bookmarks_window(Editor& e) {
     digit = digit_of_key(e);
   }
   close_popup(c);
-  if (digit < 0) return;
+  if (digit < 0 || e.keys.input_ended) return;
   if (action == 'G') go_to_bookmark(e, digit);
   if (action == 'S') set_bookmark(e, digit);
   if (action == 'C') clear_bookmark(e, digit);
