@@ -351,6 +351,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 2;
   }
 
+  // The bookmarks (Ctrl+X) are kept in the private directory, and each input starts without any:
+  // the run never reads or writes the user's state, and inputs do not depend on each other.
+  const std::string state_home = work_file().substr(0, work_file().rfind('/')) + "/state";
+  host.env["XDG_STATE_HOME"] = state_home;
+  unlink((state_home + "/pemzo/bookmarks").c_str());
+  unlink((state_home + "/pemzo/bookmarks.damaged").c_str());
+
   Editor e(host);
   // Ctrl+C writes only into the working directory.
   e.may_export_to = [](const std::string& name) { return name.find('/') == std::string::npos; };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/mouse_report.h"
+#include "commands/bookmarks.h"
 #include "commands/editor_state.h"
 #include "commands/host.h"
 #include "editing/change_journal.h"
@@ -104,6 +105,7 @@ struct Editor {
   InspectorPanel inspector;
   ByteClassLegend legend;
   SelectionState selection;
+  BookmarkState bookmarks;
 
   // The changes written into the file before the exit (Ctrl+W), in the order written; the
   // report lists them ahead of those the exit save writes.

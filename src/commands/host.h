@@ -58,6 +58,12 @@ class Host {
   // Whether open_screen turns the terminal's mouse reports on (they are off again whenever
   // the terminal is given back). Off unless asked for; a host without a mouse ignores it.
   virtual void capture_mouse(bool on) { (void)on; }
+  // The value of the environment variable `name`; nullopt when it is not set. A host without
+  // an environment has none, so that it reads no user's options and keeps no state.
+  virtual std::optional<std::string> environment(const char* name) {
+    (void)name;
+    return std::nullopt;
+  }
 };
 
 }  // namespace pemzo

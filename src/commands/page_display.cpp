@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "commands/bookmarks.h"
 #include "commands/editor.h"
 #include "screen/layout.h"
 #include "screen/message_line.h"
@@ -79,6 +80,7 @@ void draw_loaded_page(Editor& e, file_offset start) {
   }
   draw_page(e.console, e.view, e.fields, s, e.doc, e.doc.page().page_buffer.data(),
             e.doc.page().bytes_in_page, other);
+  draw_bookmark_marks(e);
 }
 
 file_offset show_page(Editor& e, file_offset start) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/keys.h"
+#include "commands/bookmarks.h"
 #include "commands/byte_classes.h"
 #include "commands/byte_entry.h"
 #include "commands/compare.h"
@@ -87,6 +88,7 @@ constexpr KeyBinding key_handlers[] = {
     {keys::ctrl_e, search_utf16},
     {keys::ctrl_r, replace_matches},
     {keys::ctrl_l, repaint_screen},
+    {keys::ctrl_x, bookmarks_window},
     {keys::mouse_report, act_on_mouse},
 };
 
@@ -202,6 +204,7 @@ void run_main_loop(Editor& e) {
   draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
   e.fields.size.draw(e.console, e.fields.title, s.last_offset);
   draw_loaded_page(e, 0);  // start-up has read the first page
+  start_bookmarks(e);
 
   while (!s.quit_requested) {
     update_loop_fields(e);

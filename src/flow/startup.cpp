@@ -8,6 +8,7 @@
 #include "commands/data_values.h"
 #include "commands/editor.h"
 #include "commands/host.h"
+#include "flow/config_file.h"
 #include "flow/exit_report.h"
 #include "flow/main_loop.h"
 #include "screen/fields.h"
@@ -76,6 +77,11 @@ constexpr const char* command_line_help =
     "  --view-only   open the file for viewing only: nothing is ever written\n"
     "  --mouse       a click puts the cursor on a byte, the wheel moves three rows\n"
     "                (the terminal's own mouse selection then needs Shift)\n"
+    "  --no-view-only, --no-mouse   undo those options (of the options file)\n"
+    "  --no-config   read no options file\n"
+    "The options file, ~/.config/pemzo/config ($XDG_CONFIG_HOME/pemzo/config, or the\n"
+    "file PEMZO_CONFIG names), holds options one a line (# starts a comment); they are\n"
+    "read before the command line's, which win.\n"
     "Every key is described in the manual: man pemzo\n";
 
 constexpr int exit_bad_option = 1;
@@ -85,6 +91,7 @@ struct RunOptions {
   int changes = ChangeJournal::default_capacity;
   bool view_only = false;
   bool mouse = false;
+  bool no_config = false;  // the command line's alone: no options file is read
 };
 
 // A count of changes: decimal digits only, 1 to the journal's largest capacity.
@@ -108,10 +115,14 @@ bool take_options(std::vector<std::string>* line, RunOptions* options, std::stri
   std::size_t k = 1;
   for (; k < line->size(); ++k) {
     const std::string& arg = (*line)[k];
-    if (arg == "--view-only") {
-      options->view_only = true;
-    } else if (arg == "--mouse") {
-      options->mouse = true;
+    // Each option the options file may hold has a form that undoes it, so that the command
+    // line can take back what the file asks for.
+    if (arg == "--view-only" || arg == "--no-view-only") {
+      options->view_only = arg == "--view-only";
+    } else if (arg == "--mouse" || arg == "--no-mouse") {
+      options->mouse = arg == "--mouse";
+    } else if (arg == "--no-config") {
+      options->no_config = true;
     } else if (arg.starts_with(changes) &&
                (arg.size() == changes.size() || arg[changes.size()] == '=')) {
       const std::string value = arg.size() > changes.size() ? arg.substr(changes.size() + 1) : "";
@@ -127,6 +138,33 @@ bool take_options(std::vector<std::string>* line, RunOptions* options, std::stri
   }
   line->erase(line->begin() + 1, line->begin() + static_cast<std::ptrdiff_t>(k));
   return true;
+}
+
+// Whether `word` is an option the options file may hold: a run option, but not --no-config.
+bool option_for_file(const std::string& word, std::string* why) {
+  std::vector<std::string> line = {"", word};
+  RunOptions ignored;
+  if (!take_options(&line, &ignored, why)) return false;
+  if (line.size() == 1 && word != "--no-config") return true;
+  *why = quoted_option(word) + " is not an option the options file can hold";
+  return false;
+}
+
+// The options of the options file, then `given`'s own (the words ahead of the file's name,
+// `count` of them), which win. False after the line on standard error for a bad file.
+bool take_file_options(Host& host, const std::vector<std::string>& given, std::size_t count,
+                       RunOptions* options) {
+  std::vector<std::string> line = {given[0]};
+  std::string why;
+  const EnvLookup env = [&host](const char* name) { return host.environment(name); };
+  if (!read_config_file(env, option_for_file, host.utf8_locale(), &line, &why)) {
+    host.write_stderr("Pemzo: " + why + "\n");
+    return false;
+  }
+  line.insert(line.end(), given.begin() + 1,
+              given.begin() + 1 + static_cast<std::ptrdiff_t>(count));
+  *options = RunOptions{};
+  return take_options(&line, options, &why);  // every word has been taken once already
 }
 
 std::string reason_line(int error) {
@@ -169,6 +207,9 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   } else if (is_help_switch(args[1])) {
     return stopped_or(host, show_usage(e, help_kind::extended_usage));
   }
+  // The options file counts only for a run on a file: usage, help and version need none.
+  if (!options.no_config && !take_file_options(host, given, given.size() - args.size(), &options))
+    return stopped_or(host, exit_bad_option);
   s.file_name = line[1];
   if (line.size() == 3 && is_bios_switch(line[2])) e.console.directvideo = false;
   e.journal.capacity = options.changes;

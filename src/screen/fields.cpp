@@ -191,6 +191,9 @@ void HeaderRows::draw(Console& c, const layout::DataColumns& columns) {
   write_at(c, columns.hex_start(), layout::header_row, attr::column_header, text);
 }
 
+const char* const own_keys_line =
+    "More keys: F11  Offset: ^G  Write: ^W  Copy: ^C  Compare: ^O  Bookmarks: ^X";
+
 void FooterRows::draw(Console& c) {
   static constexpr const char* rows[] = {
       "Help: F1           Toggle ASCII/HEX area: F4          Toggle Ext Chars: F9",
@@ -201,6 +204,8 @@ void FooterRows::draw(Console& c) {
   drawn = true;
   for (int k = 0; k < 4; ++k)
     write_at(c, 1, layout::footer_row + k, k < 3 ? attr::key_help : attr::key_help_last, rows[k]);
+  if (c.rows() >= layout::own_keys_row)
+    write_at(c, 1, layout::own_keys_row, attr::key_help, own_keys_line);
 }
 
 }  // namespace pemzo

@@ -91,7 +91,11 @@ struct HeaderRows {
   void draw(Console& c, const layout::DataColumns& columns);  // clears pending
 };
 
-// Rows 21 to 24: the key help, drawn once.
+// Row 25's line: the most used of Pemzo's own keys, in the key help's style.
+extern const char* const own_keys_line;
+
+// Rows 21 to 24: the key help, and on a screen of 25 rows or more row 25, own_keys_line in the
+// key help's yellow; drawn once.
 struct FooterRows {
   bool drawn = false;
   void draw(Console& c);  // sets drawn

@@ -83,6 +83,8 @@ inline constexpr KeyRow key_rows[] = {
      "Mark, or clear it: selects the bytes from the mark to the cursor"},
     {keys::ctrl_c, key_dispatch::by_word, "Ctrl+C", "Ctrl+C",
      "Copy selection or byte: hex, C array, base64, text, or to a file"},
+    {keys::ctrl_x, key_dispatch::by_word, "Ctrl+X", "Ctrl+X",
+     "Bookmarks 0-9: a digit goes to one, S and a digit sets, C clears"},
     {keys::ctrl_z, key_dispatch::by_terminal, "Ctrl+Z", "Ctrl+Z",
      "Suspend Pemzo; fg in the shell brings it back"},
     {keys::ctrl_l, key_dispatch::by_word, "Ctrl+L", "Ctrl+L", "Paint the whole screen anew"},

@@ -48,6 +48,8 @@ inline constexpr std::uint8_t selected = 0x2F;
 inline constexpr std::uint8_t inspector_heading = 0x30;
 inline constexpr std::uint8_t inspector_label = 0x03;
 inline constexpr std::uint8_t inspector_value = 0x07;
+// A bookmark's number beside its row, right of the row's 0x00 cell: yellow, as the key help.
+inline constexpr std::uint8_t bookmark_mark = 0x0E;
 }  // namespace attr
 
 namespace layout {
@@ -59,8 +61,10 @@ inline constexpr int page_row = 2, page_column = 55;
 inline constexpr int changes_row = 2, changes_column = 65;
 inline constexpr int version_row = 3;
 inline constexpr int header_row = 4;
-inline constexpr int first_data_row = 5;               // 0-based 4
-inline constexpr int footer_row = 21;                  // rows 21 to 24
+inline constexpr int first_data_row = 5;  // 0-based 4
+inline constexpr int footer_row = 21;     // rows 21 to 24
+inline constexpr int own_keys_row =
+    25;  // the most used of Pemzo's own keys, when there is a row 25
 inline constexpr int min_rows = 24, min_columns = 80;  // the smallest terminal the editor runs on
 inline constexpr int screen_rows = 25, screen_columns = 80;  // the editor's own screen
 inline constexpr int bytes_per_row = 16;

@@ -578,4 +578,10 @@ std::optional<std::uint8_t> TerminalHost::read_stdin_byte() {
   }
 }
 
+std::optional<std::string> TerminalHost::environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
 }  // namespace pemzo::terminal

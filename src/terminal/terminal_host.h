@@ -52,6 +52,7 @@ class TerminalHost final : public Host, public UserInterface {
   std::int64_t now_ms() override;
   int stop_signal() override;
   void capture_mouse(bool on) override { mouse_ = on; }
+  std::optional<std::string> environment(const char* name) override;
 
   // UserInterface
   void present(Console& console) override;

@@ -143,7 +143,7 @@ TEST(InspectorPanel, BelowOnATallTerminal) {
   ASSERT_EQ(seen.at_key.size(), 5u);
   const Console& at_0 = seen.at_key[1];
   ASSERT_EQ(at_0.columns(), 80);
-  EXPECT_EQ(trimmed_row(at_0, 25), "");
+  EXPECT_EQ(trimmed_row(at_0, 25), own_keys_line);
   EXPECT_EQ(row_text(at_0, 26, 5, 17), "little-endian");
   EXPECT_EQ(line_of(at_0, "u16", 1, 80), (W{"u16", "513", "258", "00000001"}));
   EXPECT_EQ(line_of(seen.at_key[3], "u16", 1, 80), (W{"u16", "2", "512", "00000010"}));

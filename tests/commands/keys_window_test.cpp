@@ -73,3 +73,30 @@ TEST(KeysWindow, OwnKeysAreListedOnce) {
 
 }  // namespace
 }  // namespace pemzo::test
+
+namespace pemzo::test {
+namespace {
+
+// On a terminal of 24 rows the list still fits: the window starts higher up, its shadow on the
+// last row, and nothing scrolls.
+TEST(KeysWindow, FitsATerminalOfTwentyFourRows) {
+  TempFile f("abcdefgh");
+  Session s;
+  s.host.rows = 24;
+  std::vector<Console> seen;
+  s.host.ui.before_key = [&](int) { seen.push_back(s.host.ui.screen); };
+  s.keys({keys::f11, keys::esc, keys::esc});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  ASSERT_EQ(seen.size(), 3u);
+  const Console& open = seen[1];
+  const int items = static_cast<int>(own_keys().size()) + 2;
+  const int top = std::min(3, 23 - items - 1);
+  EXPECT_EQ(open.cell(1, top).ch, 0xC9);
+  EXPECT_EQ(open.cell(79, 23).ch, 0xBC);
+  EXPECT_EQ(row_text(open, top + 1, 2, 39), "Pemzo's own keys (F1 shows the others)");
+  EXPECT_EQ(row_text(open, 22, 3, 29), "Any key closes this window.");
+  EXPECT_TRUE(same_screen(seen[2], seen[0]));
+}
+
+}  // namespace
+}  // namespace pemzo::test

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "screen/fields.h"
+#include "screen/key_table.h"
 #include "support/harness.h"
 
 namespace pemzo::test {
@@ -76,6 +78,57 @@ TEST(OwnKeys, TypedCharactersAndF7StillEnterBytes) {
   s.keys({f7, f8, f4}).type("GFNPUWgfnpuw").keys({esc, from_char('Y')});
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(f.contents(), std::string("\xAB") + "GFNPUWgfnpuw");
+}
+
+}  // namespace
+}  // namespace pemzo::test
+
+namespace pemzo::test {
+namespace {
+
+// Row 25, which the key help leaves unused, names the most used own keys in the key help's
+// yellow; a terminal of 24 rows has no room for it, and the footer is as it always was.
+TEST(OwnKeys, RowTwentyFiveNamesTheMostUsedOwnKeys) {
+  for (const int rows : {25, 24, 40}) {
+    SCOPED_TRACE(rows);
+    TempFile f("abcdef");
+    Session s;
+    s.host.rows = rows;
+    Console first;
+    s.host.ui.before_key = [&](int k) {
+      if (k == 0) first = s.host.ui.screen;
+    };
+    s.keys({esc});
+    ASSERT_EQ(s.run({f.path()}), 0);
+    ASSERT_EQ(first.rows(), rows);
+    EXPECT_EQ(trimmed_row(first, 24),
+              "      End of File: CPGDN or CEND    Top of File: CPGUP or CHOME");
+    if (rows == 24) continue;
+    const std::string line = own_keys_line;
+    EXPECT_EQ(trimmed_row(first, 25), line);
+    EXPECT_EQ(row_attrs(first, 25, 1, static_cast<int>(line.size())),
+              std::string(line.size(), 'y'));
+    for (int row = 26; row <= rows; ++row) EXPECT_EQ(trimmed_row(first, row), "") << row;
+  }
+}
+
+// Every key row 25 names ("Label: ^G", "Label: F11") is an own key of that name.
+TEST(OwnKeys, RowTwentyFiveNamesOnlyRealOwnKeys) {
+  const std::string line = own_keys_line;
+  int named = 0;
+  for (std::size_t colon = line.find(": "); colon != std::string::npos;
+       colon = line.find(": ", colon + 1)) {
+    const std::size_t start = colon + 2;
+    const std::string key = line.substr(start, line.find(' ', start) - start);
+    const std::string name = key.starts_with('^') ? "Ctrl+" + key.substr(1) : key;
+    bool found = false;
+    for (const KeyRow& r : key_rows)
+      found = found || (r.name != nullptr && r.name == name && r.how == key_dispatch::by_word);
+    EXPECT_TRUE(found) << key;
+    ++named;
+  }
+  EXPECT_GE(named, 5);
+  EXPECT_LE(line.size(), 80u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,11 @@ class HeadlessHost : public Host {
   std::int64_t now_ms() override;
   int stop_signal() override { return stop_sig; }
   void capture_mouse(bool on) override { mouse_captured = on; }
+  std::optional<std::string> environment(const char* name) override {
+    const auto it = env.find(name);
+    if (it == env.end()) return std::nullopt;
+    return it->second;
+  }
 
   HeadlessUi ui;
   std::string out, err;
@@ -126,6 +132,9 @@ class HeadlessHost : public Host {
   std::int64_t clock_step = 0;  // added on every now_ms() call
   int stop_sig = 0;
   bool mouse_captured = false;  // what the run asked of capture_mouse
+  // The run's environment: empty unless a test sets it, so that no test reads the user's
+  // options (XDG_CONFIG_HOME, HOME) or keeps state where the user's is (XDG_STATE_HOME).
+  std::map<std::string, std::string> env;
 };
 
 }  // namespace pemzo::test
