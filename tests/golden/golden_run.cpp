@@ -27,8 +27,8 @@ using test::HeadlessUi;
 // terminal families, no terminfo entry, so the host's terminfo plays no part) and queues what
 // they make on the headless terminal. Each burst is followed by a quiet moment on a clock of
 // our own, long enough to settle a lone Esc or a paste without its end: no real time passes.
-// Returns the number of inputs queued before each snap.
-std::vector<int> queue_script(const GoldenCase& c, HeadlessUi& ui, bool mouse) {
+// Returns the number of inputs queued before each snap; *total is the number of them all.
+std::vector<int> queue_script(const GoldenCase& c, HeadlessUi& ui, bool mouse, int* total) {
   terminal::KeyInput input{terminal::KeyDecoder(terminal::fallback_sequences())};
   input.set_mouse_reports(mouse);
   std::int64_t now = 0;
@@ -87,6 +87,7 @@ std::vector<int> queue_script(const GoldenCase& c, HeadlessUi& ui, bool mouse) {
     }
   }
   if (snaps.empty() && queued > 0) snaps.push_back(queued - 1);
+  *total = queued;
   return snaps;
 }
 
@@ -178,33 +179,104 @@ std::string hex_dump(const std::string& bytes, std::size_t from = 0) {
   return s;
 }
 
+// A file as its recipe makes it, without holding its bytes: its length and the bytes written.
+struct MadeFile {
+  std::int64_t length = 0;
+  std::vector<std::pair<std::int64_t, std::string>> writes;  // in order; later ones win
+
+  explicit MadeFile(const FileRecipe& r) {
+    std::int64_t pos = 0;
+    for (const FilePart& p : r.parts) {
+      if (p.kind == FilePart::Kind::at) pos = p.value;
+      if (p.kind == FilePart::Kind::sparse) length = std::max(length, p.value);
+      if (p.kind != FilePart::Kind::bytes) continue;
+      writes.emplace_back(pos, p.bytes);
+      pos += static_cast<std::int64_t>(p.bytes.size());
+      length = std::max(length, pos);
+    }
+  }
+  // The bytes from `at`, `n` of them (within the length).
+  std::string bytes(std::int64_t at, std::int64_t n) const {
+    std::string out(static_cast<std::size_t>(n), '\0');
+    for (const auto& [from, text] : writes) {
+      const std::int64_t lo = std::max(at, from);
+      const std::int64_t hi = std::min(at + n, from + static_cast<std::int64_t>(text.size()));
+      for (std::int64_t i = lo; i < hi; ++i)
+        out[static_cast<std::size_t>(i - at)] = text[static_cast<std::size_t>(i - from)];
+    }
+    return out;
+  }
+};
+
+// The ranges of the file at `fd` that may hold data: what the recipe wrote and every extent
+// the file system keeps data in (a hole reads as zeros, as the recipe's holes are), merged.
+std::vector<std::pair<std::int64_t, std::int64_t>> ranges_to_compare(int fd, const MadeFile& m,
+                                                                     std::int64_t length) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> r;
+  for (const auto& [from, text] : m.writes)
+    r.emplace_back(from, from + static_cast<std::int64_t>(text.size()));
+  for (off_t at = 0; at < length;) {
+    const off_t data = ::lseek(fd, at, SEEK_DATA);
+    if (data < 0) break;
+    off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0) hole = length;
+    r.emplace_back(data, hole);
+    at = hole;
+  }
+  std::sort(r.begin(), r.end());
+  std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+  for (const auto& [lo, hi] : r) {
+    if (!merged.empty() && lo <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, hi);
+    else
+      merged.emplace_back(lo, hi);
+  }
+  return merged;
+}
+
 // What became of a file the case made: its changed bytes, one line each.
-std::string compare_file(const std::string& name, const std::string& before,
-                         const std::string& after) {
+std::string compare_file(const std::string& path, const FileRecipe& recipe) {
   constexpr int shown = 64;
-  std::string lines;
-  int changed = 0;
-  const std::size_t common = std::min(before.size(), after.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (before[i] == after[i]) continue;
-    if (++changed <= shown)
-      lines += "  " + offset8(i) + ": " + hex2(static_cast<unsigned char>(before[i])) + " -> " +
-               hex2(static_cast<unsigned char>(after[i])) + "\n";
+  const MadeFile made(recipe);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return recipe.name + ": gone\n";
+  const std::int64_t length = ::lseek(fd, 0, SEEK_END);
+  std::string lines, added;
+  std::int64_t changed = 0;
+  const std::int64_t common = std::min(made.length, length);
+  for (const auto& [lo, range_end] : ranges_to_compare(fd, made, length)) {
+    for (std::int64_t at = lo; at < range_end; at += 1 << 20) {
+      const std::int64_t n = std::min<std::int64_t>(range_end - at, 1 << 20);
+      std::string now(static_cast<std::size_t>(n), '\0');
+      const ssize_t got = ::pread(fd, now.data(), now.size(), at);
+      now.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      const std::int64_t in_both = std::max<std::int64_t>(0, std::min(n, common - at));
+      const std::string was = made.bytes(at, in_both);
+      for (std::int64_t i = 0; i < in_both && i < static_cast<std::int64_t>(now.size()); ++i) {
+        if (was[i] == now[i]) continue;
+        if (++changed <= shown)
+          lines += "  " + offset8(static_cast<std::size_t>(at + i)) + ": " +
+                   hex2(static_cast<unsigned char>(was[i])) + " -> " +
+                   hex2(static_cast<unsigned char>(now[i])) + "\n";
+      }
+    }
   }
+  if (length > made.length) {
+    std::string tail(static_cast<std::size_t>(std::min<std::int64_t>(length - made.length, 256)),
+                     '\0');
+    const ssize_t got = ::pread(fd, tail.data(), tail.size(), made.length);
+    tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    added = "  added at the end:\n" + hex_dump(tail, static_cast<std::size_t>(made.length));
+  }
+  ::close(fd);
   if (changed > shown) lines += "  ... and " + std::to_string(changed - shown) + " more\n";
-  std::string s = name + ": ";
-  if (before.size() == after.size())
-    s += std::to_string(after.size()) + " bytes, ";
+  std::string s = recipe.name + ": ";
+  if (made.length == length)
+    s += std::to_string(length) + " bytes, ";
   else
-    s += std::to_string(before.size()) + " -> " + std::to_string(after.size()) + " bytes, ";
-  s += changed == 0 ? "no byte changed" : std::to_string(changed) + " changed";
-  s += changed == 0 ? "\n" : ":\n";
-  s += lines;
-  if (after.size() > before.size()) {
-    s += "  added at the end:\n";
-    s += hex_dump(after.substr(before.size()).substr(0, 256), before.size());
-  }
-  return s;
+    s += std::to_string(made.length) + " -> " + std::to_string(length) + " bytes, ";
+  s += changed == 0 ? "no byte changed\n" : std::to_string(changed) + " changed:\n";
+  return s + lines + added;
 }
 
 // The text's lines, each after a bar; control codes and backslashes escaped.
@@ -238,11 +310,10 @@ const char* colour_name(int n) {
 
 Outcome play(const GoldenCase& c) {
   ScratchDir dir;
-  std::map<std::string, std::string> before;
+  std::set<std::string> made;
   for (const FileRecipe& r : c.files) {
-    const std::string path = dir.path() + "/" + r.name;
-    make_file(path, r);
-    before[r.name] = test::read_whole_file(path);
+    make_file(dir.path() + "/" + r.name, r);
+    made.insert(r.name);
   }
   const bool mouse = std::find(c.args.begin(), c.args.end(), "--mouse") != c.args.end();
 
@@ -251,7 +322,8 @@ Outcome play(const GoldenCase& c) {
     test::Session s;
     s.host.prompts_terminal = !c.prompts_from_stdin;
     s.host.stdin_text = c.stdin_text;
-    std::vector<int> snaps = queue_script(c, s.host.ui, mouse);
+    int total = 0;
+    std::vector<int> snaps = queue_script(c, s.host.ui, mouse, &total);
     std::size_t next = 0;
     s.host.ui.before_key = [&](int taken) {
       while (next < snaps.size() && snaps[next] <= taken) {
@@ -265,20 +337,17 @@ Outcome play(const GoldenCase& c) {
     o.status = s.run(c.args);
     if (::chdir(here) != 0) throw std::runtime_error("chdir back failed");
     for (; next < snaps.size(); ++next) o.screens.push_back({"at the end", s.screen()});
+    o.unread = total - s.host.ui.keys_taken;
     o.out = s.host.out;
     o.err = s.host.err;
   }
-  for (const FileRecipe& r : c.files)
-    o.files +=
-        compare_file(r.name, before[r.name], test::read_whole_file(dir.path() + "/" + r.name));
+  for (const FileRecipe& r : c.files) o.files += compare_file(dir.path() + "/" + r.name, r);
   for (const std::string& n : names_in(dir.path())) {
-    if (before.count(n) != 0) continue;
+    if (made.count(n) != 0) continue;
     const std::string bytes = test::read_whole_file(dir.path() + "/" + n);
     o.files += n + ": new, " + std::to_string(bytes.size()) + " bytes:\n" +
                hex_dump(bytes.substr(0, 1024));
   }
-  for (const FileRecipe& r : c.files)
-    if (names_in(dir.path()).count(r.name) == 0) o.files += r.name + ": gone\n";
   // Names on the screen and in the texts are the case's own; a full path would not be.
   o.out = test::replace_all(o.out, dir.path(), "$DIR");
   o.err = test::replace_all(o.err, dir.path(), "$DIR");
@@ -343,6 +412,7 @@ std::string screens_text(const std::vector<Snapshot>& screens) {
 
 std::string result_text(const Outcome& o) {
   std::string s = "status " + std::to_string(o.status) + "\n";
+  if (o.unread > 0) s += "inputs left unread " + std::to_string(o.unread) + "\n";
   s += "stdout\n" + quote_lines(o.out);
   s += "stderr\n" + quote_lines(o.err);
   s += "files\n" + o.files;

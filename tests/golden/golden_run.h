@@ -18,6 +18,7 @@ struct Snapshot {
 struct Outcome {
   std::vector<Snapshot> screens;
   int status = -1;
+  int unread = 0;  // inputs of the script the run ended before
   std::string out, err;
   std::string files;  // the files' bytes against what the case made, as text
 };
