@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "base/keys.h"
 #include "screen/glyphs.h"
@@ -27,13 +29,20 @@ using test::HeadlessUi;
 // terminal families, no terminfo entry, so the host's terminfo plays no part) and queues what
 // they make on the headless terminal. Each burst is followed by a quiet moment on a clock of
 // our own, long enough to settle a lone Esc or a paste without its end: no real time passes.
-// Returns the number of inputs queued before each snap; *total is the number of them all.
-std::vector<int> queue_script(const GoldenCase& c, HeadlessUi& ui, bool mouse, int* total) {
+// Returns the number of inputs queued before each snap; *total is the number of them all. A
+// snap right before a pause is taken by the pause itself (`snap_in_pause`, with the number of
+// inputs before it), as the screen then is what the editor shows while it waits.
+std::vector<int> queue_script(const GoldenCase& c, HeadlessUi& ui, bool mouse, int* total,
+                              const std::function<void(int)>& snap_in_pause) {
   terminal::KeyInput input{terminal::KeyDecoder(terminal::fallback_sequences())};
   input.set_mouse_reports(mouse);
   std::int64_t now = 0;
   int queued = 0;
   std::vector<int> snaps;
+  int snaps_waiting = 0;  // snaps not yet bound to the input or pause after them
+  const bool any_snap = std::any_of(c.script.begin(), c.script.end(), [](const ScriptItem& i) {
+    return i.kind == ScriptItem::Kind::snap;
+  });
   auto take = [&](const InputEvent& e) {
     ++queued;
     if (e.kind == InputEvent::Kind::paste) {
@@ -64,13 +73,18 @@ std::vector<int> queue_script(const GoldenCase& c, HeadlessUi& ui, bool mouse, i
   for (const ScriptItem& item : c.script) {
     switch (item.kind) {
       case ScriptItem::Kind::snap:
-        snaps.push_back(queued);
+        ++snaps_waiting;
         break;
-      case ScriptItem::Kind::pause:
+      case ScriptItem::Kind::pause: {
         drain(true);
-        ui.push_pause();
+        const int n = std::exchange(snaps_waiting, 0), before = queued;
+        ui.push_pause([n, before, snap_in_pause] {
+          for (int k = 0; k < n; ++k) snap_in_pause(before);
+        });
         break;
+      }
       case ScriptItem::Kind::burst: {
+        for (; snaps_waiting > 0; --snaps_waiting) snaps.push_back(queued);
         std::string_view rest = item.bytes;
         while (!rest.empty()) {
           const std::size_t n = std::min(rest.size(), input.room());
@@ -86,7 +100,8 @@ std::vector<int> queue_script(const GoldenCase& c, HeadlessUi& ui, bool mouse, i
       }
     }
   }
-  if (snaps.empty() && queued > 0) snaps.push_back(queued - 1);
+  for (; snaps_waiting > 0; --snaps_waiting) snaps.push_back(queued);
+  if (snaps.empty() && !any_snap && queued > 0) snaps.push_back(queued - 1);
   *total = queued;
   return snaps;
 }
@@ -323,7 +338,9 @@ Outcome play(const GoldenCase& c) {
     s.host.prompts_terminal = !c.prompts_from_stdin;
     s.host.stdin_text = c.stdin_text;
     int total = 0;
-    std::vector<int> snaps = queue_script(c, s.host.ui, mouse, &total);
+    std::vector<int> snaps = queue_script(c, s.host.ui, mouse, &total, [&](int before) {
+      o.screens.push_back({"in a wait after input " + std::to_string(before), s.screen()});
+    });
     std::size_t next = 0;
     s.host.ui.before_key = [&](int taken) {
       while (next < snaps.size() && snaps[next] <= taken) {
