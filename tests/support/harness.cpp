@@ -132,54 +132,42 @@ std::string row_text(const Console& c, int row, int from, int to) {
   return s;
 }
 
+char attr_letter(std::uint8_t attr) {
+  switch (attr) {
+    case 0x07:
+      return '.';
+    case 0x30:
+      return 'c';
+    case 0x03:
+      return 'n';
+    case 0x0C:
+      return 'r';
+    case 0x2F:
+      return 'S';
+    case 0x0A:
+      return 'g';
+    case 0x0E:
+      return 'y';
+    case 0x02:
+      return 'p';
+    case 0x06:
+      return 'b';
+    case 0x4E:
+      return 'H';
+    case 0x1F:
+      return 's';
+    case 0x70:
+      return 'D';
+    case 0x00:
+      return ' ';
+    default:
+      return '?';
+  }
+}
+
 std::string row_attrs(const Console& c, int row, int from, int to) {
   std::string s;
-  for (int col = from; col <= to; ++col) {
-    switch (c.cell(col, row).attr) {
-      case 0x07:
-        s += '.';
-        break;
-      case 0x30:
-        s += 'c';
-        break;
-      case 0x03:
-        s += 'n';
-        break;
-      case 0x0C:
-        s += 'r';
-        break;
-      case 0x2F:
-        s += 'S';
-        break;
-      case 0x0A:
-        s += 'g';
-        break;
-      case 0x0E:
-        s += 'y';
-        break;
-      case 0x02:
-        s += 'p';
-        break;
-      case 0x06:
-        s += 'b';
-        break;
-      case 0x4E:
-        s += 'H';
-        break;
-      case 0x1F:
-        s += 's';
-        break;
-      case 0x70:
-        s += 'D';
-        break;
-      case 0x00:
-        s += ' ';
-        break;
-      default:
-        s += '?';
-        break;
-    }
-  }
+  for (int col = from; col <= to; ++col) s += attr_letter(c.cell(col, row).attr);
   return s;
 }
 

@@ -128,8 +128,10 @@ void draw_page_at(Editor& e, const std::uint8_t* bytes, int count, file_offset s
 // The characters of screen row `row` from column `from` to `to` (1-based, inclusive), as the
 // raw character bytes.
 std::string row_text(const Console& c, int row, int from = 1, int to = 80);
-// The same cells' attributes, one letter each: . 07, c 30, n 03, r 0C, g 0A, y 0E, p 02,
-// b 06, H 4E, s 1F, D 70, S 2F, ' ' 00, ? anything else.
+// The letter of an attribute: . 07, c 30, n 03, r 0C, g 0A, y 0E, p 02, b 06, H 4E, s 1F,
+// D 70, S 2F, ' ' 00, ? anything else.
+char attr_letter(std::uint8_t attr);
+// The same cells' attributes, one letter each (attr_letter).
 std::string row_attrs(const Console& c, int row, int from = 1, int to = 80);
 // Right-trimmed row text.
 std::string trimmed_row(const Console& c, int row);
