@@ -18,7 +18,7 @@
 //
 // What is checked before every key is taken, and once more after the run:
 //   - the cursor stands on a byte of the file (at 0 in an empty file) and on the displayed page;
-//   - the cursor's cell stands on the data rows and the screen, and low_nibble is 0 or 1;
+//   - the cursor's cell stands on the data rows and the screen, on its high or low digit;
 //   - change_count equals the number of live entries, with at most one live entry per offset,
 //     each on a byte of the file;
 //   - page_buffer holds the file's bytes of the displayed page with the live changes laid over;
@@ -190,7 +190,7 @@ class FuzzHost : public HeadlessHost {
   std::fprintf(stderr,
                "pemzo_fuzz: invariant failed: %s\n  cursor %lld low %d area %d page_start %lld "
                "bytes_in_page %d last_offset %lld changes %d\n",
-               what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble,
+               what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble(),
                static_cast<int>(s.cursor.area), static_cast<long long>(s.page_start),
                e.doc.page().bytes_in_page, static_cast<long long>(s.last_offset),
                e.journal.change_count);
@@ -240,8 +240,8 @@ void check_state(const Editor& e, const Original& original) {
     if (s.cursor.offset < s.page_start || s.cursor.offset - s.page_start >= s.page_size)
       fail("cursor off the displayed page", e);
   }
-  if (s.cursor.low_nibble != 0 && s.cursor.low_nibble != 1)
-    fail("low_nibble is neither 0 nor 1", e);
+  if (s.cursor.digit != pemzo::Digit::high && s.cursor.digit != pemzo::Digit::low)
+    fail("the digit is neither the high nor the low one", e);
   // low_nibble is not checked in the character area: a text search keeps it as it was, and
   // only a later hex search reads it there.
   const pemzo::ScreenPos cell = cursor_cell(s.cursor, e.view.columns);

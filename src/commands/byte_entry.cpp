@@ -62,8 +62,8 @@ void enter_byte(Editor& e, int code) {
   // A character sets the whole byte, a digit one half of the byte as the user sees it.
   const auto new_value = [&](std::uint8_t current) {
     if (s.cursor.in_characters()) return static_cast<std::uint8_t>(key);
-    return static_cast<std::uint8_t>(s.cursor.low_nibble == 1 ? (current & 0xF0) | digit
-                                                              : (current & 0x0F) | digit << 4);
+    return static_cast<std::uint8_t>(s.cursor.digit == Digit::low ? (current & 0xF0) | digit
+                                                                  : (current & 0x0F) | digit << 4);
   };
   std::uint8_t value = 0;
   switch (e.doc.change_byte(s.cursor.offset, new_value, &value)) {
@@ -99,7 +99,7 @@ void undo_change(Editor& e) {
     show_message(e, layout::message_row - 1, 0, attr::prompt, "F2 disabled in ASCII mode!");
     return;
   }
-  s.cursor.low_nibble = 0;
+  s.cursor = cursor_moves::on(s.cursor.offset, CursorArea::hex);
   e.doc.undo(s.cursor.offset);
   redraw_displayed_page(e);
 }

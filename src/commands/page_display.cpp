@@ -109,13 +109,17 @@ file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset
   return std::clamp(offset, page, last_here);
 }
 
+file_offset land_cursor(Editor& e, Cursor target) {
+  const file_offset start = show_page(e, page_of(e, target.offset));
+  e.st.cursor = cursor_moves::moved_to(target, on_loaded_page(e, start, target.offset));
+  return start;
+}
+
 void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> area,
                     CursorDigit digit) {
-  EditorState& s = e.st;
-  const file_offset start = show_page(e, page_of(e, offset));
-  s.cursor.offset = on_loaded_page(e, start, offset);
-  if (digit == CursorDigit::high) s.cursor.low_nibble = 0;
-  if (area) s.cursor.area = *area;
+  const Cursor& now = e.st.cursor;
+  land_cursor(e, cursor_moves::on(offset, area.value_or(now.area),
+                                  digit == CursorDigit::high ? Digit::high : now.digit));
 }
 
 void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text) {

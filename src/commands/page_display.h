@@ -36,7 +36,11 @@ void redraw_displayed_page(Editor& e);
 // The offset nearest to `offset` on the loaded page that still holds a byte (the page's start
 // when it holds none).
 file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset);
-// Which hex digit land_cursor_on leaves low_nibble at: the high one, or the one it was on (the
+// The one landing of the cursor after a page turn or a jump: show the page holding
+// target.offset and put the cursor there, whole (on the nearest byte of the page shown when the
+// file has been shortened). Returns the start of the page shown.
+file_offset land_cursor(Editor& e, Cursor target);
+// Which hex digit land_cursor_on leaves the cursor on: the high one, or the one it was on (the
 // searches, so that a cursor on a low digit lands on the low digit of the match).
 enum class CursorDigit { high, kept };
 // Show the page holding `offset` and put the cursor on that byte (on the nearest byte of the

@@ -60,8 +60,7 @@ void write_now(Editor& e) {
 
   show_notice(e, outcome_text(written, outcome.failures, synced));
   // The page from the file again: the written bytes are no longer changes.
-  const file_offset page = show_page(e, page_of(e, s.cursor.offset));
-  s.cursor.offset = on_loaded_page(e, page, s.cursor.offset);
+  land_cursor(e, s.cursor);
 }
 
 }  // namespace pemzo

@@ -60,7 +60,7 @@ TEST_P(Moves, CursorStateAndScreen) {
   const MoveCase& c = GetParam();
   const Outcome o = play(counting_bytes(c.file_size), c.keys);
   EXPECT_EQ(o.st.cursor.offset, c.cursor);
-  EXPECT_EQ(o.st.cursor.low_nibble, c.low_nibble);
+  EXPECT_EQ(o.st.cursor.low_nibble(), c.low_nibble);
   EXPECT_EQ(o.ascii_column, c.ascii_column);
   EXPECT_EQ(o.st.page_number(), c.page);
   EXPECT_EQ(offset_field(o.screen), offset_field_text(c.cursor));
@@ -208,7 +208,7 @@ TEST(WideLayout, CharacterAreaMovesRightWithTheOffsets) {
     s.keys({esc});
     s.run({f.path()});
     EXPECT_EQ(s.editor.st.cursor.offset, c.cursor);
-    EXPECT_EQ(s.editor.st.cursor.low_nibble, c.low_nibble);
+    EXPECT_EQ(s.editor.st.cursor.low_nibble(), c.low_nibble);
     EXPECT_EQ(s.ascii_column(), c.ascii_column);
     if (c.ascii_column != 0) {
       EXPECT_EQ(last.cursor_column(), c.ascii_column);
