@@ -13,7 +13,8 @@
 //   byte        flags: 1 prompts typed on the terminal, 2 a clock that runs (long-search progress
 //               and its Esc), 4 the -b switch, 8 a journal of 40 changes (--changes=40)
 //   byte        m, then m bytes of standard input (the prompts' answers when they are not typed)
-//   the rest    keys, two bytes each (see key_from); 0xF8 and three bytes are a mouse report
+//   the rest    keys, two bytes each (see key_from); F9 hh ll is the keystroke word 0xhhll
+//               itself, as the seeds name their keys; 0xF8 and three bytes are a mouse report
 //               (see mouse_from); a pair F7 n is a paste of the n % 65 bytes after it
 //
 // What is checked before every key is taken, and once more after the run:
@@ -96,7 +97,8 @@ constexpr std::size_t named_key_count() {
 }
 
 // Named keys, so that most key words do something the editor knows: every key of the key table
-// in its order, then the extra keys (make_corpus reads both lists in this order).
+// in its order, then the extra keys. (The seeds name their keys by the word, F9 hh ll, so that
+// a key added to the table shifts no seed's keys.)
 constexpr std::array<keystroke, named_key_count()> make_named_keys() {
   std::array<keystroke, named_key_count()> t{};
   std::size_t i = 0;
@@ -339,6 +341,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[at] == 0xF8 && at + 3 < size) {
       host.ui.push_mouse(mouse_from(data[at + 1], data[at + 2], data[at + 3]));
       at += 4;
+      continue;
+    }
+    if (data[at] == 0xF9 && at + 2 < size) {
+      host.ui.push_key(static_cast<keystroke>(data[at + 1] << 8 | data[at + 2]));
+      at += 3;
       continue;
     }
     if (data[at] == 0xF7) {
