@@ -46,6 +46,21 @@ void echo_in_other_area(Editor& e, std::uint8_t value) {
   }
 }
 
+// The cells the echoes wrote keep their typed colours as the byte's look until the page is
+// drawn again, under the selection when the byte is selected.
+void keep_echo_looks(Editor& e) {
+  const Cursor& c = e.st.cursor;
+  const int index = static_cast<int>(c.offset - e.st.page_start);
+  const bool typed_char = c.in_characters();
+  const bool typed_low = c.digit == Digit::low;
+  for (const ByteCell cell : {ByteCell::high, ByteCell::low}) {
+    // A typed digit echoes its own half only; a typed character both digits.
+    if (!typed_char && (cell == ByteCell::low) != typed_low) continue;
+    set_cell_look(e.console, e.view, index, cell, attr::typed_hex);
+  }
+  set_cell_look(e.console, e.view, index, ByteCell::character, attr::typed_char);
+}
+
 }  // namespace
 
 void enter_byte(Editor& e, int code) {
@@ -88,6 +103,7 @@ void enter_byte(Editor& e, int code) {
         e.console.putch(digit < 10 ? '0' + digit : 'A' + digit - 10);
       }
       echo_in_other_area(e, value);
+      keep_echo_looks(e);
       break;
   }
   key_right(e);

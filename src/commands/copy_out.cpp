@@ -41,31 +41,13 @@ void tell(Editor& e, const std::string& text) {
   show_notice(e, text.substr(0, layout::message_width));
 }
 
-// The cells of row 2 right of the message line, which a long question or a typed name covers
-// (the Page and Changes fields): taken when made, put back by restore().
-class RowTail {
- public:
-  explicit RowTail(Editor& e) : e_(e) {
-    for (int column = layout::message_width + 1; column <= e.console.columns(); ++column)
-      cells_.push_back(e.console.cell(column, layout::message_row));
-  }
-  void restore() {
-    int column = layout::message_width + 1;
-    for (const Cell& c : cells_) e_.console.set_cell(column++, layout::message_row, c);
-  }
-
- private:
-  Editor& e_;
-  std::vector<Cell> cells_;
-};
-
 // Ask a question on the message line and read one key: its character in upper case, or 0 for
-// a key that types none (Esc included). The row's far end is given back after the key.
+// a key that types none (Esc included). What the question covered past the message line (the
+// Page and Changes fields) is given back after the key.
 int ask_key(Editor& e, const std::string& question) {
-  RowTail tail(e);
-  show_message(e, 1, 0, attr::prompt, question);
+  show_message(e, 1, 0, attr::prompt, question, MessageOwner::prompt);
   const int code = read_command_key(e);
-  tail.restore();
+  put_back_covered(e.console, e.st.message);
   if (e.keys.input_ended || !e.keys.key_is_ascii) return 0;
   return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
 }
@@ -108,11 +90,8 @@ std::string reason(const std::string& name, int error) {
 void to_file(Editor& e, const ByteRange& range) {
   const std::string question = "Write " + bytes_text(range.size()) + " to file:";
   std::string name;
-  {
-    RowTail tail(e);
-    name = ask_line(e, question.c_str(), file_name_line);
-    tail.restore();
-  }
+  name = ask_line(e, question.c_str(), file_name_line);
+  put_back_covered(e.console, e.st.message);
   if (e.keys.input_ended) return;
   if (name.empty()) {
     clear_message(e);

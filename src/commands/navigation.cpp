@@ -16,7 +16,7 @@ namespace {
 constexpr file_offset bytes_per_row = layout::bytes_per_row;
 
 void clear_standing_message(Editor& e) {
-  if (e.st.message_shown) clear_message(e);
+  if (e.st.message.shown) clear_message(e);
 }
 
 // Turn to the page starting at `start`, keeping the cursor's row, column and area, on the high

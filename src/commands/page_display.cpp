@@ -55,7 +55,7 @@ void lay_out_again_if_outgrown(Editor& e) {
   e.fields.offset.last_shown = -1;  // drawn by the next pass of the main loop
   e.console.textattr(attr::page_row);
   e.console.clrscr();
-  e.st.message_shown = false;
+  message_line_blanked(e.st.message, attr::page_row);
   e.legend.standing = false;
   draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
   e.fields.size.draw(e.console, e.fields.title, s.last_offset);
@@ -122,21 +122,22 @@ void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> are
                                   digit == CursorDigit::high ? Digit::high : now.digit));
 }
 
-void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text) {
-  show_message(e.console, e.st.message_shown, row, column, attribute, text);
+void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text,
+                  MessageOwner owner) {
+  show_message(e.console, e.st.message, row, column, attribute, text, owner);
 }
 
 void clear_message(Editor& e) {
-  clear_message(e.console, e.st.message_shown);
+  clear_message(e.console, e.st.message);
 }
 
 void repaint_screen(Editor& e) {
   if (e.ui != nullptr) e.ui->paint_anew();
 }
 
-void show_notice(Editor& e, std::string_view text) {
+void show_notice(Editor& e, std::string_view text, MessageOwner owner) {
   const auto width = static_cast<std::size_t>(e.console.columns());
-  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)));
+  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)), owner);
 }
 
 }  // namespace pemzo

@@ -9,6 +9,7 @@
 
 #include "base/file_offset.h"
 #include "screen/cursor.h"
+#include "screen/message_line.h"
 
 namespace pemzo {
 
@@ -51,12 +52,14 @@ void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> are
 // The start of the page holding `offset`.
 file_offset page_of(const Editor& e, file_offset offset);
 
-// The message line, for commands: show_message and clear_message on the run's console.
-void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text);
+// The message line, for commands: show_message and clear_message on the run's console and its
+// record (e.st.message).
+void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text,
+                  MessageOwner owner = MessageOwner::notice);
 void clear_message(Editor& e);
 // A notice on the message line, from column 1 in the not-found attribute, cut to the screen's
 // width. (The message line's own columns are 1 to 42: a notice is written to fit them.)
-void show_notice(Editor& e, std::string_view text);
+void show_notice(Editor& e, std::string_view text, MessageOwner owner = MessageOwner::notice);
 // Ctrl+L: the whole screen painted anew at the next wait for a key.
 void repaint_screen(Editor& e);
 

@@ -153,7 +153,7 @@ void search_wrapping(Editor& e, bool backward) {
   if (const std::string found = search_kind(p->kind)->found(result.which, wrapped);
       !found.empty()) {
     show_notice(e, found);
-  } else if (e.st.message_shown) {
+  } else if (e.st.message.shown) {
     clear_message(e);
   }
   land_on(e, p->kind, result.offset);
@@ -218,7 +218,7 @@ enum class Answer { yes, no, all, stop };
 
 // "Replace (Y/N/A)?" on the message line, until one of its keys (or Esc) is pressed.
 Answer ask_replace(Editor& e) {
-  show_message(e, 1, 0, attr::prompt, "Replace (Y/N/A)?");
+  show_message(e, 1, 0, attr::prompt, "Replace (Y/N/A)?", MessageOwner::prompt);
   for (;;) {
     const int key = read_command_key(e);
     if (e.keys.input_ended || key == 0x1B) return Answer::stop;

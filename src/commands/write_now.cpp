@@ -39,7 +39,7 @@ void write_now(Editor& e) {
     show_notice(e, "No changes to write");
     return;
   }
-  show_message(e, 1, 0, attr::prompt, "Write the changes now (Y/N)?");
+  show_message(e, 1, 0, attr::prompt, "Write the changes now (Y/N)?", MessageOwner::prompt);
   const int answer = read_command_key(e);
   if (e.keys.input_ended) return;
   if (!e.keys.key_is_ascii || (answer != 'Y' && answer != 'y')) {

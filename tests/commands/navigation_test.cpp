@@ -181,7 +181,7 @@ TEST(MoveMessages, PageMovesClearAStandingMessage) {
     EXPECT_EQ(line,
               c.cleared ? std::string(42, ' ') : notice + std::string(42 - notice.size(), ' '))
         << std::hex << c.key;
-    EXPECT_EQ(o.st.message_shown, !c.cleared) << std::hex << c.key;
+    EXPECT_EQ(o.st.message.shown, !c.cleared) << std::hex << c.key;
   }
 }
 
