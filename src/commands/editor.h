@@ -65,7 +65,7 @@ struct ByteClassLegend {
   MessageLine covered;    // the message line before it
 };
 
-// The mark (Ctrl+T) and the selection's marks on the shown page.
+// The mark (Ctrl+T) and the count it last put on the message line (the page view paints it).
 struct SelectionState {
   file_offset mark = -1;  // no mark
   std::string notice;     // the count the message line was last given
