@@ -13,12 +13,13 @@
 //   byte        flags: 1 prompts typed on the terminal, 2 a clock that runs (long-search progress
 //               and its Esc), 4 the -b switch, 8 a journal of 40 changes (--changes=40)
 //   byte        m, then m bytes of standard input (the prompts' answers when they are not typed)
-//   the rest    keys, two bytes each (see key_from); 0xF8 and three bytes are a mouse report
+//   the rest    keys, two bytes each (see key_from); F9 hh ll is the keystroke word 0xhhll
+//               itself, as the seeds name their keys; 0xF8 and three bytes are a mouse report
 //               (see mouse_from); a pair F7 n is a paste of the n % 65 bytes after it
 //
 // What is checked before every key is taken, and once more after the run:
 //   - the cursor stands on a byte of the file (at 0 in an empty file) and on the displayed page;
-//   - the cursor's cell stands on the data rows and the screen, and low_nibble is 0 or 1;
+//   - the cursor's cell stands on the data rows and the screen, on its high or low digit;
 //   - change_count equals the number of live entries, with at most one live entry per offset,
 //     each on a byte of the file;
 //   - page_buffer holds the file's bytes of the displayed page with the live changes laid over;
@@ -96,7 +97,8 @@ constexpr std::size_t named_key_count() {
 }
 
 // Named keys, so that most key words do something the editor knows: every key of the key table
-// in its order, then the extra keys (make_corpus reads both lists in this order).
+// in its order, then the extra keys. (The seeds name their keys by the word, F9 hh ll, so that
+// a key added to the table shifts no seed's keys.)
 constexpr std::array<keystroke, named_key_count()> make_named_keys() {
   std::array<keystroke, named_key_count()> t{};
   std::size_t i = 0;
@@ -190,7 +192,7 @@ class FuzzHost : public HeadlessHost {
   std::fprintf(stderr,
                "pemzo_fuzz: invariant failed: %s\n  cursor %lld low %d area %d page_start %lld "
                "bytes_in_page %d last_offset %lld changes %d\n",
-               what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble,
+               what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble(),
                static_cast<int>(s.cursor.area), static_cast<long long>(s.page_start),
                e.doc.page().bytes_in_page, static_cast<long long>(s.last_offset),
                e.journal.change_count);
@@ -240,8 +242,8 @@ void check_state(const Editor& e, const Original& original) {
     if (s.cursor.offset < s.page_start || s.cursor.offset - s.page_start >= s.page_size)
       fail("cursor off the displayed page", e);
   }
-  if (s.cursor.low_nibble != 0 && s.cursor.low_nibble != 1)
-    fail("low_nibble is neither 0 nor 1", e);
+  if (s.cursor.digit != pemzo::Digit::high && s.cursor.digit != pemzo::Digit::low)
+    fail("the digit is neither the high nor the low one", e);
   // low_nibble is not checked in the character area: a text search keeps it as it was, and
   // only a later hex search reads it there.
   const pemzo::ScreenPos cell = cursor_cell(s.cursor, e.view.columns);
@@ -339,6 +341,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[at] == 0xF8 && at + 3 < size) {
       host.ui.push_mouse(mouse_from(data[at + 1], data[at + 2], data[at + 3]));
       at += 4;
+      continue;
+    }
+    if (data[at] == 0xF9 && at + 2 < size) {
+      host.ui.push_key(static_cast<keystroke>(data[at + 1] << 8 | data[at + 2]));
+      at += 3;
       continue;
     }
     if (data[at] == 0xF7) {

@@ -5,7 +5,6 @@
 
 #include "commands/editor.h"
 #include "commands/page_display.h"
-#include "commands/selection.h"
 #include "screen/layout.h"
 #include "screen/page_view.h"
 
@@ -23,29 +22,16 @@ constexpr LegendItem legend_items[] = {
     {"FF", attr::class_ff},
 };
 
-void read_message_line(const Console& c, ByteClassLegend::Line& line) {
-  for (int i = 0; i < layout::message_width; ++i)
-    line[static_cast<std::size_t>(i)] = c.cell(i + 1, layout::message_row);
-}
-
-void write_message_line(Console& c, const ByteClassLegend::Line& line) {
-  for (int i = 0; i < layout::message_width; ++i)
-    c.set_cell(i + 1, layout::message_row, line[static_cast<std::size_t>(i)]);
-}
-
 void show_legend(Editor& e) {
   ByteClassLegend& l = e.legend;
-  read_message_line(e.console, l.covered);
-  l.covered_message_shown = e.st.message_shown;
+  l.covered = e.st.message;
   // The first item as a message (which blanks a standing one first), the rest after it.
-  show_message(e, layout::message_row - 1, 0, legend_items[0].attribute, legend_items[0].text);
+  show_message(e, layout::message_row - 1, 0, legend_items[0].attribute, legend_items[0].text,
+               MessageOwner::byte_classes);
   for (std::size_t i = 1; i < std::size(legend_items); ++i) {
-    e.console.textattr(attr::blank_message);
-    e.console.putch(' ');
-    e.console.textattr(legend_items[i].attribute);
-    e.console.cputs(legend_items[i].text);
+    add_to_message(e.console, e.st.message, attr::blank_message, " ");
+    add_to_message(e.console, e.st.message, legend_items[i].attribute, legend_items[i].text);
   }
-  read_message_line(e.console, l.shown);
   l.standing = true;
 }
 
@@ -53,11 +39,9 @@ void take_legend_back(Editor& e) {
   ByteClassLegend& l = e.legend;
   if (!l.standing) return;
   l.standing = false;
-  ByteClassLegend::Line now;
-  read_message_line(e.console, now);
-  if (now != l.shown) return;  // another message or a clear took its place
-  write_message_line(e.console, l.covered);
-  e.st.message_shown = l.covered_message_shown;
+  // Another message or a clear took its place: that stands.
+  if (!e.st.message.is(MessageOwner::byte_classes)) return;
+  restore_message_line(e.console, e.st.message, l.covered);
 }
 
 }  // namespace
@@ -65,10 +49,8 @@ void take_legend_back(Editor& e) {
 void toggle_byte_classes(Editor& e) {
   EditorState& s = e.st;
   s.show_byte_classes = !s.show_byte_classes;
-  lift_selection(e);  // the selection's cells take their colours from what lies under them
   // In place rather than drawn again, so that turning them off gives back every cell as it was.
-  recolour_byte_classes(e.console, e.view.columns, e.doc.page().page_buffer.data(),
-                        e.doc.page().bytes_in_page, s.show_byte_classes);
+  recolour_byte_classes(e.console, e.view, e.doc.page().page_buffer.data(), s.show_byte_classes);
   if (s.show_byte_classes)
     show_legend(e);
   else

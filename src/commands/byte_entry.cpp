@@ -65,6 +65,21 @@ void draw_both_digits(Editor& e, std::uint8_t value) {
   e.console.cputs(digits);
 }
 
+// The cells the echoes wrote keep their typed colours as the byte's look until the page is
+// drawn again, under the selection when the byte is selected. `whole_byte`: both digits were
+// echoed (a typed character, or a digit merged into a byte another program rewrote).
+void keep_echo_looks(Editor& e, bool whole_byte) {
+  const Cursor& c = e.st.cursor;
+  const int index = static_cast<int>(c.offset - e.st.page_start);
+  const bool typed_low = c.digit == Digit::low;
+  for (const ByteCell cell : {ByteCell::high, ByteCell::low}) {
+    // A typed digit echoes its own half only, unless the whole byte was drawn.
+    if (!whole_byte && (cell == ByteCell::low) != typed_low) continue;
+    set_cell_look(e.console, e.view, index, cell, attr::typed_hex);
+  }
+  set_cell_look(e.console, e.view, index, ByteCell::character, attr::typed_char);
+}
+
 }  // namespace
 
 void enter_byte(Editor& e, int code) {
@@ -86,8 +101,8 @@ void enter_byte(Editor& e, int code) {
     const std::optional<std::uint8_t> shown = shown_byte(e, s.cursor.offset);
     page_stale = shown && *shown != current;
     if (s.cursor.in_characters()) return static_cast<std::uint8_t>(key);
-    return static_cast<std::uint8_t>(s.cursor.low_nibble == 1 ? (current & 0xF0) | digit
-                                                              : (current & 0x0F) | digit << 4);
+    return static_cast<std::uint8_t>(s.cursor.digit == Digit::low ? (current & 0xF0) | digit
+                                                                  : (current & 0x0F) | digit << 4);
   };
   std::uint8_t value = 0;
   switch (e.doc.change_byte(s.cursor.offset, new_value, &value)) {
@@ -115,6 +130,7 @@ void enter_byte(Editor& e, int code) {
         e.console.putch(digit < 10 ? '0' + digit : 'A' + digit - 10);
       }
       echo_in_other_area(e, value);
+      keep_echo_looks(e, s.cursor.in_characters() || page_stale);
       break;
   }
   key_right(e);
@@ -126,7 +142,7 @@ void undo_change(Editor& e) {
     show_message(e, layout::message_row - 1, 0, attr::prompt, "F2 disabled in ASCII mode!");
     return;
   }
-  s.cursor.low_nibble = 0;
+  s.cursor = cursor_moves::on(s.cursor.offset, CursorArea::hex);
   e.doc.undo(s.cursor.offset);
   redraw_displayed_page(e);
 }

@@ -16,7 +16,6 @@
 #include "editing/sliced_scan.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
-#include "screen/message_line.h"
 
 namespace pemzo {
 namespace {
@@ -147,8 +146,8 @@ void update_compare_notice(Editor& e) {
     text = std::string("Other file: ") + hex;
   }
   if (!text.empty()) {
-    show_notice(e, text);
-  } else if (e.st.message_shown && message_line_shows(e.console, c.notice)) {
+    show_notice(e, text, MessageOwner::compare_byte);
+  } else if (e.st.message.is(MessageOwner::compare_byte) && e.st.message.shows(c.notice)) {
     clear_message(e);
   }
   c.notice = text;

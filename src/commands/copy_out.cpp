@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/quoting.h"
+#include "commands/copy_formats.h"
 #include "commands/editor.h"
 #include "commands/key_reading.h"
 #include "commands/line_input.h"
@@ -40,56 +41,20 @@ void tell(Editor& e, const std::string& text) {
   show_notice(e, text.substr(0, layout::message_width));
 }
 
-// The cells of row 2 right of the message line, which a long question or a typed name covers
-// (the Page and Changes fields): taken when made, put back by restore().
-class RowTail {
- public:
-  explicit RowTail(Editor& e) : e_(e) {
-    for (int column = layout::message_width + 1; column <= e.console.columns(); ++column)
-      cells_.push_back(e.console.cell(column, layout::message_row));
-  }
-  void restore() {
-    int column = layout::message_width + 1;
-    for (const Cell& c : cells_) e_.console.set_cell(column++, layout::message_row, c);
-  }
-
- private:
-  Editor& e_;
-  std::vector<Cell> cells_;
-};
-
 // Ask a question on the message line and read one key: its character in upper case, or 0 for
-// a key that types none (Esc included). The row's far end is given back after the key.
+// a key that types none (Esc included). What the question covered past the message line (the
+// Page and Changes fields) is given back after the key.
 int ask_key(Editor& e, const std::string& question) {
-  RowTail tail(e);
-  show_message(e, 1, 0, attr::prompt, question);
+  show_message(e, 1, 0, attr::prompt, question, MessageOwner::prompt);
   const int code = read_command_key(e);
-  tail.restore();
+  put_back_covered(e.console, e.st.message);
   if (e.keys.input_ended || !e.keys.key_is_ascii) return 0;
   return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
 }
 
-enum class Format { hex, c_array, base64, text };
-
-// The fewest characters the text of `n` bytes takes in `format`, so that a text sure to be too
-// long is refused before anything is read.
-std::uint64_t least_length(Format format, std::uint64_t n) {
-  switch (format) {
-    case Format::hex:
-      return 3 * n - 1;
-    case Format::c_array:
-      return 6 * n;  // "0xDE, " or its like for each byte
-    case Format::base64:
-      return (n + 2) / 3 * 4;
-    case Format::text:
-      break;
-  }
-  return n;
-}
-
-void to_clipboard(Editor& e, const ByteRange& range, Format format) {
+void to_clipboard(Editor& e, const ByteRange& range, const CopyFormat& format) {
   const auto n = static_cast<std::uint64_t>(range.size());
-  if (n > clipboard_limit || least_length(format, n) > clipboard_limit) {
+  if (n > clipboard_limit || format.least_length(n) > clipboard_limit) {
     tell(e, "Over 1 MiB for the clipboard: use F, file");
     return;
   }
@@ -98,37 +63,20 @@ void to_clipboard(Editor& e, const ByteRange& range, Format format) {
     tell(e, "Could not read the bytes: file cut short?");
     return;
   }
-  std::string text;
-  const char* as = "";
-  switch (format) {
-    case Format::hex:
-      text = hex_pairs_text(bytes);
-      as = "hex";
-      break;
-    case Format::c_array:
-      text = c_array_text(bytes);
-      as = "C array";
-      break;
-    case Format::base64:
-      text = base64_text(bytes);
-      as = "base64";
-      break;
-    case Format::text:
-      if (!is_utf8_text(bytes)) {
-        tell(e, "Not UTF-8 text: use H, C, B or F");
-        return;
-      }
-      text.assign(bytes.begin(), bytes.end());
-      as = "text";
-      break;
+  std::string refused;
+  const std::optional<std::string> encoded = format.encode(bytes, refused);
+  if (!encoded) {
+    tell(e, refused);
+    return;
   }
+  const std::string& text = *encoded;
   if (text.size() > clipboard_limit) {
     tell(e, "Over 1 MiB for the clipboard: use F, file");
     return;
   }
   const std::vector<std::uint8_t> raw(text.begin(), text.end());
   e.host.write_terminal("\x1b]52;c;" + base64_text(raw) + "\x07");
-  tell(e, "Clipboard: " + bytes_text(range.size()) + " as " + as);
+  tell(e, "Clipboard: " + bytes_text(range.size()) + " as " + format.name);
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -142,11 +90,8 @@ std::string reason(const std::string& name, int error) {
 void to_file(Editor& e, const ByteRange& range) {
   const std::string question = "Write " + bytes_text(range.size()) + " to file:";
   std::string name;
-  {
-    RowTail tail(e);
-    name = ask_line(e, question.c_str(), file_name_line);
-    tail.restore();
-  }
+  name = ask_line(e, question.c_str(), file_name_line);
+  put_back_covered(e.console, e.st.message);
   if (e.keys.input_ended) return;
   if (name.empty()) {
     clear_message(e);
@@ -241,27 +186,14 @@ void copy_bytes(Editor& e) {
     return;
   }
   const int answer = ask_key(
-      e, "Copy " + bytes_text(range->size()) + " as: H hex, C C array, B base64, T text, F file");
+      e, "Copy " + bytes_text(range->size()) + " as: " + copy_format_choices() + ", F file");
   if (e.keys.input_ended) return;
-  switch (answer) {
-    case 'H':
-      to_clipboard(e, *range, Format::hex);
-      break;
-    case 'C':
-      to_clipboard(e, *range, Format::c_array);
-      break;
-    case 'B':
-      to_clipboard(e, *range, Format::base64);
-      break;
-    case 'T':
-      to_clipboard(e, *range, Format::text);
-      break;
-    case 'F':
-      to_file(e, *range);
-      break;
-    default:
-      clear_message(e);
-      break;
+  if (answer == 'F') {
+    to_file(e, *range);
+  } else if (const CopyFormat* format = copy_format_for(answer)) {
+    to_clipboard(e, *range, *format);
+  } else {
+    clear_message(e);
   }
 }
 

@@ -62,18 +62,14 @@ struct CompareState {
 
 // The legend of the byte classes (Ctrl+K) on the message line, and what it covered there.
 struct ByteClassLegend {
-  using Line = std::array<Cell, layout::message_width>;
   bool standing = false;  // it was shown, and Ctrl+K has not been pressed again since
-  Line shown{};           // the message line as the legend left it
-  Line covered{};         // the message line before it
-  bool covered_message_shown = false;
+  MessageLine covered;    // the message line before it
 };
 
-// The mark (Ctrl+T) and the selection's marks on the shown page.
+// The mark (Ctrl+T) and the count it last put on the message line (the page view paints it).
 struct SelectionState {
   file_offset mark = -1;  // no mark
-  SelectionMarks marks;
-  std::string notice;  // the count the message line was last given
+  std::string notice;     // the count the message line was last given
 };
 
 // The data inspector's live panel (F12).

@@ -13,7 +13,7 @@ void exit_handler(Editor& e) {
     e.st.quit_requested = true;
     return;
   }
-  show_message(e, 1, 0, attr::prompt, "Save the changes (Y/N)?");
+  show_message(e, 1, 0, attr::prompt, "Save the changes (Y/N)?", MessageOwner::prompt);
   int answer = read_command_key(e);
   if (answer >= 'a' && answer <= 'z') answer -= 'a' - 'A';
   if (answer == 'Y') {

@@ -32,9 +32,7 @@ void go_to_page(Editor& e) {
       *page > max_page ? last_page_start : static_cast<file_offset>(*page) * s.page_size;
   if (offset > s.last_offset) offset = last_page_start;
 
-  s.cursor.area = CursorArea::hex;
-  s.cursor.low_nibble = 0;
-  s.cursor.offset = show_page(e, offset);
+  land_cursor(e, cursor_moves::on(offset, CursorArea::hex));
 }
 
 }  // namespace pemzo

@@ -51,7 +51,7 @@ void read_line_from_keys(Editor& e, std::string& buffer, const LineRule& rule) {
     buffer += typed;
     sizes.push_back(typed.size());
     if (echoed + 1 == sizes.size() && e.console.wherex() < e.console.columns()) {
-      e.console.putch(echo_cell(e, typed));
+      echo_on_message(e.console, e.st.message, echo_cell(e, typed));
       ++echoed;
     }
   };
@@ -90,10 +90,7 @@ void read_line_from_keys(Editor& e, std::string& buffer, const LineRule& rule) {
     if (c == '\b') {
       if (sizes.empty()) continue;
       if (sizes.size() == echoed) {
-        const int x = e.console.wherex() - 1, y = e.console.wherey();
-        e.console.gotoxy(x, y);
-        e.console.putch(' ');
-        e.console.gotoxy(x, y);
+        erase_echo(e.console, e.st.message);
         --echoed;
         present(e);
       }
@@ -155,7 +152,7 @@ void read_line(Editor& e, std::string& buffer, const LineRule& rule) {
 }
 
 std::string ask_line(Editor& e, const char* prompt, const LineRule& rule) {
-  show_message(e, 1, 0, attr::prompt, prompt);
+  show_message(e, 1, 0, attr::prompt, prompt, MessageOwner::prompt);
   std::string line;
   read_line(e, line, rule);
   return line;

@@ -30,9 +30,9 @@ void click_at(Editor& e, int column, int row) {
   if (byte < 0) return;
   const file_offset in_page = static_cast<file_offset>(data_row) * layout::bytes_per_row + byte;
   if (in_page >= e.doc.page().bytes_in_page || in_page > s.last_offset - s.page_start) return;
-  s.cursor.offset = s.page_start + in_page;
-  s.cursor.low_nibble = character ? 0 : nibble;
-  s.cursor.area = character ? CursorArea::characters : CursorArea::hex;
+  s.cursor = character ? cursor_moves::on(s.page_start + in_page, CursorArea::characters)
+                       : cursor_moves::on(s.page_start + in_page, CursorArea::hex,
+                                          nibble == 1 ? Digit::low : Digit::high);
 }
 
 }  // namespace

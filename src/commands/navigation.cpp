@@ -5,7 +5,6 @@
 #include "commands/navigation.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "commands/editor.h"
 #include "commands/page_display.h"
@@ -16,25 +15,16 @@ namespace {
 
 constexpr file_offset bytes_per_row = layout::bytes_per_row;
 
-// The offset a move may stop at when it would pass the file's end: the last byte, or 0 in an
-// empty file, so that the cursor never becomes negative.
-file_offset last_stop(const EditorState& s) {
-  return std::max<file_offset>(s.last_offset, 0);
-}
-
 void clear_standing_message(Editor& e) {
-  if (e.st.message_shown) clear_message(e);
+  if (e.st.message.shown) clear_message(e);
 }
 
-// Turn to the page starting at `start`, keeping the cursor's row, column and area.
+// Turn to the page starting at `start`, keeping the cursor's row, column and area, on the high
+// digit. Only Down can ask for a place past the end of a short last page (PgDn refuses that
+// turn); the landing then stops on the file's last byte.
 void page_turn(Editor& e, file_offset start) {
-  EditorState& s = e.st;
-  const file_offset place_in_page = s.cursor.offset - s.page_start;
-  s.cursor.low_nibble = 0;
-  s.cursor.offset = show_page(e, start) + place_in_page;
-  // Only Down can get here with a place past the end of a short last page (PgDn refuses
-  // that turn); the cursor then stops on the file's last byte.
-  if (s.cursor.offset > s.last_offset) s.cursor.offset = std::max(last_stop(s), start);
+  const Cursor& c = e.st.cursor;
+  land_cursor(e, cursor_moves::on(start + (c.offset - e.st.page_start), c.area));
 }
 
 }  // namespace
@@ -68,7 +58,7 @@ void key_down(Editor& e) {
   if (s.cursor.offset % s.page_size >= s.page_size - bytes_per_row) {
     page_forward(e);
   } else {
-    s.cursor.offset += bytes_per_row;
+    s.cursor = cursor_moves::rows_on(s.cursor, 1);
   }
 }
 
@@ -80,93 +70,45 @@ void key_up(Editor& e) {
   if (s.cursor.offset % s.page_size < bytes_per_row) {
     key_page_up(e);
   } else {
-    s.cursor.offset -= bytes_per_row;
+    s.cursor = cursor_moves::rows_on(s.cursor, -1);
   }
 }
 
 void key_right(Editor& e) {
-  EditorState& s = e.st;
-  const int j = layout::place_in_row(s.cursor.offset);
-  if (s.cursor.in_characters()) {
-    if (j >= layout::last_place_in_row) return;
-    if (s.cursor.offset >= s.last_offset) return;
-    ++s.cursor.offset;
-    return;
-  }
-  if (s.cursor.low_nibble == 0) {
-    s.cursor.low_nibble = 1;
-    return;
-  }
-  if (j < layout::last_place_in_row && s.cursor.offset + 1 <= s.last_offset) {
-    s.cursor.low_nibble = 0;
-    ++s.cursor.offset;
-    return;
-  }
-  // The row's last byte or the file's last byte: on to the row's first character.
-  s.cursor.offset -= j;
-  s.cursor.area = CursorArea::characters;
-  s.cursor.low_nibble = 0;
+  e.st.cursor = cursor_moves::right(e.st.cursor, e.st.last_offset);
 }
 
 void key_left(Editor& e) {
-  EditorState& s = e.st;
-  if (s.cursor.in_characters()) {
-    if (layout::place_in_row(s.cursor.offset) == 0) {
-      // Back to the low digit of the row's last byte, or of the file's last byte.
-      s.cursor.offset = std::min(s.cursor.offset + layout::last_place_in_row, last_stop(s));
-      s.cursor.area = CursorArea::hex;
-      s.cursor.low_nibble = 1;
-    } else {
-      --s.cursor.offset;
-    }
-    return;
-  }
-  if (s.cursor.low_nibble == 1) {
-    s.cursor.low_nibble = 0;
-  } else if (layout::place_in_row(s.cursor.offset) > 0) {
-    s.cursor.low_nibble = 1;
-    --s.cursor.offset;
-  }
+  e.st.cursor = cursor_moves::left(e.st.cursor, e.st.last_offset);
 }
 
 void key_home(Editor& e) {
-  EditorState& s = e.st;
-  s.cursor.low_nibble = 0;
-  s.cursor.offset -= layout::place_in_row(s.cursor.offset);
+  e.st.cursor = cursor_moves::row_start(e.st.cursor);
 }
 
 void key_end(Editor& e) {
-  EditorState& s = e.st;
-  s.cursor.low_nibble = 0;
-  const file_offset row_start = s.cursor.offset - layout::place_in_row(s.cursor.offset);
-  s.cursor.offset =
-      std::min(row_start + layout::last_place_in_row, std::max(last_stop(s), row_start));
+  e.st.cursor = cursor_moves::row_end(e.st.cursor, e.st.last_offset);
 }
 
 void key_switch_area(Editor& e) {
-  EditorState& s = e.st;
-  s.cursor.area = s.cursor.in_characters() ? CursorArea::hex : CursorArea::characters;
-  s.cursor.low_nibble = 0;
+  e.st.cursor = cursor_moves::switch_area(e.st.cursor);
 }
 
-// Refused on the first page, even when the cursor is not at offset 0.
+// Refused on the first page, even when the cursor is not at offset 0. The first page is never
+// given up, even when the file is now empty.
 void key_file_start(Editor& e) {
-  EditorState& s = e.st;
-  if (s.page_number() == 0) return;
-  s.cursor.low_nibble = 0;
+  if (e.st.page_number() == 0) return;
   clear_standing_message(e);
-  s.cursor.offset = 0;
-  load_page(e, 0);  // the first page is never given up, even when the file is now empty
-  draw_loaded_page(e, 0);
+  land_cursor(e, cursor_moves::on(0, e.st.cursor.area));
 }
 
-// To the first byte of the last page. low_nibble is kept as it was.
+// To the first byte of the last page. The digit is kept as it was.
 void key_file_end(Editor& e) {
   EditorState& s = e.st;
   follow_file_length(e);
   if (s.last_offset - s.cursor.offset <= s.page_size) return;
   clear_standing_message(e);
-  s.cursor.offset = show_page(e, page_of(e, s.last_offset));
+  land_cursor(e, cursor_moves::moved_to(s.cursor, page_of(e, s.last_offset)));
 }
 
 }  // namespace pemzo

@@ -56,7 +56,7 @@ void lay_out_again_if_outgrown(Editor& e) {
   e.fields.offset.last_shown = -1;  // drawn by the next pass of the main loop
   e.console.textattr(attr::page_row);
   e.console.clrscr();
-  e.st.message_shown = false;
+  message_line_blanked(e.st.message, attr::page_row);
   e.legend.standing = false;
   draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
   e.fields.size.draw(e.console, e.fields.title, s.last_offset);
@@ -111,30 +111,35 @@ file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset
   return std::clamp(offset, page, last_here);
 }
 
-void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> area,
-                    CursorDigit digit) {
-  EditorState& s = e.st;
-  const file_offset start = show_page(e, page_of(e, offset));
-  s.cursor.offset = on_loaded_page(e, start, offset);
-  if (digit == CursorDigit::high) s.cursor.low_nibble = 0;
-  if (area) s.cursor.area = *area;
+file_offset land_cursor(Editor& e, Cursor target) {
+  const file_offset start = show_page(e, page_of(e, target.offset));
+  e.st.cursor = cursor_moves::moved_to(target, on_loaded_page(e, start, target.offset));
+  return start;
 }
 
-void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text) {
-  show_message(e.console, e.st.message_shown, row, column, attribute, text);
+void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> area,
+                    CursorDigit digit) {
+  const Cursor& now = e.st.cursor;
+  land_cursor(e, cursor_moves::on(offset, area.value_or(now.area),
+                                  digit == CursorDigit::high ? Digit::high : now.digit));
+}
+
+void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text,
+                  MessageOwner owner) {
+  show_message(e.console, e.st.message, row, column, attribute, text, owner);
 }
 
 void clear_message(Editor& e) {
-  clear_message(e.console, e.st.message_shown);
+  clear_message(e.console, e.st.message);
 }
 
 void repaint_screen(Editor& e) {
   if (e.ui != nullptr) e.ui->paint_anew();
 }
 
-void show_notice(Editor& e, std::string_view text) {
+void show_notice(Editor& e, std::string_view text, MessageOwner owner) {
   const auto width = static_cast<std::size_t>(e.console.columns());
-  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)));
+  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)), owner);
 }
 
 }  // namespace pemzo

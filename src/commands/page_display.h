@@ -9,6 +9,7 @@
 
 #include "base/file_offset.h"
 #include "screen/cursor.h"
+#include "screen/message_line.h"
 
 namespace pemzo {
 
@@ -36,7 +37,11 @@ void redraw_displayed_page(Editor& e);
 // The offset nearest to `offset` on the loaded page that still holds a byte (the page's start
 // when it holds none).
 file_offset on_loaded_page(const Editor& e, file_offset page, file_offset offset);
-// Which hex digit land_cursor_on leaves low_nibble at: the high one, or the one it was on (the
+// The one landing of the cursor after a page turn or a jump: show the page holding
+// target.offset and put the cursor there, whole (on the nearest byte of the page shown when the
+// file has been shortened). Returns the start of the page shown.
+file_offset land_cursor(Editor& e, Cursor target);
+// Which hex digit land_cursor_on leaves the cursor on: the high one, or the one it was on (the
 // searches, so that a cursor on a low digit lands on the low digit of the match).
 enum class CursorDigit { high, kept };
 // Show the page holding `offset` and put the cursor on that byte (on the nearest byte of the
@@ -47,12 +52,14 @@ void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> are
 // The start of the page holding `offset`.
 file_offset page_of(const Editor& e, file_offset offset);
 
-// The message line, for commands: show_message and clear_message on the run's console.
-void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text);
+// The message line, for commands: show_message and clear_message on the run's console and its
+// record (e.st.message).
+void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text,
+                  MessageOwner owner = MessageOwner::notice);
 void clear_message(Editor& e);
 // A notice on the message line, from column 1 in the not-found attribute, cut to the screen's
 // width. (The message line's own columns are 1 to 42: a notice is written to fit them.)
-void show_notice(Editor& e, std::string_view text);
+void show_notice(Editor& e, std::string_view text, MessageOwner owner = MessageOwner::notice);
 // Ctrl+L: the whole screen painted anew at the next wait for a key.
 void repaint_screen(Editor& e);
 

@@ -12,6 +12,7 @@
 #include "commands/line_input.h"
 #include "commands/page_display.h"
 #include "commands/scan_watch.h"
+#include "commands/search_kinds.h"
 #include "editing/scanner.h"
 #include "editing/sliced_scan.h"
 #include "screen/layout.h"
@@ -38,40 +39,12 @@ bool ask_pattern(Editor& e, const char* prompt, std::string& answer, const LineR
   return true;
 }
 
-// A search's pattern: its bytes, how it matches, and how the not-found message shows it.
-struct Pattern {
-  SearchKind kind = SearchKind::none;
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::uint8_t> mask;    // hex with "??": 0 for any byte, 0xFF elsewhere
-  std::vector<std::uint8_t> second;  // UTF-16: the big-endian bytes (`bytes` are little-endian)
-  std::string shown;
-};
-
-// The UTF-16 byte order a match was found in (the scan's `which`), for the message line.
-const char* byte_order_name(int which) {
-  return which == 1 ? "UTF-16BE" : "UTF-16LE";
-}
-
 // The kept pattern of `kind`, or nullopt when there is none.
-std::optional<Pattern> kept_pattern(const Editor& e, SearchKind kind) {
-  const std::string& text = kind == SearchKind::hex        ? e.search.hex_pattern_text
-                            : kind == SearchKind::any_case ? e.search.any_case_pattern
-                            : kind == SearchKind::utf16    ? e.search.utf16_pattern
-                                                           : e.search.text_pattern;
-  if (kind == SearchKind::none || text.empty()) return std::nullopt;
-  if (kind == SearchKind::hex) {
-    HexPattern hex = parse_hex_pattern(text);
-    if (!hex.error.empty()) return std::nullopt;  // never kept: only an accepted text is
-    Pattern p{kind, std::move(hex.bytes), {}, {}, text};
-    if (hex.any_wildcard()) p.mask = std::move(hex.mask);
-    return p;
-  }
-  if (kind == SearchKind::utf16) {
-    const std::optional<std::vector<std::uint16_t>> units = utf16_of(text);
-    if (!units || units->empty()) return std::nullopt;
-    return Pattern{kind, utf16_bytes(*units, false), {}, utf16_bytes(*units, true), text};
-  }
-  return Pattern{kind, std::vector<std::uint8_t>(text.begin(), text.end()), {}, {}, text};
+std::optional<Pattern> kept_pattern(Editor& e, SearchKind kind) {
+  const SearchKindRow* row = search_kind(kind);
+  if (row == nullptr) return std::nullopt;
+  std::string ignored;  // a kept line was accepted when it was typed
+  return row->parse(row->kept(e.search), ignored);
 }
 
 // One pass of the scanner over the document: the matches that begin at or after `start` and
@@ -84,7 +57,7 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
   request.second = p.second;
   request.start = start;
   request.end = end;
-  request.any_case = p.kind == SearchKind::any_case;
+  request.any_case = search_kind(p.kind)->any_case;
   watch.begin_pass(backward ? end : start, backward);
   e.file.advise_sequential(start, end - start);
   const block_reader read = [&e](file_offset at, std::uint8_t* dest, std::size_t count) {
@@ -100,12 +73,10 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
                   : sliced_scan_for(request, read, std::ref(watch), plan);
 }
 
-// Put the cursor on `offset` in the area of the search's kind: the character area after a text
-// search, the hex area after a hex search. low_nibble stays as it was, so a hex search from a
-// low digit lands on the low digit of the match (in the character area it is not looked at).
+// Put the cursor on `offset` in the area and on the digit of the search's kind.
 void land_on(Editor& e, SearchKind kind, file_offset offset) {
-  land_cursor_on(e, offset, kind == SearchKind::hex ? CursorArea::hex : CursorArea::characters,
-                 CursorDigit::kept);
+  const SearchKindRow& row = *search_kind(kind);
+  land_cursor_on(e, offset, row.lands_in, row.digit);
 }
 
 // The forward search of F5, F6 and Ctrl+F from `from` on, to the end of the file; the cursor
@@ -125,8 +96,8 @@ void search_from(Editor& e, const Pattern& p, file_offset from) {
   file_offset target = from;
   if (result.outcome == ScanOutcome::found) {
     target = result.offset;
-    if (p.kind == SearchKind::utf16) {
-      show_notice(e, std::string("Found as ") + byte_order_name(result.which));
+    if (const std::string found = search_kind(p.kind)->found(result.which, false); !found.empty()) {
+      show_notice(e, found);
     } else if (watch.shown()) {
       clear_message(e);
     }
@@ -179,12 +150,10 @@ void search_wrapping(Editor& e, bool backward) {
     case ScanOutcome::found:
       break;
   }
-  if (p->kind == SearchKind::utf16) {
-    show_notice(e, std::string(wrapped ? "Search wrapped; found as " : "Found as ") +
-                       byte_order_name(result.which));
-  } else if (wrapped) {
-    show_notice(e, "Search wrapped");
-  } else if (e.st.message_shown) {
+  if (const std::string found = search_kind(p->kind)->found(result.which, wrapped);
+      !found.empty()) {
+    show_notice(e, found);
+  } else if (e.st.message.shown) {
     clear_message(e);
   }
   land_on(e, p->kind, result.offset);
@@ -200,56 +169,20 @@ bool can_repeat(Editor& e, const std::string& kept) {
   return true;
 }
 
-// What Ctrl+R writes over each match: the bytes in the pattern's own form, with a mask where
-// "??" keeps the byte, and for UTF-16 the big-endian bytes for matches found in that order.
-struct Replacement {
-  std::vector<std::uint8_t> bytes, mask, second;
-};
-
 // The replacement typed for `p`, or a notice saying why it is refused.
 std::optional<Replacement> replacement_for(const Pattern& p, const std::string& answer,
                                            std::string& refused) {
+  const SearchKindRow& row = *search_kind(p.kind);
   const std::size_t n = p.bytes.size();
-  Replacement r;
-  const char* unit = "characters";
-  std::size_t typed = 0;
-  switch (p.kind) {
-    case SearchKind::hex: {
-      HexPattern hex = parse_hex_pattern(answer, true);
-      if (!hex.error.empty()) {
-        refused = hex.error;
-        return std::nullopt;
-      }
-      r.bytes = std::move(hex.bytes);
-      r.mask = std::move(hex.mask);
-      unit = "hex pairs";
-      typed = r.bytes.size();
-      break;
-    }
-    case SearchKind::utf16: {
-      const std::optional<std::vector<std::uint16_t>> units = utf16_of(answer);
-      if (!units) {
-        refused = "Not valid UTF-8 text";
-        return std::nullopt;
-      }
-      r.bytes = utf16_bytes(*units, false);
-      r.second = utf16_bytes(*units, true);
-      unit = "UTF-16 units";
-      typed = units->size();
-      break;
-    }
-    default:
-      r.bytes.assign(answer.begin(), answer.end());
-      typed = r.bytes.size();
-      break;
-  }
-  if (r.bytes.size() != n) {
-    const std::size_t want = p.kind == SearchKind::utf16 ? n / 2 : n;
-    refused = "The replacement needs " + std::to_string(want) + " " + unit + ", not " +
-              std::to_string(typed);
+  std::optional<Replacement> r = row.replacement(answer, refused);
+  if (!r) return std::nullopt;
+  if (r->bytes.size() != n) {
+    const auto unit_bytes = static_cast<std::size_t>(row.unit_bytes);
+    refused = "The replacement needs " + std::to_string(n / unit_bytes) + " " + row.unit +
+              ", not " + std::to_string(r->bytes.size() / unit_bytes);
     return std::nullopt;
   }
-  if (r.mask.empty()) r.mask.assign(n, 0xFF);
+  if (r->mask.empty()) r->mask.assign(n, 0xFF);
   return r;
 }
 
@@ -285,7 +218,7 @@ enum class Answer { yes, no, all, stop };
 
 // "Replace (Y/N/A)?" on the message line, until one of its keys (or Esc) is pressed.
 Answer ask_replace(Editor& e) {
-  show_message(e, 1, 0, attr::prompt, "Replace (Y/N/A)?");
+  show_message(e, 1, 0, attr::prompt, "Replace (Y/N/A)?", MessageOwner::prompt);
   for (;;) {
     const int key = read_command_key(e);
     if (e.keys.input_ended || key == 0x1B) return Answer::stop;
@@ -303,68 +236,49 @@ Answer ask_replace(Editor& e) {
   }
 }
 
-// F5, or with `repeat` Shift+F5: the text search, from the cursor, or from the byte after it
-// with the kept pattern.
-void text_search(Editor& e, bool repeat) {
+// The search of `kind` from the cursor with a pattern asked for, or (`repeat`) from the byte
+// after it with the kept one.
+void search_of_kind(Editor& e, SearchKind kind, bool repeat) {
+  const SearchKindRow& row = *search_kind(kind);
   const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
   if (!repeat) {
     std::string answer;
-    if (!ask_pattern(e, "Search for:", answer)) return;
-    e.search.text_pattern = answer;
-  }
-  if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::text)) search_from(e, *p, from);
-}
-
-// F6, or with `repeat` Shift+F6: the hex search, likewise.
-void hex_search(Editor& e, bool repeat) {
-  const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
-  if (!repeat) {
-    std::string answer;
-    if (!ask_pattern(e, "Search for HEX:", answer)) return;
-    const HexPattern hex = parse_hex_pattern(answer);
-    if (!hex.error.empty()) {
-      show_notice(e, hex.error);
+    if (!ask_pattern(e, row.prompt, answer, row.line)) return;
+    std::string refused;
+    const std::optional<Pattern> typed = row.parse(answer, refused);
+    if (!typed) {
+      if (!refused.empty()) show_notice(e, refused);
       return;
     }
-    e.search.hex_pattern_text = hex.text;
+    row.kept(e.search) = typed->shown;
   }
-  if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::hex)) search_from(e, *p, from);
+  if (const std::optional<Pattern> p = kept_pattern(e, kind)) search_from(e, *p, from);
 }
 
 }  // namespace
 
 void search_text(Editor& e) {
-  text_search(e, false);
+  search_of_kind(e, SearchKind::text, false);
 }
 
 void search_hex(Editor& e) {
-  hex_search(e, false);
+  search_of_kind(e, SearchKind::hex, false);
 }
 
 void repeat_search_text(Editor& e) {
-  if (can_repeat(e, e.search.text_pattern)) text_search(e, true);
+  if (can_repeat(e, e.search.text_pattern)) search_of_kind(e, SearchKind::text, true);
 }
 
 void repeat_search_hex(Editor& e) {
-  if (can_repeat(e, e.search.hex_pattern_text)) hex_search(e, true);
+  if (can_repeat(e, e.search.hex_pattern_text)) search_of_kind(e, SearchKind::hex, true);
 }
 
 void search_any_case(Editor& e) {
-  std::string answer;
-  if (!ask_pattern(e, "Search any case:", answer)) return;
-  e.search.any_case_pattern = answer;
-  search_from(e, *kept_pattern(e, SearchKind::any_case), e.st.cursor.offset);
+  search_of_kind(e, SearchKind::any_case, false);
 }
 
 void search_utf16(Editor& e) {
-  std::string answer;
-  if (!ask_pattern(e, "Search for UTF-16:", answer, text_line)) return;
-  if (!utf16_of(answer)) {
-    show_notice(e, "Not valid UTF-8 text");
-    return;
-  }
-  e.search.utf16_pattern = answer;
-  search_from(e, *kept_pattern(e, SearchKind::utf16), e.st.cursor.offset);
+  search_of_kind(e, SearchKind::utf16, false);
 }
 
 void replace_matches(Editor& e) {
@@ -374,9 +288,7 @@ void replace_matches(Editor& e) {
     return;
   }
   std::string answer;
-  if (!ask_pattern(e, "Replace with:", answer,
-                   p->kind == SearchKind::utf16 ? text_line : LineRule{}))
-    return;
+  if (!ask_pattern(e, "Replace with:", answer, search_kind(p->kind)->line)) return;
   std::string refused;
   const std::optional<Replacement> r = replacement_for(*p, answer, refused);
   if (!r) {

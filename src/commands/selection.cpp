@@ -6,7 +6,6 @@
 #include "commands/editor.h"
 #include "commands/page_display.h"
 #include "screen/layout.h"
-#include "screen/message_line.h"
 #include "screen/page_view.h"
 
 namespace pemzo {
@@ -31,8 +30,8 @@ void toggle_mark(Editor& e) {
   SelectionState& sel = e.selection;
   if (sel.mark >= 0) {
     sel.mark = -1;
-    lift_selection(e);
-    if (e.st.message_shown && message_line_shows(e.console, sel.notice, true)) clear_message(e);
+    select_on_page(e.console, e.view, 0, -1);
+    if (e.st.message.shown && e.st.message.shows(sel.notice, true)) clear_message(e);
     sel.notice.clear();
     return;
   }
@@ -50,36 +49,31 @@ std::optional<ByteRange> bytes_to_copy(const Editor& e) {
   return ByteRange{at, at};
 }
 
-void lift_selection(Editor& e) {
-  lift_selection_marks(e.console, e.view.columns, e.selection.marks);
-}
-
 void show_selection(Editor& e) {
   const EditorState& s = e.st;
   SelectionState& sel = e.selection;
-  // Lifted and drawn again each pass: cells drawn since (a page, a typed value) are left as
-  // they are drawn, and the marks cover exactly the selection's bytes on this page.
-  lift_selection(e);
+  // Only the bytes that enter or leave the selection are painted again; a page drawn since
+  // has none selected.
   const std::optional<ByteRange> range = selection_of(e);
-  if (!range) return;
-  if (s.page_start >= 0 && range->last >= s.page_start &&
-      range->first - s.page_start < e.doc.page().bytes_in_page) {
+  const int count = e.doc.page().bytes_in_page;
+  if (range && s.page_start >= 0 && range->last >= s.page_start &&
+      range->first - s.page_start < count) {
     const int first = static_cast<int>(std::max<file_offset>(range->first - s.page_start, 0));
-    const int last = static_cast<int>(
-        std::min<file_offset>(range->last - s.page_start, e.doc.page().bytes_in_page - 1));
-    draw_selection_marks(e.console, e.view.columns, sel.marks, first, last,
-                         e.doc.page().bytes_in_page);
+    const int last = static_cast<int>(std::min<file_offset>(range->last - s.page_start, count - 1));
+    select_on_page(e.console, e.view, first, last);
+  } else {
+    select_on_page(e.console, e.view, 0, -1);
   }
+  if (!range) return;
   // The count takes the message line when it is free, shows the count from before, or still
   // shows a prompt that has had its answer; another command's notice (and the byte classes'
   // legend) stands until it is cleared.
   const std::string text = count_text(range->size());
-  const bool prompt_left =
-      e.console.cell(1, layout::message_row).attr == attr::prompt && !e.legend.standing;
-  if (s.message_shown &&
-      (text == sel.notice || (!prompt_left && !message_line_shows(e.console, sel.notice, true))))
-    return;
-  show_notice(e, text);
+  const MessageLine& m = s.message;
+  const std::uint8_t first_cell = m.text.empty() ? m.blank : m.attribute;
+  const bool prompt_left = first_cell == attr::prompt && !e.legend.standing;
+  if (m.shown && (text == sel.notice || (!prompt_left && !m.shows(sel.notice, true)))) return;
+  show_notice(e, text, MessageOwner::selection_count);
   sel.notice = text;
 }
 

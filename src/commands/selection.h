@@ -26,8 +26,5 @@ std::optional<ByteRange> bytes_to_copy(const Editor& e);
 // the cursor, and the message line says "N bytes selected" when it is free or still shows the
 // count from before.
 void show_selection(Editor& e);
-// Take the selection's marks off the page (before a command recolours cells in place); the
-// next pass puts them back.
-void lift_selection(Editor& e);
 
 }  // namespace pemzo

@@ -39,7 +39,7 @@ void write_now(Editor& e) {
     show_notice(e, "No changes to write");
     return;
   }
-  show_message(e, 1, 0, attr::prompt, "Write the changes now (Y/N)?");
+  show_message(e, 1, 0, attr::prompt, "Write the changes now (Y/N)?", MessageOwner::prompt);
   const int answer = read_command_key(e);
   if (e.keys.input_ended) return;
   if (!e.keys.key_is_ascii || (answer != 'Y' && answer != 'y')) {
@@ -60,8 +60,7 @@ void write_now(Editor& e) {
 
   show_notice(e, outcome_text(written, outcome.failures, synced));
   // The page from the file again: the written bytes are no longer changes.
-  const file_offset page = show_page(e, page_of(e, s.cursor.offset));
-  s.cursor.offset = on_loaded_page(e, page, s.cursor.offset);
+  land_cursor(e, s.cursor);
 }
 
 }  // namespace pemzo

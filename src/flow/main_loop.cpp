@@ -201,6 +201,7 @@ void run_main_loop(Editor& e) {
   const idle_check idle = e.file.sized_by_reading() ? nullptr : follow_while_idle;
   journal_reset(e.journal);
   e.console.clrscr();
+  message_line_blanked(s.message, e.console.attribute());
   draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
   e.fields.size.draw(e.console, e.fields.title, s.last_offset);
   draw_loaded_page(e, 0);  // start-up has read the first page

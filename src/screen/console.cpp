@@ -192,4 +192,9 @@ void Console::set_cell(int column, int row, Cell c) {
   cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)] = c;
 }
 
+void Console::set_attribute(int column, int row, std::uint8_t attr) {
+  if (column < 1 || column > columns_ || row < 1 || row > rows_) return;
+  cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)].attr = attr;
+}
+
 }  // namespace pemzo

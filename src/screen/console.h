@@ -70,6 +70,8 @@ class Console {
   // Cells, 1-based screen coordinates; out-of-range reads give a blank cell.
   Cell cell(int column, int row) const;
   void set_cell(int column, int row, Cell c);
+  // Recolour a cell in place: its character stays.
+  void set_attribute(int column, int row, std::uint8_t attr);
   // The hardware cursor, 0-based screen position.
   int cursor_row() const { return cur_row_; }
   int cursor_column() const { return cur_col_; }

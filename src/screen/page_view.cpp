@@ -9,19 +9,32 @@ namespace pemzo {
 namespace {
 
 constexpr int bytes_per_row = layout::bytes_per_row;
+constexpr ByteCell byte_cells[] = {ByteCell::high, ByteCell::low, ByteCell::character};
 
-// The cells of shown byte `i` (its two hex digits and its character) that stand on the screen:
-// `recolour` gets each one's attribute to change and says whether it did.
-template <typename Recolour>
-void recolour_cells_of(Console& c, const layout::DataColumns& columns, int i, Recolour recolour) {
+std::uint8_t& look_of(PageView& view, int index, ByteCell cell) {
+  return view.looks[static_cast<std::size_t>(3 * index + static_cast<int>(cell))];
+}
+
+bool selected(const PageView& view, int index) {
+  return index >= view.selected_first && index <= view.selected_last;
+}
+
+// Paint the cells of shown byte `index` that stand on the screen as they look now: their look,
+// or the selection's attribute over it.
+void paint_byte(Console& c, PageView& view, int index) {
   const int last_column = std::min(c.columns(), layout::screen_columns);
-  const int row = layout::data_row(i);
-  const int k = layout::place_in_row(i);
-  for (const int column :
-       {columns.hex_column(k), columns.hex_column(k) + 1, columns.char_column(k)}) {
+  const int row = layout::data_row(index);
+  const int k = layout::place_in_row(index);
+  const bool in_selection = selected(view, index);
+  for (const ByteCell cell : byte_cells) {
+    const int column = cell == ByteCell::character
+                           ? view.columns.char_column(k)
+                           : view.columns.hex_column(k) + (cell == ByteCell::low);
     if (column > last_column) continue;
-    Cell cell = c.cell(column, row);
-    if (recolour(cell.attr)) c.set_cell(column, row, cell);
+    const std::uint8_t look = look_of(view, index, cell);
+    const bool keeps_look =
+        !in_selection || (cell != ByteCell::character && look == attr::changed_byte);
+    c.set_attribute(column, row, keeps_look ? look : attr::selected);
   }
 }
 
@@ -43,58 +56,32 @@ bool is_class_attr(std::uint8_t a) {
   return false;
 }
 
-void recolour_byte_classes(Console& c, const layout::DataColumns& columns,
-                           const std::uint8_t* bytes, int count, bool on) {
-  for (int i = 0; i < count; ++i) {
-    const std::uint8_t a = on ? byte_class_attr(bytes[i]) : attr::page_row;
-    recolour_cells_of(c, columns, i, [&](std::uint8_t& cell_attr) {
-      if (on ? cell_attr != attr::page_row : !is_class_attr(cell_attr)) return false;
-      cell_attr = a;
-      return true;
-    });
+void recolour_byte_classes(Console& c, PageView& view, const std::uint8_t* bytes, bool on) {
+  for (int i = 0; i < view.count; ++i) {
+    for (const ByteCell cell : byte_cells) {
+      std::uint8_t& look = look_of(view, i, cell);
+      if (on ? look == attr::page_row : is_class_attr(look))
+        look = on ? byte_class_attr(bytes[i]) : attr::page_row;
+    }
+    paint_byte(c, view, i);
   }
 }
 
-void mark_differences(Console& c, const layout::DataColumns& columns, const std::uint8_t* bytes,
-                      int count, OtherBytes other) {
-  if (other.bytes == nullptr) return;
-  for (int i = 0; i < count; ++i) {
-    if (i < other.count && bytes[i] == other.bytes[i]) continue;
-    recolour_cells_of(c, columns, i, [](std::uint8_t& cell_attr) {
-      cell_attr = attr::differing;
-      return true;
-    });
-  }
+void set_cell_look(Console& c, PageView& view, int index, ByteCell cell, std::uint8_t look) {
+  if (index < 0 || index >= view.count) return;
+  look_of(view, index, cell) = look;
+  paint_byte(c, view, index);
 }
 
-void draw_selection_marks(Console& c, const layout::DataColumns& columns, SelectionMarks& marks,
-                          int first, int last, int count) {
-  marks.first = std::max(first, 0);
-  marks.last = std::min({last, count - 1, layout::page_size - 1});
-  for (int i = marks.first; i <= marks.last; ++i) {
-    int cell = 0;
-    recolour_cells_of(c, columns, i, [&](std::uint8_t& cell_attr) {
-      const bool hex_digit = cell++ < 2;
-      marks.under[static_cast<std::size_t>(3 * i + cell - 1)] = cell_attr;
-      if (hex_digit && cell_attr == attr::changed_byte) return false;
-      cell_attr = attr::selected;
-      return true;
-    });
-  }
-}
-
-void lift_selection_marks(Console& c, const layout::DataColumns& columns, SelectionMarks& marks) {
-  for (int i = marks.first; i <= marks.last; ++i) {
-    int cell = 0;
-    recolour_cells_of(c, columns, i, [&](std::uint8_t& cell_attr) {
-      const std::uint8_t before = marks.under[static_cast<std::size_t>(3 * i + cell++)];
-      if (cell_attr != attr::selected) return false;
-      cell_attr = before;
-      return true;
-    });
-  }
-  marks.first = 0;
-  marks.last = -1;
+void select_on_page(Console& c, PageView& view, int first, int last) {
+  first = std::max(first, 0);
+  last = std::min({last, view.count - 1, layout::page_size - 1});
+  const int old_first = view.selected_first, old_last = view.selected_last;
+  view.selected_first = first;
+  view.selected_last = last;
+  const auto in = [](int i, int from, int to) { return i >= from && i <= to; };
+  for (int i = std::min(first, old_first); i <= std::max(last, old_last); ++i)
+    if (in(i, first, last) != in(i, old_first, old_last)) paint_byte(c, view, i);
 }
 
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended) {
@@ -117,7 +104,7 @@ void bios_write_row(Console& c, const layout::DataColumns& columns, int row,
   c.bios_write_char(0x00, attr::page_row);
 }
 
-void draw_highlights(Console& c, const PageView& view, const ScreenState& s, const Document& doc,
+void draw_highlights(Console& c, PageView& view, const ScreenState& s, const Document& doc,
                      file_offset start) {
   if (doc.journal().change_count <= 0) return;
   // Only this page's rows: an end past the page would land on its rows again.
@@ -129,6 +116,11 @@ void draw_highlights(Console& c, const PageView& view, const ScreenState& s, con
              layout::data_row(change.offset));
     c.textattr(attr::changed_byte);
     c.cputs(digits);
+    const int index = static_cast<int>(change.offset - start);
+    if (index >= 0 && index < view.count) {
+      look_of(view, index, ByteCell::high) = attr::changed_byte;
+      look_of(view, index, ByteCell::low) = attr::changed_byte;
+    }
   }
 }
 
@@ -175,8 +167,18 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
                    std::string_view(text, static_cast<std::size_t>(n_hex + n_chars)));
     ++row;
   }
-  if (s.show_byte_classes) recolour_byte_classes(c, view.columns, bytes, count, true);
-  mark_differences(c, view.columns, bytes, count, other);
+  // Each byte's look: its class or the plain attribute, and a difference from the second file
+  // (a byte past its end differs) over it. No byte is selected on a page just drawn.
+  view.count = count;
+  view.selected_first = 0;
+  view.selected_last = -1;
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t look = s.show_byte_classes ? byte_class_attr(bytes[i]) : attr::page_row;
+    if (other.bytes != nullptr && (i >= other.count || bytes[i] != other.bytes[i]))
+      look = attr::differing;
+    for (const ByteCell cell : byte_cells) look_of(view, i, cell) = look;
+    if (look != attr::page_row) paint_byte(c, view, i);
+  }
 
   char blanks[81];
   const int blank_width = std::min(view.columns.blank_width(), static_cast<int>(sizeof blanks) - 1);

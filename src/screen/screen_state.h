@@ -1,10 +1,11 @@
 #pragma once
 // What the drawing of the editor's screen reads and keeps: the page on show, the file's last
-// offset, the display switches and whether a message stands. The commands' own state extends
+// offset, the display switches and the message line. The commands' own state extends
 // it (commands/editor_state.h); the screen layer sees only this part.
 
 #include "base/file_offset.h"
 #include "screen/layout.h"
+#include "screen/message_line.h"
 
 namespace pemzo {
 
@@ -20,7 +21,7 @@ struct ScreenState {
   bool show_extended = false;
   bool show_byte_classes = false;  // Ctrl+K
   bool redraw_highlights = false;  // the next draw of the same page draws its highlights again
-  bool message_shown = false;
+  MessageLine message;  // what stands on the message line; message.shown is message_shown
 
   // The shown page's number, counted from 0.
   file_offset page_number() const { return page_start > 0 ? page_start / page_size : 0; }

@@ -55,7 +55,7 @@ TEST_P(Entry, SavedBytesAndCursor) {
   play(s, f, c.keys + Keys{esc, Y});
   EXPECT_EQ(f.contents(), c.saved);
   EXPECT_EQ(s.editor.st.cursor.offset, c.cursor);
-  EXPECT_EQ(s.editor.st.cursor.low_nibble, c.low_nibble);
+  EXPECT_EQ(s.editor.st.cursor.low_nibble(), c.low_nibble);
   EXPECT_EQ(s.ascii_column(), c.ascii_column);
   EXPECT_EQ(s.editor.journal.change_count, c.changes);
 }
@@ -182,7 +182,7 @@ TEST(EntryScreen, FullJournal) {
     EXPECT_EQ(row_text(last, 2, 65, 74), changes_label + "19");
     EXPECT_EQ(s.host.ui.beeps, 1);
     EXPECT_EQ(s.editor.st.cursor.offset, c.cursor);
-    EXPECT_EQ(s.editor.st.cursor.low_nibble, c.low_nibble);
+    EXPECT_EQ(s.editor.st.cursor.low_nibble(), c.low_nibble);
     EXPECT_EQ(f.contents(), "abcdefghijklmnoqrst" + std::string(13, '.'));
 
     // When the refused key has been read, the message line says why.
@@ -217,7 +217,7 @@ TEST(EntryScreen, Undo) {
   EXPECT_EQ(row_text(undone, 5, 59, 60), "BA");
   EXPECT_EQ(row_text(undone, 2, 65, 74), changes_label + "01");
   EXPECT_EQ(undone.cursor_column() + 1, 12);
-  EXPECT_EQ(s.editor.st.cursor.low_nibble, 0);
+  EXPECT_EQ(s.editor.st.cursor.low_nibble(), 0);
   EXPECT_EQ(f.contents(), "BABCDEFGHIJKLMNOP");
 }
 

@@ -44,7 +44,7 @@ CompareRun play(const std::string& ours, const std::string& theirs, const std::s
   s.run({a.path()});
   EXPECT_EQ(b.contents(), theirs);  // never written
   return {s.editor.st.cursor.offset, s.ascii_column(), message_line(last),
-          s.editor.st.cursor.low_nibble};
+          s.editor.st.cursor.low_nibble()};
 }
 
 std::string with(std::string s, std::size_t at, char c) {

@@ -94,7 +94,7 @@ TEST_P(GoToOffset, CursorPageAreaAndNotice) {
   const Outcome r = play(f.path(), c.input, ks);
   EXPECT_EQ(r.st.cursor.offset, c.cursor);
   EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
-  EXPECT_EQ(r.st.cursor.low_nibble, 0);
+  EXPECT_EQ(r.st.cursor.low_nibble(), 0);
   EXPECT_EQ(r.ascii_column, c.char_area ? 58 + static_cast<int>(c.cursor % 16) : 0);
   EXPECT_EQ(r.message, c.message);
   EXPECT_EQ(r.stdin_left, 0u);

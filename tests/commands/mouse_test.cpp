@@ -51,7 +51,7 @@ Cursor after(file_offset length, const std::vector<std::variant<keystroke, Mouse
   s.host.ui.before_key = [&](int k) {
     if (k != last) return;
     const EditorState& st = s.editor.st;
-    seen = {st.cursor.offset, s.ascii_column(), st.cursor.low_nibble, st.page_start};
+    seen = {st.cursor.offset, s.ascii_column(), st.cursor.low_nibble(), st.page_start};
   };
   s.keys({esc});
   EXPECT_EQ(s.run({"--mouse", f.path()}), 0);

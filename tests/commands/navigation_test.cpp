@@ -60,7 +60,7 @@ TEST_P(Moves, CursorStateAndScreen) {
   const MoveCase& c = GetParam();
   const Outcome o = play(counting_bytes(c.file_size), c.keys);
   EXPECT_EQ(o.st.cursor.offset, c.cursor);
-  EXPECT_EQ(o.st.cursor.low_nibble, c.low_nibble);
+  EXPECT_EQ(o.st.cursor.low_nibble(), c.low_nibble);
   EXPECT_EQ(o.ascii_column, c.ascii_column);
   EXPECT_EQ(o.st.page_number(), c.page);
   EXPECT_EQ(offset_field(o.screen), offset_field_text(c.cursor));
@@ -181,7 +181,7 @@ TEST(MoveMessages, PageMovesClearAStandingMessage) {
     EXPECT_EQ(line,
               c.cleared ? std::string(42, ' ') : notice + std::string(42 - notice.size(), ' '))
         << std::hex << c.key;
-    EXPECT_EQ(o.st.message_shown, !c.cleared) << std::hex << c.key;
+    EXPECT_EQ(o.st.message.shown, !c.cleared) << std::hex << c.key;
   }
 }
 
@@ -208,7 +208,7 @@ TEST(WideLayout, CharacterAreaMovesRightWithTheOffsets) {
     s.keys({esc});
     s.run({f.path()});
     EXPECT_EQ(s.editor.st.cursor.offset, c.cursor);
-    EXPECT_EQ(s.editor.st.cursor.low_nibble, c.low_nibble);
+    EXPECT_EQ(s.editor.st.cursor.low_nibble(), c.low_nibble);
     EXPECT_EQ(s.ascii_column(), c.ascii_column);
     if (c.ascii_column != 0) {
       EXPECT_EQ(last.cursor_column(), c.ascii_column);

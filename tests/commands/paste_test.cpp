@@ -119,7 +119,7 @@ TEST_P(Paste, EntersAllOrNothing) {
   EXPECT_EQ(message_line(after), c.message);
   EXPECT_EQ(s.editor.st.cursor.offset, c.cursor);
   EXPECT_EQ(s.ascii_column() != 0, c.in_characters);
-  EXPECT_EQ(s.editor.st.cursor.low_nibble, 0);
+  EXPECT_EQ(s.editor.st.cursor.low_nibble(), 0);
   EXPECT_EQ(s.host.ui.beeps, c.message.starts_with("Paste needs") ? 1 : 0);
 }
 

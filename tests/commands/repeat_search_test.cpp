@@ -65,7 +65,7 @@ TEST_P(Wrap, CursorsAndMessage) {
   EXPECT_EQ(r.messages.back(), c.last_message);
   const int expected_area = c.char_area ? 58 + static_cast<int>(r.st.cursor.offset % 16) : 0;
   EXPECT_EQ(r.ascii_column, expected_area);
-  EXPECT_EQ(r.st.cursor.low_nibble, c.low_nibble);
+  EXPECT_EQ(r.st.cursor.low_nibble(), c.low_nibble);
 }
 
 const std::string& wrapped = search_wrapped;

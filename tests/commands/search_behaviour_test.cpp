@@ -60,7 +60,7 @@ TEST_P(Search, CursorAreaAndMessage) {
   const int area =
       c.ascii_column < 0 ? ascii_first + static_cast<int>(c.cursor % 16) : c.ascii_column;
   EXPECT_EQ(r.ascii_column, area);
-  EXPECT_EQ(r.st.cursor.low_nibble, c.low_nibble);
+  EXPECT_EQ(r.st.cursor.low_nibble(), c.low_nibble);
   // The hardware cursor: the character's cell, or the digit's in the hex area.
   const int column = area != 0 ? area : 8 + 3 * static_cast<int>(c.cursor % 16) + c.low_nibble;
   EXPECT_EQ(r.cursor_column, column);
@@ -255,7 +255,7 @@ TEST_P(GoToPage, CursorOnTheFirstByteInTheHexArea) {
   const Outcome r = play(counting_bytes(c.file_size), c.input, ks);
   EXPECT_EQ(r.st.cursor.offset, c.cursor);
   EXPECT_EQ(r.ascii_column, 0);
-  EXPECT_EQ(r.st.cursor.low_nibble, 0);
+  EXPECT_EQ(r.st.cursor.low_nibble(), 0);
   EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
   EXPECT_EQ(r.page_field, page_field_text(c.cursor / 256));
   EXPECT_EQ(r.message, "") << "the prompt is cleared";

@@ -122,6 +122,25 @@ TEST(Selection, ClearingTheMarkGivesBackEveryCell) {
   EXPECT_EQ(after.cursor_column(), before.cursor_column());
 }
 
+// A value typed inside the selection: its typed digit keeps the typed colours and its character
+// the selection's; once the mark is cleared, the character shows the typed colours again until
+// the page is drawn anew.
+TEST(Selection, AValueTypedInsideItKeepsItsEcho) {
+  TempFile f(counting_bytes(64));
+  Session s;
+  Screens seen(s);
+  s.keys({ctrl_t, right, right, from_char('7'), ctrl_t, esc, from_char('N')});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  ASSERT_EQ(seen.at_key.size(), 7u);
+  const Console& typed = seen.at_key[4];  // 7 typed over byte 1's high digit, bytes 0 to 1 selected
+  EXPECT_EQ(row_text(typed, 5, 12, 13), "71");
+  EXPECT_EQ(row_attrs(typed, 5, 9, 13), "SS.HS");
+  EXPECT_EQ(row_attrs(typed, 5, 59, 61), "SS.");
+  const Console& cleared = seen.at_key[5];
+  EXPECT_EQ(row_attrs(cleared, 5, 9, 13), "...H.");
+  EXPECT_EQ(row_attrs(cleared, 5, 59, 61), ".c.");
+}
+
 // Ctrl+K pressed while the selection shows: once the mark is cleared, the bytes it covered
 // show the classes as they now are, not as they were when the selection reached them.
 TEST(Selection, ByteClassesTurnedUnderTheSelection) {

@@ -77,7 +77,7 @@ TEST(UndoNewest, LandsOnTheHighDigit) {
   s.keys({from_char('4'), ctrl_u, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(s.editor.st.cursor.offset, 0);
-  EXPECT_EQ(s.editor.st.cursor.low_nibble, 0);
+  EXPECT_EQ(s.editor.st.cursor.low_nibble(), 0);
   EXPECT_EQ(s.editor.journal.change_count, 0);
 }
 

@@ -62,7 +62,7 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
   journal_reset(e.journal);
   journal_record(e.journal, 0x13, 0x6C, 0x4C);
   lay_changes_over(e.journal, page.data(), 256, 0);
-  e.st.cursor.offset = 0x13;
+  e.st.cursor = cursor_moves::on(0x13, CursorArea::hex);
 
   draw_name_field(e.console, e.fields.title, e.st.file_name, true);
   e.fields.size.draw(e.console, e.fields.title, e.st.last_offset);
@@ -268,7 +268,7 @@ TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
   for (const auto& [length, cursor, text] : cases) {
     SCOPED_TRACE(text);
     file_of(length);
-    e.st.cursor.offset = cursor;
+    e.st.cursor = cursor_moves::on(cursor, CursorArea::hex);
     e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
     EXPECT_EQ(row_text(c, 1, 60, 59 + static_cast<int>(text.size())), text);
   }
