@@ -48,6 +48,7 @@
 
 #include "base/keys.h"
 #include "commands/editor.h"
+#include "editing/document_access.h"
 #include "flow/startup.h"
 #include "screen/key_table.h"
 #include "screen/layout.h"
@@ -159,7 +160,7 @@ struct Original {
 
 // The file's byte at `i` with every live change of the journal laid over it.
 std::uint8_t with_live_changes(const Original& original, const Editor& e, file_offset i) {
-  for (const auto& entry : e.journal.entries)
+  for (const auto& entry : pemzo::DocumentAccess::journal(e.doc).entries)
     if (entry.active == 1 && entry.offset == i) return entry.new_byte;
   return original.at(i);
 }
@@ -193,7 +194,7 @@ class FuzzHost : public HeadlessHost {
                what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble,
                static_cast<int>(s.cursor.area), static_cast<long long>(s.page_start),
                e.doc.page().bytes_in_page, static_cast<long long>(s.last_offset),
-               e.journal.change_count);
+               e.doc.change_count());
   __builtin_trap();
 }
 
@@ -216,7 +217,7 @@ bool file_is(int fd, const Original& original, const Editor& e, bool changed) {
   const file_offset head = std::min(original.length, window);
   if (!same(0, head) || !same(std::max(head, original.length - window), original.length))
     return false;
-  for (const auto& entry : e.journal.entries)
+  for (const auto& entry : pemzo::DocumentAccess::journal(e.doc).entries)
     if (entry.active == 1 && entry.offset >= 0 && entry.offset < original.length &&
         !same(entry.offset, entry.offset + 1))
       return false;
@@ -251,7 +252,7 @@ void check_state(const Editor& e, const Original& original) {
 
   int live = 0;
   std::set<file_offset> offsets;
-  for (const auto& entry : e.journal.entries) {
+  for (const auto& entry : pemzo::DocumentAccess::journal(e.doc).entries) {
     if (entry.active != 1) continue;
     ++live;
     if (!offsets.insert(entry.offset).second) fail("two live entries for one offset", e);
@@ -259,7 +260,7 @@ void check_state(const Editor& e, const Original& original) {
     if (original.at(entry.offset) != entry.old_byte)
       fail("a live entry's old byte is not the file's", e);
   }
-  if (live != e.journal.change_count) fail("change_count differs from the live entries", e);
+  if (live != e.doc.change_count()) fail("change_count differs from the live entries", e);
 
   // The displayed page in memory: the file's bytes with the live changes over them.
   const file_offset in_page =

@@ -13,7 +13,6 @@
 #include "commands/editor.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
-#include "editing/change_journal.h"
 #include "screen/layout.h"
 #include "screen/page_view.h"
 
@@ -60,13 +59,14 @@ void enter_byte(Editor& e, int code) {
   }
 
   // A character sets the whole byte, a digit one half of the byte as the user sees it.
-  const auto new_value = [&](std::uint8_t current) {
-    if (s.cursor.in_characters()) return static_cast<std::uint8_t>(key);
-    return static_cast<std::uint8_t>(s.cursor.low_nibble == 1 ? (current & 0xF0) | digit
-                                                              : (current & 0x0F) | digit << 4);
-  };
-  std::uint8_t value = 0;
-  switch (e.doc.change_byte(s.cursor.offset, new_value, &value)) {
+  std::uint8_t bits = static_cast<std::uint8_t>(key), mask = 0xFF;
+  if (!s.cursor.in_characters()) {
+    const bool low = s.cursor.low_nibble == 1;
+    bits = static_cast<std::uint8_t>(low ? digit : digit << 4);
+    mask = low ? 0x0F : 0xF0;
+  }
+  const EditResult edit = e.doc.edit(s.cursor.offset, {&bits, 1}, {&mask, 1});
+  switch (edit.outcome) {
     case ChangeResult::no_byte:
       // The file's own byte is read afresh for every entry; where the read delivers nothing
       // (an empty file, a byte past the end) there is no byte to change: the key is not taken.
@@ -75,8 +75,8 @@ void enter_byte(Editor& e, int code) {
       // Nothing is changed or echoed, so that the screen never shows a value that will not be
       // written; the bell rings and the message line says why, so the refusal is never silent.
       ++e.console.pending_beeps;
-      show_notice(
-          e, "Journal full: " + std::to_string(e.journal.capacity) + " changes; Ctrl+W writes");
+      show_notice(e,
+                  "Journal full: " + std::to_string(e.doc.capacity()) + " changes; Ctrl+W writes");
       break;
     case ChangeResult::made:
       // The typed digit or character at the cursor, the new byte in the other area.
@@ -87,7 +87,7 @@ void enter_byte(Editor& e, int code) {
         e.console.textattr(attr::typed_hex);
         e.console.putch(digit < 10 ? '0' + digit : 'A' + digit - 10);
       }
-      echo_in_other_area(e, value);
+      echo_in_other_area(e, edit.first);
       break;
   }
   key_right(e);
@@ -105,17 +105,13 @@ void undo_change(Editor& e) {
 }
 
 void undo_newest_change(Editor& e) {
-  const JournalEntry* newest = nullptr;
-  for (const JournalEntry& c : e.journal.entries)
-    if (c.active == 1 && (newest == nullptr || c.recorded > newest->recorded)) newest = &c;
-  if (newest == nullptr) {
+  const std::optional<file_offset> offset = e.doc.undo_newest();
+  if (!offset) {
     show_notice(e, "No changes to undo");
     return;
   }
-  const file_offset offset = newest->offset;
-  e.doc.undo(offset);
   // The page holding it is shown, with the byte it was changed from.
-  land_cursor_on(e, offset);
+  land_cursor_on(e, *offset);
 }
 
 void toggle_extended(Editor& e) {

@@ -99,15 +99,15 @@ void go_to_difference(Editor& e, bool backward) {
     return;
   }
   const file_offset low = backward ? 0 : r.from, high = backward ? r.from + 1 : r.end;
-  e.file.advise_sequential(low, high - low);
+  e.doc.advise_sequential(low, high - low);
   c.other.advise_sequential(low, high - low);
   ScanWatch watch(e, high - low);
   watch.begin_pass(r.from, backward);
   SlicePlan plan;
-  plan.shared_reads = !e.file.sized_by_reading() && !c.other.sized_by_reading();
+  plan.shared_reads = !e.doc.sized_by_reading() && !c.other.sized_by_reading();
   // Out of the page cache the disk sets the pace, best met by one reader of each file in order.
   plan.cached = [&e, &c](file_offset from, file_offset to) {
-    return e.file.in_page_cache(from, to - from) && c.other.in_page_cache(from, to - from);
+    return e.doc.in_page_cache(from, to - from) && c.other.in_page_cache(from, to - from);
   };
   const ScanResult found = sliced_find_difference(
       r,

@@ -162,7 +162,7 @@ void to_file(Editor& e, const ByteRange& range) {
     return;
   }
   struct stat edited {};
-  const bool edited_known = ::fstat(e.file.fd(), &edited) == 0;
+  const bool edited_known = ::fstat(e.doc.fd(), &edited) == 0;
   struct stat target {};
   const bool exists = ::stat(name.c_str(), &target) == 0;
   if (!exists && errno != ENOENT) {
@@ -208,7 +208,7 @@ void to_file(Editor& e, const ByteRange& range) {
     return;
   }
 
-  e.file.advise_sequential(range.first, range.size());
+  e.doc.advise_sequential(range.first, range.size());
   ScanWatch watch(e, range.size(), "Writing");
   watch.begin_pass(range.first, false);
   const ExportResult r = export_bytes(e.doc, range.first, range.size(), fd, std::ref(watch));

@@ -13,7 +13,6 @@
 #include "base/mouse_report.h"
 #include "commands/editor_state.h"
 #include "commands/host.h"
-#include "editing/change_journal.h"
 #include "editing/document.h"
 #include "editing/file_stream.h"
 #include "screen/console.h"
@@ -92,9 +91,7 @@ struct Editor {
   text_info saved_screen{};
 
   EditorState st;
-  FileStream file;
-  ChangeJournal journal;
-  Document doc{file, journal};  // the file with the journal's changes laid over
+  Document doc;  // the file with the journal's changes laid over: the only way to its bytes
   WindowStack windows;
   StatusFields fields;
   PageView view;

@@ -15,7 +15,7 @@ struct EditorState : ScreenState {
   bool view_only = false;
   Cursor cursor;
   bool quit_requested = false;
-  bool saved_on_exit = false;  // Y at the exit question: the journal was written into the file
+  bool saved_on_exit = false;  // Y at the exit question: the closing steps save
 };
 
 }  // namespace pemzo

@@ -82,7 +82,7 @@ constexpr int exit_bad_option = 1;
 
 // What the options ahead of the file's name ask for.
 struct RunOptions {
-  int changes = ChangeJournal::default_capacity;
+  int changes = Document::default_capacity;
   bool view_only = false;
   bool mouse = false;
 };
@@ -95,7 +95,7 @@ bool parse_changes(const std::string& text, int* out) {
     if (c < '0' || c > '9') return false;
     n = n * 10 + (c - '0');
   }
-  if (n < 1 || n > ChangeJournal::max_capacity) return false;
+  if (n < 1 || n > Document::max_capacity) return false;
   *out = static_cast<int>(n);
   return true;
 }
@@ -117,8 +117,7 @@ bool take_options(std::vector<std::string>* line, RunOptions* options, std::stri
       const std::string value = arg.size() > changes.size() ? arg.substr(changes.size() + 1) : "";
       if (!parse_changes(value, &options->changes)) {
         *why = "--changes takes a whole number from 1 to " +
-               std::to_string(ChangeJournal::max_capacity) + " (--changes=N), not \"" + value +
-               "\"";
+               std::to_string(Document::max_capacity) + " (--changes=N), not \"" + value + "\"";
         return false;
       }
     } else {
@@ -171,21 +170,16 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   }
   s.file_name = line[1];
   if (line.size() == 3 && is_bios_switch(line[2])) e.console.directvideo = false;
-  e.journal.capacity = options.changes;
 
   int error = 0;
   // Asked to view only, the file is not even opened for writing.
-  if (auto rw = options.view_only ? std::nullopt : FileStream::open(s.file_name, true, &error)) {
-    e.file = std::move(*rw);
-  } else {
+  if (options.view_only || !e.doc.open(s.file_name, true, options.changes, &error)) {
     int ro_error = 0;
-    auto ro = FileStream::open(s.file_name, false, &ro_error);
-    if (!ro) {
+    if (!e.doc.open(s.file_name, false, options.changes, &ro_error)) {
       host.write_stderr("File: " + quote_name(s.file_name, host.utf8_locale()) + " not found\n" +
                         reason_line(ro_error));
       return stopped_or(host, exit_not_found);
     }
-    e.file = std::move(*ro);
     s.view_only = true;
   }
 
@@ -208,7 +202,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
     host.wait_any_key();
   }
 
-  s.last_offset = e.file.length() - 1;
+  s.last_offset = e.doc.length() - 1;
   e.view.columns.offset_digits = layout::offset_digits_for(s.last_offset);
   e.fields.title = title_row_for(s.last_offset, e.view.columns);
   e.doc.load_page(0, static_cast<std::size_t>(s.page_size));  // the journal is still empty

@@ -119,7 +119,7 @@ void bios_write_row(Console& c, const layout::DataColumns& columns, int row,
 
 void draw_highlights(Console& c, const PageView& view, const ScreenState& s, const Document& doc,
                      file_offset start) {
-  if (doc.journal().change_count <= 0) return;
+  if (doc.change_count() <= 0) return;
   // Only this page's rows: an end past the page would land on its rows again.
   const file_offset end = start + std::min(s.page_end - start, s.page_size);
   char digits[4];
@@ -137,7 +137,7 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
   const file_offset start = s.page_start;
   fields.page.update(c, s.page_number());
   fields.size.update(c, fields.title, s.last_offset);  // the file may have been cut meanwhile
-  fields.changes.update_with_page(c, doc.journal().change_count);
+  fields.changes.update_with_page(c, doc.change_count());
   if (fields.header.pending) fields.header.draw(c, view.columns);
 
   const int last_row = s.last_data_row + 1;

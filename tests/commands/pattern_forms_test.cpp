@@ -147,7 +147,7 @@ struct Replaced {
 };
 
 Replaced replace_run(const std::string& file, const std::string& input, const Keys& ks,
-                     bool save = true) {
+                     bool save = true, std::vector<std::string> options = {}) {
   TempFile f(file);
   Session s;
   s.stdin_text(input);
@@ -155,12 +155,13 @@ Replaced replace_run(const std::string& file, const std::string& input, const Ke
   s.host.ui.before_key = [&](int n) {
     if (n != static_cast<int>(ks.size())) return;
     r.message = message_of(s.host.ui.screen);
-    r.changes = s.editor.journal.change_count;
+    r.changes = s.editor.doc.change_count();
     r.cursor = s.editor.st.cursor.offset;
   };
   for (const keystroke k : ks) s.keys({k});
   s.keys({esc, save ? Y : N});  // the answer is left unread when nothing changed
-  s.run({f.path()});
+  options.push_back(f.path());
+  s.run(options);
   r.file = f.contents();
   r.report = s.host.out;
   return r;
@@ -298,6 +299,16 @@ TEST(Replace, BytesChangedBeforeNeedNoNewSlot) {
   const Replaced r = replace_run(file, "ABC\nXYZ\n", {f4, A, left, f5, ctrl_r, A});
   EXPECT_EQ(r.message, "The journal is full, 6 replaced");
   EXPECT_EQ(r.changes, 18);
+}
+
+// A match whose first byte already has a change needs only the places of its other bytes: with
+// room for two changes and one made, the first match still fits; the second does not.
+TEST(Replace, AMatchOverAChangedByteNeedsOnlyItsOtherPlaces) {
+  const Replaced r =
+      replace_run("AB..AB", "AB\nXY\n", {f4, A, left, f5, ctrl_r, A}, true, {"--changes=2"});
+  EXPECT_EQ(r.message, "The journal is full, 1 replaced");
+  EXPECT_EQ(r.changes, 2);
+  EXPECT_EQ(r.file, "XY..AB");
 }
 
 // Ctrl+U takes the replaced bytes back one at a time, the last written first.

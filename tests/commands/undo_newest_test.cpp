@@ -30,8 +30,8 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   std::vector<Console> screens;
   s.host.ui.before_key = [&](int) {
     const EditorState& st = s.editor.st;
-    seen.push_back({st.cursor.offset, st.page_start, s.ascii_column(),
-                    s.editor.journal.change_count, message_line(s.host.ui.screen)});
+    seen.push_back({st.cursor.offset, st.page_start, s.ascii_column(), s.editor.doc.change_count(),
+                    message_line(s.host.ui.screen)});
     screens.push_back(s.host.ui.screen);
   };
   s.keys({ctrl_g, from_char('4'), from_char('1')});  // 0x10 = 41 (hex area)
@@ -78,7 +78,7 @@ TEST(UndoNewest, LandsOnTheHighDigit) {
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(s.editor.st.cursor.offset, 0);
   EXPECT_EQ(s.editor.st.cursor.low_nibble, 0);
-  EXPECT_EQ(s.editor.journal.change_count, 0);
+  EXPECT_EQ(s.editor.doc.change_count(), 0);
 }
 
 // In the character area the cursor stays there; the freed place takes a new change, and the
@@ -115,7 +115,7 @@ TEST(UndoNewest, AfterF2TheNextNewestGoes) {
   s.keys({from_char('3'), from_char('1'), from_char('3'), from_char('2'), left, left, f2, ctrl_u,
           ctrl_u, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(s.editor.journal.change_count, 0);
+  EXPECT_EQ(s.editor.doc.change_count(), 0);
   EXPECT_EQ(s.editor.st.cursor.offset, 0);
   EXPECT_EQ(f.contents(), "ABCDEFGH");
 }

@@ -153,7 +153,7 @@ TEST(WriteNowFailure, AChangePastTheEndStaysInTheJournal) {
     }
     if (n == 8) {
       after = s.host.ui.screen;
-      changes_after = s.editor.journal.change_count;
+      changes_after = s.editor.doc.change_count();
     }
   };
   s.keys({Y, esc, N});
@@ -191,7 +191,7 @@ TEST_P(WriteNowEnd, ReportErrorsAndStatus) {
   const int count = static_cast<int>(c.keys.size()) + 1;
   s.host.ui.before_key = [&](int n) {
     const bool failing = n >= c.sync_fails_from && (c.sync_fails_to < 0 || n < c.sync_fails_to);
-    s.editor.file.failing_sync = failing ? c.sync_error : 0;
+    DocumentAccess::file(s.editor.doc).failing_sync = failing ? c.sync_error : 0;
     if (n == count - 1 && c.signal != 0) s.host.stop_sig = c.signal;
   };
   s.keys({f4});
@@ -360,7 +360,7 @@ TEST(WriteNowViewOnly, ANoticeAndNothingWritten) {
   s.keys({from_char('4'), ctrl_w, esc});
   EXPECT_EQ(s.run({path}), 0);
   EXPECT_EQ(message_line(last), "View-only: nothing is written");
-  EXPECT_EQ(s.editor.journal.change_count, 1);
+  EXPECT_EQ(s.editor.doc.change_count(), 1);
   EXPECT_EQ(read_whole_file(path), before);
   EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");
 }

@@ -99,7 +99,7 @@ TEST(ExitQuestion, ShownOnTheMessageLineAndRemovedByAnotherKey) {
   EXPECT_EQ(row_attrs(seen[3], 2, 1, 23), std::string(23, 'p'));
   EXPECT_EQ(row_text(seen[4], 2, 1, 42), std::string(42, ' '));
   EXPECT_EQ(row_attrs(seen[4], 2, 1, 42), std::string(42, 'p'));
-  EXPECT_EQ(s.editor.journal.change_count, 1);
+  EXPECT_EQ(s.editor.doc.change_count(), 1);
 }
 
 // A save that fails is never reported as a success: the file was cut short behind the
@@ -304,7 +304,9 @@ TEST(FailedSave, AFileEmptiedDuringTheSaveDoesNotGrow) {
   s.keys({f4, down, down, down, from_char('x'), esc, Y});  // offset 0x30
   s.host.ui.before_key = [&](int n) {
     if (n == 6) {
-      s.editor.file.between_check_and_write = [&] { EXPECT_EQ(truncate(f.path().c_str(), 0), 0); };
+      DocumentAccess::file(s.editor.doc).between_check_and_write = [&] {
+        EXPECT_EQ(truncate(f.path().c_str(), 0), 0);
+      };
     }
   };
   EXPECT_EQ(s.run({f.path()}), 4);

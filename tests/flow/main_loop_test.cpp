@@ -232,7 +232,7 @@ TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {
     Session s;
     s.keys({k, f4, k, esc});
     ASSERT_EQ(s.run({f.path()}), 0) << std::hex << k;
-    EXPECT_EQ(s.editor.journal.change_count, 0) << std::hex << k;
+    EXPECT_EQ(s.editor.doc.change_count(), 0) << std::hex << k;
     EXPECT_EQ(s.editor.st.cursor.offset, 0) << std::hex << k;
     EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
   }
@@ -268,7 +268,7 @@ TEST(HelpWindow, F1OpensItAnyKeyClosesItAndNothingIsLeftPending) {
     EXPECT_EQ(seen.at_key[2].cursor_column(), seen.at_key[0].cursor_column());
     EXPECT_EQ(seen.at_key[2].cursor_row(), seen.at_key[0].cursor_row());
     EXPECT_EQ(s.editor.st.cursor.offset, 0);
-    EXPECT_EQ(s.editor.journal.change_count, 0);
+    EXPECT_EQ(s.editor.doc.change_count(), 0);
     EXPECT_EQ(s.editor.windows.depth, 1);
   }
 }

@@ -59,9 +59,9 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
                                           0x6F, 0x72, 0x6C, 0x64, 0x21, 0x0D, 0x0A, 0x00};
   std::vector<std::uint8_t> page(256, 0);
   std::copy(head.begin(), head.end(), page.begin());
-  journal_reset(e.journal);
-  journal_record(e.journal, 0x13, 0x6C, 0x4C);
-  lay_changes_over(e.journal, page.data(), 256, 0);
+  journal_reset(DocumentAccess::journal(e.doc));
+  journal_record(DocumentAccess::journal(e.doc), 0x13, 0x6C, 0x4C);
+  lay_changes_over(DocumentAccess::journal(e.doc), page.data(), 256, 0);
   e.st.cursor.offset = 0x13;
 
   draw_name_field(e.console, e.fields.title, e.st.file_name, true);
@@ -69,7 +69,7 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
   e.st.page_end = 256;
   draw_page_at(e, page.data(), 256, 0);
   e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
-  ChangesField::draw(e.console, e.journal.change_count);
+  ChangesField::draw(e.console, e.doc.change_count());
 
   const std::vector<std::string> rows = {
       "DATA.BIN                      " + size_field_text(1024) + "    " + offset_field_text(0x13),
@@ -279,7 +279,7 @@ TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
 // blank stays before it.
 TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   file_of(5LL << 30);
-  ChangesField::draw(e.console, e.journal.change_count);
+  ChangesField::draw(e.console, e.doc.change_count());
   const std::vector<std::pair<file_offset, std::string>> steps = {
       {0x3, "       " + page_label + "0003 " + changes_label + "00"},
       {0x12345, "       " + page_label + "12345" + changes_label + "00"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/editor.h"
+#include "editing/document_access.h"
 #include "screen/console.h"
 #include "support/headless.h"
 #include "support/screen_texts.h"
