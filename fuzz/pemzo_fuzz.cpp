@@ -192,7 +192,7 @@ class FuzzHost : public HeadlessHost {
                "pemzo_fuzz: invariant failed: %s\n  cursor %lld low %d area %d page_start %lld "
                "bytes_in_page %d last_offset %lld changes %d\n",
                what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble,
-               static_cast<int>(s.cursor.area), static_cast<long long>(s.page_start),
+               static_cast<int>(s.cursor.area), static_cast<long long>(e.doc.page().start),
                e.doc.page().bytes_in_page, static_cast<long long>(s.last_offset),
                e.doc.change_count());
   __builtin_trap();
@@ -231,14 +231,16 @@ bool file_is(int fd, const Original& original, const Editor& e, bool changed) {
 void check_state(const Editor& e, const Original& original) {
   const auto& s = e.st;
   const file_offset length = original.length;
-  if (s.page_start < 0) return;  // nothing drawn yet: the run ended before the first screen
+  const file_offset page_start = e.doc.page().start;
+  // Nothing drawn yet: the run ended before the first screen.
+  if (e.view.last_highlighted_start < 0) return;
   if (s.last_offset != length - 1) fail("last_offset is not the file's length - 1", e);
 
   if (length == 0) {
     if (s.cursor.offset != 0) fail("cursor off 0 in an empty file", e);
   } else {
     if (s.cursor.offset < 0 || s.cursor.offset > s.last_offset) fail("cursor off the file", e);
-    if (s.cursor.offset < s.page_start || s.cursor.offset - s.page_start >= s.page_size)
+    if (s.cursor.offset < page_start || s.cursor.offset - page_start >= s.page_size)
       fail("cursor off the displayed page", e);
   }
   if (s.cursor.low_nibble != 0 && s.cursor.low_nibble != 1)
@@ -264,13 +266,14 @@ void check_state(const Editor& e, const Original& original) {
 
   // The displayed page in memory: the file's bytes with the live changes over them.
   const file_offset in_page =
-      std::min<file_offset>(s.page_size, std::max<file_offset>(length - s.page_start, 0));
-  if (e.doc.page().start != s.page_start) fail("the page in memory is not the one drawn", e);
+      std::min<file_offset>(s.page_size, std::max<file_offset>(length - page_start, 0));
+  if (e.view.last_highlighted_start != page_start)
+    fail("the page in memory is not the one drawn", e);
   if (e.doc.page().bytes_in_page != in_page)
     fail("bytes_in_page is not the page's share of the file", e);
   for (int k = 0; k < e.doc.page().bytes_in_page; ++k) {
     if (e.doc.page().page_buffer[static_cast<std::size_t>(k)] !=
-        with_live_changes(original, e, s.page_start + k))
+        with_live_changes(original, e, page_start + k))
       fail("page_buffer differs from the file with its live changes", e);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The one record of editor state for a run: the run's facts, the cursor, and what the screen
-// reads (ScreenState, which it extends so that the screen layer is handed only that part).
+// The editor's own facts within the run's record (commands/editor.h): the file's name and
+// mode, the cursor, the exit's flags, and what the screen reads (ScreenState, which it extends
+// so that the screen layer is handed only that part).
 
 #include <string>
 

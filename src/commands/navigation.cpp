@@ -29,7 +29,7 @@ void clear_standing_message(Editor& e) {
 // Turn to the page starting at `start`, keeping the cursor's row, column and area.
 void page_turn(Editor& e, file_offset start) {
   EditorState& s = e.st;
-  const file_offset place_in_page = s.cursor.offset - s.page_start;
+  const file_offset place_in_page = s.cursor.offset - e.doc.page().start;
   s.cursor.low_nibble = 0;
   s.cursor.offset = show_page(e, start) + place_in_page;
   // Only Down can get here with a place past the end of a short last page (PgDn refuses
@@ -56,7 +56,7 @@ void key_page_down(Editor& e) {
 }
 
 void key_page_up(Editor& e) {
-  if (e.st.page_number() == 0) return;
+  if (shown_page_number(e) == 0) return;
   page_backward(e);
 }
 
@@ -152,7 +152,7 @@ void key_switch_area(Editor& e) {
 // Refused on the first page, even when the cursor is not at offset 0.
 void key_file_start(Editor& e) {
   EditorState& s = e.st;
-  if (s.page_number() == 0) return;
+  if (shown_page_number(e) == 0) return;
   s.cursor.low_nibble = 0;
   clear_standing_message(e);
   s.cursor.offset = 0;

@@ -62,11 +62,12 @@ void show_selection(Editor& e) {
   lift_selection(e);
   const std::optional<ByteRange> range = selection_of(e);
   if (!range) return;
-  if (s.page_start >= 0 && range->last >= s.page_start &&
-      range->first - s.page_start < e.doc.page().bytes_in_page) {
-    const int first = static_cast<int>(std::max<file_offset>(range->first - s.page_start, 0));
+  const file_offset page_start = e.doc.page().start;
+  if (page_start >= 0 && range->last >= page_start &&
+      range->first - page_start < e.doc.page().bytes_in_page) {
+    const int first = static_cast<int>(std::max<file_offset>(range->first - page_start, 0));
     const int last = static_cast<int>(
-        std::min<file_offset>(range->last - s.page_start, e.doc.page().bytes_in_page - 1));
+        std::min<file_offset>(range->last - page_start, e.doc.page().bytes_in_page - 1));
     draw_selection_marks(e.console, e.view.columns, sel.marks, first, last,
                          e.doc.page().bytes_in_page);
   }

@@ -10,6 +10,7 @@ struct DocumentAccess {
   static ChangeJournal& journal(Document& d) { return d.journal_; }
   static const ChangeJournal& journal(const Document& d) { return d.journal_; }
   static FileStream& file(Document& d) { return d.file_; }
+  static LoadedPage& page(Document& d) { return d.page_; }
 };
 
 }  // namespace pemzo

@@ -121,7 +121,7 @@ void draw_highlights(Console& c, const PageView& view, const ScreenState& s, con
                      file_offset start) {
   if (doc.change_count() <= 0) return;
   // Only this page's rows: an end past the page would land on its rows again.
-  const file_offset end = start + std::min(s.page_end - start, s.page_size);
+  const file_offset end = s.page_end_of(start);
   char digits[4];
   for (const JournalEntry& change : doc.changes_in(start, end)) {
     std::snprintf(digits, sizeof digits, "%02X", change.new_byte);
@@ -134,8 +134,8 @@ void draw_highlights(Console& c, const PageView& view, const ScreenState& s, con
 
 void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
                const Document& doc, const std::uint8_t* bytes, int count, OtherBytes other) {
-  const file_offset start = s.page_start;
-  fields.page.update(c, s.page_number());
+  const file_offset start = doc.page().start;
+  fields.page.update(c, ScreenState::page_number_of(start));
   fields.size.update(c, fields.title, s.last_offset);  // the file may have been cut meanwhile
   fields.changes.update_with_page(c, doc.change_count());
   if (fields.header.pending) fields.header.draw(c, view.columns);
@@ -189,9 +189,9 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
 
   if (!fields.footer.drawn) fields.footer.draw(c);
 
-  if (view.last_highlighted_start != s.page_start || s.redraw_highlights) {
-    view.last_highlighted_start = s.page_start;
-    draw_highlights(c, view, s, doc, s.page_start);
+  if (view.last_highlighted_start != start || s.redraw_highlights) {
+    view.last_highlighted_start = start;
+    draw_highlights(c, view, s, doc, start);
     s.redraw_highlights = false;
   }
 }

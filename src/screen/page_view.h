@@ -29,8 +29,8 @@ struct OtherBytes {
   int count = 0;
 };
 
-// Draw `count` bytes (the page with the changes laid over) as the page starting at
-// s.page_start (each byte's hex digits and character in its class's attribute while
+// Draw `count` bytes (the page with the changes laid over) as the document's loaded page
+// (each byte's hex digits and character in its class's attribute while
 // s.show_byte_classes is set), blank the rest of the rows, keep the Page and Changes fields,
 // the header and the footer up to date, mark in attr::differing each byte that differs from
 // `other` (a byte past its end differs), then highlight the page's changes when the page
@@ -41,8 +41,8 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
 // `other` into attr::differing.
 void mark_differences(Console& c, const layout::DataColumns& columns, const std::uint8_t* bytes,
                       int count, OtherBytes other);
-// Write every live change from `start` up to s.page_end (within one page) over its hex digits
-// in 0x4E.
+// Write every live change from `start` up to the page's end (within one page and the file)
+// over its hex digits in 0x4E.
 void draw_highlights(Console& c, const PageView& view, const ScreenState& s, const Document& doc,
                      file_offset start);
 // Write `text` cell by cell on the 1-based screen `row` from the hex area's first column on,

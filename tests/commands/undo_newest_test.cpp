@@ -30,8 +30,8 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   std::vector<Console> screens;
   s.host.ui.before_key = [&](int) {
     const EditorState& st = s.editor.st;
-    seen.push_back({st.cursor.offset, st.page_start, s.ascii_column(), s.editor.doc.change_count(),
-                    message_line(s.host.ui.screen)});
+    seen.push_back({st.cursor.offset, s.editor.doc.page().start, s.ascii_column(),
+                    s.editor.doc.change_count(), message_line(s.host.ui.screen)});
     screens.push_back(s.host.ui.screen);
   };
   s.keys({ctrl_g, from_char('4'), from_char('1')});  // 0x10 = 41 (hex area)

@@ -418,7 +418,7 @@ class LargestFile : public ::testing::Test {
 TEST_F(LargestFile, CtrlEndShowsTheLast255Bytes) {
   const Played p = play(path_, {ctrl_end, esc});
   const Console& c = p.shots[1];
-  EXPECT_EQ(p.st.page_start, last_page);
+  EXPECT_EQ(p.page.start, last_page);
   EXPECT_EQ(p.page.bytes_in_page, 255);
   EXPECT_EQ(p.st.cursor.offset, last_page);
   EXPECT_EQ(row_text(c, 5, 1, 16), "7FFFFFFFFFFFFF00");
@@ -451,7 +451,7 @@ TEST_F(LargestFile, MovesOnTheLastPageStayOnTheFile) {
   for (const Case& k : cases) {
     const Played p = play(path_, k.keys + Keys{esc});
     EXPECT_EQ(p.st.cursor.offset, k.cursor) << k.name;
-    EXPECT_EQ(p.st.page_start, last_page) << k.name;
+    EXPECT_EQ(p.page.start, last_page) << k.name;
     EXPECT_EQ(p.page.bytes_in_page, 255) << k.name;
   }
 }
@@ -534,10 +534,10 @@ TEST_P(ShortenedBehindTheEditor, PagesShowWhatIsLeftAndTheCursorStaysOnTheFile) 
   });
   const Console& c = p.shots[k.before.size() + k.after.size()];
 
-  const file_offset left_on_page = std::clamp<file_offset>(k.cut - p.st.page_start, 0, 256);
+  const file_offset left_on_page = std::clamp<file_offset>(k.cut - p.page.start, 0, 256);
   const int rows = static_cast<int>((left_on_page + 15) / 16);
   char first[16];
-  std::snprintf(first, sizeof first, "%08llX", static_cast<long long>(p.st.page_start));
+  std::snprintf(first, sizeof first, "%08llX", static_cast<long long>(p.page.start));
   if (rows > 0) {
     EXPECT_EQ(row_text(c, 5, 1, 8), first);
   }

@@ -66,7 +66,6 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
 
   draw_name_field(e.console, e.fields.title, e.st.file_name, true);
   e.fields.size.draw(e.console, e.fields.title, e.st.last_offset);
-  e.st.page_end = 256;
   draw_page_at(e, page.data(), 256, 0);
   e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
   ChangesField::draw(e.console, e.doc.change_count());
@@ -291,8 +290,7 @@ TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   };
   for (const auto& [page, text] : steps) {
     SCOPED_TRACE(text);
-    e.st.page_start = page * e.st.page_size;
-    e.fields.page.draw(e.console, e.st.page_number());
+    e.fields.page.draw(e.console, ScreenState::page_number_of(page * e.st.page_size));
     EXPECT_EQ(e.fields.page.last_shown, page);
     EXPECT_EQ(row_text(c, 2, 48, 74), text);
   }

@@ -34,7 +34,6 @@ struct PageView : ::testing::Test {
     bytes.assign(256, 0);
     for (int k = 0; k < count; ++k) bytes[k] = static_cast<std::uint8_t>(start + k);
     lay_changes_over(DocumentAccess::journal(e.doc), bytes.data(), count, start);
-    e.st.page_end = end;
     draw_page_at(e, bytes.data(), count, start);
   }
   void scribble_rows(int from, int to, int last_column) {
@@ -114,7 +113,6 @@ TEST_F(PageView, GlyphRule) {
     // The row goes cell by cell, so a control code lands in its own cell as its glyph.
     e.st.show_extended = extended;
     file_of(256);
-    e.st.page_end = static_cast<file_offset>(row.size());
     draw_page_at(e, row.data(), static_cast<int>(row.size()), 0);
     EXPECT_EQ(row_text(c, 5, 9, 11), "41 ");
     EXPECT_EQ(row_text(c, 5, 59, 58 + static_cast<int>(row.size())), want);
@@ -125,8 +123,8 @@ TEST_F(PageView, GlyphRule) {
 TEST_F(PageView, RowOffsetsOfPage3) {
   file_of(1024);
   draw(0x300);
-  EXPECT_EQ(e.st.page_start, 0x300);
-  EXPECT_EQ(e.st.page_number(), 3);
+  EXPECT_EQ(e.doc.page().start, 0x300);
+  EXPECT_EQ(ScreenState::page_number_of(e.doc.page().start), 3);
   EXPECT_EQ(page_field(c), page_field_text(3));
   for (int r = 0; r < 16; ++r) {
     char want[12];
