@@ -38,7 +38,7 @@ std::string length_note(file_offset ours, file_offset theirs) {
 // shown as '?'. Longer than `room`: "..." and its last cells ("..." alone when the room is
 // less than 4).
 std::string shown_name(const Editor& e, const std::string& name, std::size_t room) {
-  const bool utf8 = e.host.utf8_locale();
+  const bool utf8 = e.st.utf8;
   std::string cells = message_cells(quote_name(name, utf8), utf8);
   if (cells.size() > room)
     cells = "..." + cells.substr(cells.size() - std::max<std::size_t>(room, 3) + 3);

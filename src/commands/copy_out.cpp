@@ -154,7 +154,7 @@ void to_file(Editor& e, const ByteRange& range) {
   }
   // The name as the messages show it: quoted as on standard error, one cell per character,
   // none that the console would act on.
-  const bool utf8 = e.host.utf8_locale();
+  const bool utf8 = e.st.utf8;
   const std::string shown = message_cells(quote_name(name, utf8), utf8);
 
   if (e.may_export_to && !e.may_export_to(name)) {

@@ -14,6 +14,9 @@ namespace pemzo {
 struct EditorState : ScreenState {
   std::string file_name;  // the first argument, whole, exactly as typed
   bool view_only = false;
+  // The user's character set (LC_CTYPE) is UTF-8: asked of the host once, at the start of the
+  // run, for every name and text shown or quoted.
+  bool utf8 = false;
   Cursor cursor;
   bool quit_requested = false;
   bool saved_on_exit = false;  // Y at the exit question: the closing steps save

@@ -22,7 +22,7 @@ bool printable(int c) {
 std::uint8_t echo_cell(const Editor& e, const std::string& character) {
   if (character.size() == 1 && printable(static_cast<unsigned char>(character[0])))
     return static_cast<std::uint8_t>(character[0]);
-  const std::string cells = message_cells(character, e.host.utf8_locale());
+  const std::string cells = message_cells(character, e.st.utf8);
   return static_cast<std::uint8_t>(cells.empty() ? '?' : cells[0]);
 }
 

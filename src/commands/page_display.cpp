@@ -61,7 +61,7 @@ void lay_out_again_if_outgrown(Editor& e) {
   e.console.clrscr();
   e.st.message_shown = false;
   e.legend.standing = false;
-  draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
+  draw_name_field(e.console, e.fields.title, s.file_name, e.st.utf8);
   e.fields.size.draw(e.console, e.fields.title, s.last_offset);
 }
 

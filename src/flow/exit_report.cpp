@@ -18,7 +18,7 @@ constexpr int exit_not_confirmed = 6;  // written, but the disk did not confirm 
 
 // The file's name as the report and the messages show it.
 std::string file_name(const Editor& e) {
-  return quote_name(e.st.file_name, e.host.utf8_locale());
+  return quote_name(e.st.file_name, e.st.utf8);
 }
 
 std::string offset_line(const JournalEntry& entry) {

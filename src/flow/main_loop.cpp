@@ -197,7 +197,7 @@ void run_main_loop(Editor& e) {
   // A file sized by reading learns its length only from reads; waking up would tell nothing.
   const idle_check idle = e.doc.sized_by_reading() ? nullptr : follow_while_idle;
   e.console.clrscr();
-  draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
+  draw_name_field(e.console, e.fields.title, s.file_name, e.st.utf8);
   e.fields.size.draw(e.console, e.fields.title, s.last_offset);
   draw_loaded_page(e, 0);  // start-up has read the first page
 

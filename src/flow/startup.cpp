@@ -137,6 +137,7 @@ std::string reason_line(int error) {
 int run_editor(Editor& e, const std::vector<std::string>& given) {
   Host& host = e.host;
   EditorState& s = e.st;
+  s.utf8 = host.utf8_locale();
 
   // The screen height is the terminal's, read once; without a terminal a PC's 25 rows.
   const int rows = host.terminal_rows();
@@ -176,7 +177,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   if (options.view_only || !e.doc.open(s.file_name, true, options.changes, &error)) {
     int ro_error = 0;
     if (!e.doc.open(s.file_name, false, options.changes, &ro_error)) {
-      host.write_stderr("File: " + quote_name(s.file_name, host.utf8_locale()) + " not found\n" +
+      host.write_stderr("File: " + quote_name(s.file_name, s.utf8) + " not found\n" +
                         reason_line(ro_error));
       return stopped_or(host, exit_not_found);
     }
@@ -186,7 +187,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   // Editing needs a real terminal of at least 80x24; say so before anything is drawn.
   const int term_rows = host.terminal_rows(), term_columns = host.terminal_columns();
   if (term_rows == 0) {
-    host.write_stderr("Pemzo: " + quote_name(s.file_name, host.utf8_locale()) +
+    host.write_stderr("Pemzo: " + quote_name(s.file_name, s.utf8) +
                       ": no terminal to edit it on\n");
     return stopped_or(host, exit_no_terminal);
   }
