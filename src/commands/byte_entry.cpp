@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/digits.h"
+#include "base/utf8.h"
 #include "commands/editor.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
@@ -18,10 +19,6 @@
 
 namespace pemzo {
 namespace {
-
-bool printable(int c) {
-  return c >= 0x20 && c <= 0x7E;
-}
 
 // Show `value` in the area the cursor is not in: after a hex digit the byte's character (its
 // glyph, in the typed-character colours), after a character the byte's two hex digits (in the

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/digits.h"
+#include "base/utf8.h"
 #include "commands/editor.h"
 #include "commands/page_display.h"
 
@@ -18,7 +19,7 @@ std::string named(unsigned char c) {
   if (c == '\r' || c == '\n') return "a line break";
   if (c == '\t') return "a tab";
   char text[16];
-  if (c >= 0x20 && c <= 0x7E)
+  if (printable(c))
     std::snprintf(text, sizeof text, "\"%c\"", c);
   else
     std::snprintf(text, sizeof text, "byte %02Xh", c);
@@ -81,7 +82,7 @@ void enter_paste(Editor& e, const InputEvent& paste) {
   if (s.cursor.in_characters()) {
     for (const char c : paste.text) {
       const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 || b > 0x7E) {
+      if (!printable(b)) {
         show_notice(e, "Paste refused: " + named(b) + " is not text");
         return;
       }

@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/utf8.h"
+
 namespace pemzo {
 
 namespace {
@@ -98,7 +100,7 @@ void lift_selection_marks(Console& c, const layout::DataColumns& columns, Select
 }
 
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended) {
-  if (b >= 0x20 && b <= 0x7E) return b;
+  if (printable(b)) return b;
   if (show_extended && b != 0x00 && b != 0x0A) return b;
   return 0xFA;
 }
