@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "base/prompt_parsers.h"
 #include "bench_files.h"
 #include "editing/byte_search.h"
 #include "editing/change_journal.h"

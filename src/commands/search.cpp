@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "base/prompt_parsers.h"
 #include "commands/editor.h"
 #include "commands/key_reading.h"
 #include "commands/line_input.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "base/prompt_parsers.h"
 #include "support/harness.h"
 
 namespace pemzo::test {

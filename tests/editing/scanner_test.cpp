@@ -1,6 +1,7 @@
 // The block scanner and the readers of typed hex texts, on in-memory files.
 #include "editing/scanner.h"
 
+#include "base/prompt_parsers.h"
 #include "editing/document.h"
 
 #include <gtest/gtest.h>
