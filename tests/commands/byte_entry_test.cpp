@@ -126,7 +126,7 @@ TEST(EntryScreen, EchoAndReport) {
   EXPECT_EQ(row_attrs(at_char, 5, 12, 14), "HH.");
   EXPECT_EQ(row_text(at_char, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(at_char.cursor_column() + 1, 61);
-  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() + ":\n" + change_line(0, 0x31, 0x42) +
+  EXPECT_EQ(s.host.out, written_report_head(2, f.path()) + change_line(0, 0x31, 0x42) +
                             change_line(0x1, 0x41, 0x7A));
 }
 
@@ -164,7 +164,7 @@ TEST(EntryScreen, AFullJournalStillTakesChangedBytes) {
        std::string(19, '\x5A') + zeros.substr(19),
        19,
        1,
-       "Journal full: 19 changes; Ctrl+W writes"},
+       journal_full_notice()},
       {"a character on a changed byte",
        {},
        dots,
@@ -262,8 +262,7 @@ TEST(EntryScreen, FullJournal) {
     t.keys({esc, N});
     t.run({g.path()});
     ASSERT_EQ(screens.at_key.size(), fill.size() + c.extra.size() + 2);
-    EXPECT_EQ(message_line(screens.at_key[fill.size() + c.extra.size()]),
-              "Journal full: 19 changes; Ctrl+W writes");
+    EXPECT_EQ(message_line(screens.at_key[fill.size() + c.extra.size()]), journal_full_notice());
   }
 }
 
@@ -351,7 +350,7 @@ TEST(Saving, WritesExactlyTheLiveChanges) {
     Session s;
     play(s, f, session + Keys{esc, N});
     EXPECT_EQ(f.contents(), original);
-    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.out, not_changed_report(f.path()));
   }
 }
 

@@ -84,11 +84,11 @@ const PasteCase paste_cases[] = {
      std::string(64, '.'),
      0,
      false,
-     "Paste needs 40 changes, 19 free (Ctrl+W)"},
+     paste_needs_notice(40, 19)},
     {"the room left after two changes", std::string(64, '.'),
      Keys{from_char('4'), from_char('1'), from_char('4'), from_char('2')},
      forty_pairs.substr(0, 18 * 3), with_bytes(std::string(64, '.'), 0, "AB"), 2, false,
-     "Paste needs 18 changes, 17 free (Ctrl+W)"},
+     paste_needs_notice(18, 17)},
     {"just as many as there is room for",
      std::string(64, '.'),
      {},
@@ -134,7 +134,7 @@ TEST(Paste, ChangedBytesTakeNoNewPlace) {
     std::string message;
   } cases[] = {
       {"11 22", "\x11\x22..", ""},
-      {"11 22 33", "\x41...", "Paste needs 2 changes, 1 free (Ctrl+W)"},
+      {"11 22 33", "\x41...", paste_needs_notice(2, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pasted);

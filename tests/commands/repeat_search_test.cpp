@@ -96,7 +96,7 @@ const WrapCase wrap_cases[] = {
      {f5, right, ctrl_n, ctrl_p},
      {0, 1, 1, 1},
      "zz: not found"},
-    {"NoSearchYet", three, "", {right, right, ctrl_n}, {0, 1, 1}, "No search to repeat", false},
+    {"NoSearchYet", three, "", {right, right, ctrl_n}, {0, 1, 1}, no_search_to_repeat, false},
     {"HexKeepsTheHexArea", three, "6162\n", {f4, f6, ctrl_p}, {0, 2, 14}, wrapped, false},
     // From the low digit of byte 0 the hex search and its repeats keep the low digit.
     {"HexRepeatsKeepTheLowDigit",

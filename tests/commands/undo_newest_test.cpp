@@ -58,7 +58,7 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   EXPECT_EQ(c.changes, 0);
   const Seen& d = seen[before + 4];
   EXPECT_EQ(d.cursor, 0x120);
-  EXPECT_EQ(d.message, "No changes to undo");
+  EXPECT_EQ(d.message, no_changes_to_undo);
   // The byte undone first shows its file value again, without the highlight, while 0x05 still
   // shows its change.
   const Console& after_first = screens[before + 1];
@@ -67,7 +67,7 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   EXPECT_EQ(row_text(after_first, 5, 24, 25), "61");
   EXPECT_EQ(row_attrs(after_first, 5, 24, 25), "HH");
   EXPECT_EQ(f.contents(), std::string(0x200, '.'));
-  EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+  EXPECT_EQ(s.host.out, not_changed_report(f.path()));
 }
 
 // From the low digit the typed digit left it on, the cursor goes to the byte's high digit.
@@ -104,7 +104,7 @@ TEST(UndoNewest, InTheCharacterAreaThenANewChangeIsSaved) {
   EXPECT_EQ(row_text(after_undo, 5, 59, 61), "xyC");
   EXPECT_EQ(row_text(after_undo, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(f.contents(), "xyCDqFGH");
-  EXPECT_EQ(s.host.out, "\n3 changes written to " + f.path() + ":\n" + change_line(0, 0x41, 0x78) +
+  EXPECT_EQ(s.host.out, written_report_head(3, f.path()) + change_line(0, 0x41, 0x78) +
                             change_line(0x1, 0x42, 0x79) + change_line(0x4, 0x45, 0x71));
 }
 

@@ -52,7 +52,7 @@ TEST(OwnKeys, TheOwnKeysThemselvesAct) {
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(s.editor.doc.change_count(), 0);
   EXPECT_EQ(s.editor.st.cursor.offset, 0);
-  EXPECT_EQ(trimmed_row(last, 2).substr(0, 19), "No changes to write");
+  EXPECT_EQ(trimmed_row(last, 2).substr(0, 19), no_changes_to_write);
 }
 
 TEST(OwnKeys, CtrlLPaintsTheScreenAnewAndChangesNothing) {

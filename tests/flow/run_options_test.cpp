@@ -73,7 +73,7 @@ TEST(RunOptions, WhatEachOptionMakesOfTheRun) {
       EXPECT_EQ(s.editor.st.view_only, c.view_only);
       EXPECT_EQ(s.host.mouse_captured, c.mouse);
       EXPECT_EQ(s.editor.console.directvideo, !c.bios);
-      EXPECT_EQ(s.host.out, "\nfile was not changed.\n");
+      EXPECT_EQ(s.host.out, not_changed_report("file"));
     } else {
       EXPECT_EQ(s.host.err.substr(0, c.err.size()), c.err);
       if (c.status == 1) {
@@ -117,9 +117,9 @@ TEST(RunOptions, ViewOnlyOnAWritableFile) {
   EXPECT_FALSE(DocumentAccess::file(s.editor.doc).writable());
   EXPECT_EQ(row_text(at_esc, 5, 9, 10), "41");
   EXPECT_EQ(row_text(at_esc, 2, 65, 74), changes_label + "01");
-  EXPECT_EQ(message_line(at_esc), "View-only: nothing is written");
+  EXPECT_EQ(message_line(at_esc), view_only_no_write);
   EXPECT_EQ(s.host.ui.keys_taken, 5) << "no question at the exit";
-  EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+  EXPECT_EQ(s.host.out, not_changed_report(f.path()));
   EXPECT_EQ(f.contents(), "0123456789abcdef");
 }
 
@@ -142,7 +142,7 @@ TEST(RunOptions, AHundredChangesTakeSixtyFourBytesAndWriteThem) {
   std::string expected(256, '.');
   expected.replace(0, 64, typed.substr(0, 64));
   EXPECT_EQ(f.contents(), expected);
-  std::string report = "\n64 changes written to " + f.path() + ":\n";
+  std::string report = written_report_head(64, f.path());
   for (int k = 0; k < 64; ++k) report += change_line(k, '.', typed[static_cast<std::size_t>(k)]);
   EXPECT_EQ(s.host.out, report);
 }
