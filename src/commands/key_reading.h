@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/keystroke.h"
-#include "base/mouse_report.h"
+#include "base/mouse_event.h"
 #include "screen/user_interface.h"
 
 namespace pemzo {
