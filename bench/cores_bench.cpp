@@ -86,13 +86,13 @@ std::size_t pread_threads(const std::string& path, unsigned threads) {
 }
 
 struct Open {
-  std::optional<pemzo::FileStream> file;
-  pemzo::ChangeJournal journal;
-  std::optional<pemzo::Document> doc;
+  std::optional<pemzo::FileStream> file;  // the file's own stream, for the advice and the plan
+  std::optional<pemzo::Document> doc;     // the document over a second one, as the editor reads
   explicit Open(const std::string& path) {
     int error = 0;
     file = pemzo::FileStream::open(path, false, &error);
-    if (file) doc.emplace(*file, journal);
+    if (std::optional<pemzo::FileStream> own = pemzo::FileStream::open(path, false, &error))
+      doc.emplace(std::move(*own));
   }
 };
 

@@ -19,6 +19,7 @@
 #include "bench_files.h"
 #include "editing/change_journal.h"
 #include "editing/document.h"
+#include "editing/document_access.h"
 #include "editing/export.h"
 #include "editing/file_stream.h"
 
@@ -44,12 +45,12 @@ double plain_loop(const std::string& from, const std::string& to) {
 double editor_export(const std::string& from, const std::string& to, int changes) {
   int error = 0;
   std::optional<pemzo::FileStream> file = pemzo::FileStream::open(from, false, &error);
-  pemzo::ChangeJournal journal;
-  pemzo::journal_reset(journal);
+  std::optional<pemzo::FileStream> own = pemzo::FileStream::open(from, false, &error);
+  pemzo::Document doc(std::move(*own));
+  pemzo::ChangeJournal& journal = pemzo::DocumentAccess::journal(doc);
   const file_offset size = file->length();
   // Changes spread over the file, as a user's unsaved edits lie.
   for (int i = 0; i < changes; ++i) pemzo::journal_record(journal, size / changes * i, 0x55, 0);
-  pemzo::Document doc(*file, journal);
   return seconds([&] {
     const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     file->advise_sequential(0, size);

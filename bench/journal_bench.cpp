@@ -24,6 +24,7 @@
 #include "commands/page_display.h"
 #include "editing/change_journal.h"
 #include "editing/document.h"
+#include "editing/document_access.h"
 #include "editing/scanner.h"
 #include "screen/fields.h"
 
@@ -100,15 +101,15 @@ void open_editor(pemzo::Editor& e, const std::string& path) {
     std::fprintf(stderr, "cannot open %s\n", path.c_str());
     std::exit(1);
   }
-  e.file = std::move(*file);
+  pemzo::DocumentAccess::file(e.doc) = std::move(*file);
   pemzo::EditorState& s = e.st;
   s.file_name = path;
-  s.last_offset = e.file.length() - 1;
+  s.last_offset = pemzo::DocumentAccess::file(e.doc).length() - 1;
   e.view.columns.offset_digits = pemzo::layout::offset_digits_for(s.last_offset);
   e.fields.title = pemzo::title_row_for(s.last_offset, e.view.columns);
   e.doc.load_page(0, static_cast<std::size_t>(s.page_size));
-  e.journal.capacity = changes;
-  pemzo::journal_reset(e.journal);
+  pemzo::DocumentAccess::journal(e.doc).capacity = changes;
+  pemzo::journal_reset(pemzo::DocumentAccess::journal(e.doc));
 }
 
 struct JournalEntryCopy {
@@ -158,12 +159,14 @@ int main(int argc, char** argv) {
     const auto fill_start = Clock::now();
     for (int k = 0; k < changes; ++k) {
       const file_offset at = static_cast<file_offset>(k) * layout.stride;
-      pemzo::journal_record(e.journal, at, static_cast<std::uint8_t>('A' + k % 26), file_byte(at));
+      pemzo::journal_record(pemzo::DocumentAccess::journal(e.doc), at,
+                            static_cast<std::uint8_t>('A' + k % 26), file_byte(at));
     }
     const std::chrono::duration<double> fill = Clock::now() - fill_start;
     const long rss_after = max_rss_kib();
-    if (e.journal.change_count != changes) {
-      std::fprintf(stderr, "the journal took %d changes\n", e.journal.change_count);
+    if (pemzo::DocumentAccess::journal(e.doc).change_count != changes) {
+      std::fprintf(stderr, "the journal took %d changes\n",
+                   pemzo::DocumentAccess::journal(e.doc).change_count);
       return 1;
     }
     const double full_page = best_ns(rounds, pages, [&] { show_pages(pages); });
@@ -174,7 +177,7 @@ int main(int argc, char** argv) {
       std::uint64_t x = 88172645463325252ull;
       for (int k = 0; k < lookups; ++k) {
         x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-        sink = sink + pemzo::journal_lookup(e.journal,
+        sink = sink + pemzo::journal_lookup(pemzo::DocumentAccess::journal(e.doc),
                                             static_cast<file_offset>(x % (changes * layout.stride)))
                           .value_or(0);
       }
@@ -184,9 +187,11 @@ int main(int argc, char** argv) {
     // stays full.
     auto undo_and_again = [&](bool oldest) {
       const JournalEntryCopy c =
-          oldest ? copy(e.journal.entries.front()) : copy(e.journal.entries[changes - 1]);
-      pemzo::journal_undo(e.journal, c.offset);
-      pemzo::journal_record(e.journal, c.offset, c.new_byte, c.old_byte);
+          oldest ? copy(pemzo::DocumentAccess::journal(e.doc).entries.front())
+                 : copy(pemzo::DocumentAccess::journal(e.doc).entries[changes - 1]);
+      pemzo::journal_undo(pemzo::DocumentAccess::journal(e.doc), c.offset);
+      pemzo::journal_record(pemzo::DocumentAccess::journal(e.doc), c.offset, c.new_byte,
+                            c.old_byte);
     };
     const double again = best_ns(rounds, 1000, [&] {
       for (int k = 0; k < 1000; ++k) undo_and_again(false);
@@ -208,15 +213,17 @@ int main(int argc, char** argv) {
       sink = sink + static_cast<int>(pemzo::scan_for(r, reader).outcome);
     };
     const double search_full = best_ns(rounds, 1, search);
-    pemzo::ChangeJournal saved = e.journal;
-    pemzo::journal_reset(e.journal);
-    e.journal.change_count = 0;
+    pemzo::ChangeJournal saved = pemzo::DocumentAccess::journal(e.doc);
+    pemzo::journal_reset(pemzo::DocumentAccess::journal(e.doc));
+    pemzo::DocumentAccess::journal(e.doc).change_count = 0;
     const double search_empty = best_ns(rounds, 1, search);
-    e.journal = saved;
+    pemzo::DocumentAccess::journal(e.doc) = saved;
 
     // The save: every change written into the file in place, once.
     const auto save_start = Clock::now();
-    const std::size_t failed = pemzo::journal_write_back(e.journal, e.file).size();
+    const std::size_t failed = pemzo::journal_write_back(pemzo::DocumentAccess::journal(e.doc),
+                                                         pemzo::DocumentAccess::file(e.doc))
+                                   .size();
     const std::chrono::duration<double> save = Clock::now() - save_start;
 
     std::printf("| %s | fill: 1048576 journal_record calls | %.0f ms |\n", layout.name,

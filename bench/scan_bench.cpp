@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "base/prompt_parsers.h"
 #include "bench_files.h"
 #include "editing/byte_search.h"
 #include "editing/change_journal.h"
@@ -157,8 +158,7 @@ file_offset pemzo_scan(const std::string& path, const std::string& pattern, bool
   int error = 0;
   std::optional<pemzo::FileStream> file = pemzo::FileStream::open(path, false, &error);
   if (!file) return -2;
-  pemzo::ChangeJournal journal;
-  pemzo::Document doc(*file, journal);
+  pemzo::Document doc(std::move(*pemzo::FileStream::open(path, false, &error)));
   const std::vector<std::uint8_t> bytes(pattern.begin(), pattern.end());
   pemzo::ScanRequest r;
   r.pattern = bytes;
@@ -201,8 +201,7 @@ file_offset difference_scan(const std::string& a_path, const std::string& b_path
   std::optional<pemzo::FileStream> a = pemzo::FileStream::open(a_path, false, &error);
   std::optional<pemzo::FileStream> b = pemzo::FileStream::open(b_path, false, &error);
   if (!a || !b) return -2;
-  pemzo::ChangeJournal journal;
-  pemzo::Document doc(*a, journal);
+  pemzo::Document doc(std::move(*pemzo::FileStream::open(a_path, false, &error)));
   pemzo::DifferenceRequest r;
   r.end = doc.length();
   r.other_length = b->length();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/prompt_parsers.h"
 #include "bench_files.h"
 #include "editing/change_journal.h"
 #include "editing/document.h"

@@ -49,6 +49,7 @@
 
 #include "base/keys.h"
 #include "commands/editor.h"
+#include "editing/document_access.h"
 #include "flow/startup.h"
 #include "screen/key_table.h"
 #include "screen/layout.h"
@@ -161,7 +162,7 @@ struct Original {
 
 // The file's byte at `i` with every live change of the journal laid over it.
 std::uint8_t with_live_changes(const Original& original, const Editor& e, file_offset i) {
-  for (const auto& entry : e.journal.entries)
+  for (const auto& entry : pemzo::DocumentAccess::journal(e.doc).entries)
     if (entry.active == 1 && entry.offset == i) return entry.new_byte;
   return original.at(i);
 }
@@ -193,9 +194,9 @@ class FuzzHost : public HeadlessHost {
                "pemzo_fuzz: invariant failed: %s\n  cursor %lld low %d area %d page_start %lld "
                "bytes_in_page %d last_offset %lld changes %d\n",
                what, static_cast<long long>(s.cursor.offset), s.cursor.low_nibble(),
-               static_cast<int>(s.cursor.area), static_cast<long long>(s.page_start),
+               static_cast<int>(s.cursor.area), static_cast<long long>(e.doc.page().start),
                e.doc.page().bytes_in_page, static_cast<long long>(s.last_offset),
-               e.journal.change_count);
+               e.doc.change_count());
   __builtin_trap();
 }
 
@@ -218,7 +219,7 @@ bool file_is(int fd, const Original& original, const Editor& e, bool changed) {
   const file_offset head = std::min(original.length, window);
   if (!same(0, head) || !same(std::max(head, original.length - window), original.length))
     return false;
-  for (const auto& entry : e.journal.entries)
+  for (const auto& entry : pemzo::DocumentAccess::journal(e.doc).entries)
     if (entry.active == 1 && entry.offset >= 0 && entry.offset < original.length &&
         !same(entry.offset, entry.offset + 1))
       return false;
@@ -232,14 +233,16 @@ bool file_is(int fd, const Original& original, const Editor& e, bool changed) {
 void check_state(const Editor& e, const Original& original) {
   const auto& s = e.st;
   const file_offset length = original.length;
-  if (s.page_start < 0) return;  // nothing drawn yet: the run ended before the first screen
+  const file_offset page_start = e.doc.page().start;
+  // Nothing drawn yet: the run ended before the first screen.
+  if (e.view.last_highlighted_start < 0) return;
   if (s.last_offset != length - 1) fail("last_offset is not the file's length - 1", e);
 
   if (length == 0) {
     if (s.cursor.offset != 0) fail("cursor off 0 in an empty file", e);
   } else {
     if (s.cursor.offset < 0 || s.cursor.offset > s.last_offset) fail("cursor off the file", e);
-    if (s.cursor.offset < s.page_start || s.cursor.offset - s.page_start >= s.page_size)
+    if (s.cursor.offset < page_start || s.cursor.offset - page_start >= s.page_size)
       fail("cursor off the displayed page", e);
   }
   if (s.cursor.digit != pemzo::Digit::high && s.cursor.digit != pemzo::Digit::low)
@@ -253,7 +256,7 @@ void check_state(const Editor& e, const Original& original) {
 
   int live = 0;
   std::set<file_offset> offsets;
-  for (const auto& entry : e.journal.entries) {
+  for (const auto& entry : pemzo::DocumentAccess::journal(e.doc).entries) {
     if (entry.active != 1) continue;
     ++live;
     if (!offsets.insert(entry.offset).second) fail("two live entries for one offset", e);
@@ -261,17 +264,18 @@ void check_state(const Editor& e, const Original& original) {
     if (original.at(entry.offset) != entry.old_byte)
       fail("a live entry's old byte is not the file's", e);
   }
-  if (live != e.journal.change_count) fail("change_count differs from the live entries", e);
+  if (live != e.doc.change_count()) fail("change_count differs from the live entries", e);
 
   // The displayed page in memory: the file's bytes with the live changes over them.
   const file_offset in_page =
-      std::min<file_offset>(s.page_size, std::max<file_offset>(length - s.page_start, 0));
-  if (e.doc.page().start != s.page_start) fail("the page in memory is not the one drawn", e);
+      std::min<file_offset>(s.page_size, std::max<file_offset>(length - page_start, 0));
+  if (e.view.last_highlighted_start != page_start)
+    fail("the page in memory is not the one drawn", e);
   if (e.doc.page().bytes_in_page != in_page)
     fail("bytes_in_page is not the page's share of the file", e);
   for (int k = 0; k < e.doc.page().bytes_in_page; ++k) {
     if (e.doc.page().page_buffer[static_cast<std::size_t>(k)] !=
-        with_live_changes(original, e, s.page_start + k))
+        with_live_changes(original, e, page_start + k))
       fail("page_buffer differs from the file with its live changes", e);
   }
 }

@@ -2,12 +2,10 @@
 
 #include <cstddef>
 
+#include "base/utf8.h"
+
 namespace pemzo {
 namespace {
-
-bool continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
 
 // The length of the printable character that starts at name[at], or 0 when the byte there
 // must be escaped: a control character, DEL, or (in UTF-8) a C1 control, an overlong or
@@ -15,30 +13,11 @@ bool continuation(unsigned char c) {
 // printable.
 std::size_t printable_length(std::string_view name, std::size_t at, bool utf8) {
   const auto c = static_cast<unsigned char>(name[at]);
-  if (c < 0x80) return c >= 0x20 && c != 0x7F ? 1 : 0;
+  if (c < 0x80) return printable(c) ? 1 : 0;
   if (!utf8) return 0;
-  const std::size_t left = name.size() - at;
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(name[at + k]); };
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    if (c == 0xC2) low = 0xA0;  // U+0080 to U+009F are the C1 controls
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    if (c == 0xE0) low = 0xA0;   // overlong below
-    if (c == 0xED) high = 0x9F;  // surrogates above
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;  // past U+10FFFF above
-  } else {
-    return 0;
-  }
-  if (left < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k)
-    if (!continuation(byte(k))) return 0;
-  return length;
+  char32_t code = 0;
+  const std::size_t length = utf8_sequence(name, at, &code);
+  return code >= 0x80 && code <= 0x9F ? 0 : length;  // U+0080 to U+009F are the C1 controls
 }
 
 void append_escape(std::string& out, unsigned char c) {

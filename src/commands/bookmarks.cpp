@@ -130,7 +130,7 @@ void clear_bookmark(Editor& e, int n) {
 }  // namespace
 
 void draw_bookmark_marks(Editor& e) {
-  draw_bookmark_marks(e.console, e.view.columns, e.st.page_start, e.doc.page().bytes_in_page,
+  draw_bookmark_marks(e.console, e.view.columns, e.doc.page().start, e.doc.page().bytes_in_page,
                       e.bookmarks.at);
 }
 

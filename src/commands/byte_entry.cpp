@@ -11,19 +11,15 @@
 #include <string>
 
 #include "base/digits.h"
+#include "base/utf8.h"
 #include "commands/editor.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
-#include "editing/change_journal.h"
 #include "screen/layout.h"
 #include "screen/page_view.h"
 
 namespace pemzo {
 namespace {
-
-bool printable(int c) {
-  return c >= 0x20 && c <= 0x7E;
-}
 
 // Show `value` in the area the cursor is not in: after a hex digit the byte's character (its
 // glyph, in the typed-character colours), after a character the byte's two hex digits (in the
@@ -70,7 +66,7 @@ void draw_both_digits(Editor& e, std::uint8_t value) {
 // echoed (a typed character, or a digit merged into a byte another program rewrote).
 void keep_echo_looks(Editor& e, bool whole_byte) {
   const Cursor& c = e.st.cursor;
-  const int index = static_cast<int>(c.offset - e.st.page_start);
+  const int index = static_cast<int>(c.offset - e.doc.page().start);
   const bool typed_low = c.digit == Digit::low;
   for (const ByteCell cell : {ByteCell::high, ByteCell::low}) {
     // A typed digit echoes its own half only, unless the whole byte was drawn.
@@ -94,18 +90,19 @@ void enter_byte(Editor& e, int code) {
   }
 
   // A character sets the whole byte, a digit one half of the byte as the user sees it.
+  std::uint8_t bits = static_cast<std::uint8_t>(key), mask = 0xFF;
+  if (!s.cursor.in_characters()) {
+    const bool low = s.cursor.digit == Digit::low;
+    bits = static_cast<std::uint8_t>(low ? digit : digit << 4);
+    mask = low ? 0x0F : 0xF0;
+  }
   // Another program may have rewritten the byte since the page was read: the page then shows
-  // a value the byte no longer holds.
-  bool page_stale = false;
-  const auto new_value = [&](std::uint8_t current) {
-    const std::optional<std::uint8_t> shown = shown_byte(e, s.cursor.offset);
-    page_stale = shown && *shown != current;
-    if (s.cursor.in_characters()) return static_cast<std::uint8_t>(key);
-    return static_cast<std::uint8_t>(s.cursor.digit == Digit::low ? (current & 0xF0) | digit
-                                                                  : (current & 0x0F) | digit << 4);
-  };
-  std::uint8_t value = 0;
-  switch (e.doc.change_byte(s.cursor.offset, new_value, &value)) {
+  // a value the byte no longer held. What the page shows is taken before the edit lays the new
+  // value over it.
+  const std::optional<std::uint8_t> shown = shown_byte(e, s.cursor.offset);
+  const EditResult edit = e.doc.edit(s.cursor.offset, {&bits, 1}, {&mask, 1});
+  const bool page_stale = edit.outcome == ChangeResult::made && shown && *shown != edit.before;
+  switch (edit.outcome) {
     case ChangeResult::no_byte:
       // The file's own byte is read afresh for every entry; where the read delivers nothing
       // (an empty file, a byte past the end) there is no byte to change: the key is not taken.
@@ -114,8 +111,8 @@ void enter_byte(Editor& e, int code) {
       // Nothing is changed or echoed, so that the screen never shows a value that will not be
       // written; the bell rings and the message line says why, so the refusal is never silent.
       ++e.console.pending_beeps;
-      show_notice(
-          e, "Journal full: " + std::to_string(e.journal.capacity) + " changes; Ctrl+W writes");
+      show_notice(e,
+                  "Journal full: " + std::to_string(e.doc.capacity()) + " changes; Ctrl+W writes");
       break;
     case ChangeResult::made:
       // The typed digit or character at the cursor, the new byte in the other area.
@@ -124,12 +121,12 @@ void enter_byte(Editor& e, int code) {
         e.console.putch(key);
       } else if (page_stale) {
         // The digit merged into the byte the file holds now: its other digit is drawn too.
-        draw_both_digits(e, value);
+        draw_both_digits(e, edit.first);
       } else {
         e.console.textattr(attr::typed_hex);
         e.console.putch(digit < 10 ? '0' + digit : 'A' + digit - 10);
       }
-      echo_in_other_area(e, value);
+      echo_in_other_area(e, edit.first);
       keep_echo_looks(e, s.cursor.in_characters() || page_stale);
       break;
   }
@@ -148,17 +145,13 @@ void undo_change(Editor& e) {
 }
 
 void undo_newest_change(Editor& e) {
-  const JournalEntry* newest = nullptr;
-  for (const JournalEntry& c : e.journal.entries)
-    if (c.active == 1 && (newest == nullptr || c.recorded > newest->recorded)) newest = &c;
-  if (newest == nullptr) {
+  const std::optional<file_offset> offset = e.doc.undo_newest();
+  if (!offset) {
     show_notice(e, "No changes to undo");
     return;
   }
-  const file_offset offset = newest->offset;
-  e.doc.undo(offset);
   // The page holding it is shown, with the byte it was changed from.
-  land_cursor_on(e, offset);
+  land_cursor_on(e, *offset);
 }
 
 void toggle_extended(Editor& e) {

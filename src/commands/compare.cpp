@@ -37,7 +37,7 @@ std::string length_note(file_offset ours, file_offset theirs) {
 // shown as '?'. Longer than `room`: "..." and its last cells ("..." alone when the room is
 // less than 4).
 std::string shown_name(const Editor& e, const std::string& name, std::size_t room) {
-  const bool utf8 = e.host.utf8_locale();
+  const bool utf8 = e.st.utf8;
   std::string cells = message_cells(quote_name(name, utf8), utf8);
   if (cells.size() > room)
     cells = "..." + cells.substr(cells.size() - std::max<std::size_t>(room, 3) + 3);
@@ -98,15 +98,15 @@ void go_to_difference(Editor& e, bool backward) {
     return;
   }
   const file_offset low = backward ? 0 : r.from, high = backward ? r.from + 1 : r.end;
-  e.file.advise_sequential(low, high - low);
+  e.doc.advise_sequential(low, high - low);
   c.other.advise_sequential(low, high - low);
   ScanWatch watch(e, high - low);
   watch.begin_pass(r.from, backward);
   SlicePlan plan;
-  plan.shared_reads = !e.file.sized_by_reading() && !c.other.sized_by_reading();
+  plan.shared_reads = !e.doc.sized_by_reading() && !c.other.sized_by_reading();
   // Out of the page cache the disk sets the pace, best met by one reader of each file in order.
   plan.cached = [&e, &c](file_offset from, file_offset to) {
-    return e.file.in_page_cache(from, to - from) && c.other.in_page_cache(from, to - from);
+    return e.doc.in_page_cache(from, to - from) && c.other.in_page_cache(from, to - from);
   };
   const ScanResult found = sliced_find_difference(
       r,

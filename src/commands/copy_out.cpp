@@ -99,7 +99,7 @@ void to_file(Editor& e, const ByteRange& range) {
   }
   // The name as the messages show it: quoted as on standard error, one cell per character,
   // none that the console would act on.
-  const bool utf8 = e.host.utf8_locale();
+  const bool utf8 = e.st.utf8;
   const std::string shown = message_cells(quote_name(name, utf8), utf8);
 
   if (e.may_export_to && !e.may_export_to(name)) {
@@ -107,7 +107,7 @@ void to_file(Editor& e, const ByteRange& range) {
     return;
   }
   struct stat edited {};
-  const bool edited_known = ::fstat(e.file.fd(), &edited) == 0;
+  const bool edited_known = ::fstat(e.doc.fd(), &edited) == 0;
   struct stat target {};
   const bool exists = ::stat(name.c_str(), &target) == 0;
   if (!exists && errno != ENOENT) {
@@ -153,7 +153,7 @@ void to_file(Editor& e, const ByteRange& range) {
     return;
   }
 
-  e.file.advise_sequential(range.first, range.size());
+  e.doc.advise_sequential(range.first, range.size());
   ScanWatch watch(e, range.size(), "Writing");
   watch.begin_pass(range.first, false);
   const ExportResult r = export_bytes(e.doc, range.first, range.size(), fd, std::ref(watch));

@@ -1,22 +1,24 @@
 #pragma once
 // The run: one record that holds every record of state, so that a test can make a fresh
 // editor per case. The top of the program owns it; every command takes it by reference, and
-// hands the screen layer only the records a drawing reads.
+// hands the screen layer only the records a drawing reads. Each command keeps its own state in
+// a record declared in its own header; the run composes them.
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/mouse_report.h"
 #include "commands/bookmarks.h"
+#include "commands/byte_classes.h"
+#include "commands/compare.h"
+#include "commands/data_values.h"
 #include "commands/editor_state.h"
 #include "commands/host.h"
-#include "editing/change_journal.h"
+#include "commands/key_reading.h"
+#include "commands/search.h"
+#include "commands/selection.h"
 #include "editing/document.h"
-#include "editing/file_stream.h"
 #include "screen/console.h"
 #include "screen/fields.h"
 #include "screen/layout.h"
@@ -25,58 +27,6 @@
 #include "screen/user_interface.h"
 
 namespace pemzo {
-
-struct KeyReader {
-  static constexpr int paste_code = -2;  // read_loop_key took a paste, now in `paste`
-  // The scan code the next read_key returns without reading a key: the second half of a key
-  // that types no character. Empty when nothing is pending.
-  std::optional<std::uint8_t> pending_scan_code;
-  bool key_is_ascii = false;
-  keystroke last_word = 0;   // the whole keystroke word of the key read last
-  bool input_ended = false;  // the keyboard reported the end of input
-  // Mouse reports are taken only while the main loop waits for a command; anywhere else they
-  // are dropped. `mouse` holds the one read with the word keys::mouse_report.
-  bool mouse_wanted = false;
-  std::optional<MouseReport> mouse;
-  InputEvent paste;  // the paste read_loop_key took last
-};
-
-enum class SearchKind { none, text, hex, any_case, utf16 };
-
-struct SearchState {
-  std::string text_pattern;            // at most 80 printable characters
-  std::string hex_pattern_text;        // HexPattern::text of the last accepted hex line
-  std::string any_case_pattern;        // the last line entered at "Search any case:"
-  std::string utf16_pattern;           // the last line (UTF-8) entered at "Search for UTF-16:"
-  SearchKind last = SearchKind::none;  // the search that ran last, which Ctrl+N and Ctrl+P repeat
-};
-
-// The second file the document is compared with (Ctrl+O), opened read-only.
-struct CompareState {
-  FileStream other;  // not open: no comparison
-  std::string name;
-  file_offset noticed_at = -1;     // the cursor offset the message line was last set for
-  std::string notice;              // the other file's byte as the message line shows it
-  std::vector<std::uint8_t> page;  // the other file's bytes at the shown page's offsets
-};
-
-// The legend of the byte classes (Ctrl+K) on the message line, and what it covered there.
-struct ByteClassLegend {
-  bool standing = false;  // it was shown, and Ctrl+K has not been pressed again since
-  MessageLine covered;    // the message line before it
-};
-
-// The mark (Ctrl+T) and the count it last put on the message line (the page view paints it).
-struct SelectionState {
-  file_offset mark = -1;  // no mark
-  std::string notice;     // the count the message line was last given
-};
-
-// The data inspector's live panel (F12).
-struct InspectorPanel {
-  bool panel = false;   // the live panel is on
-  Console frame{1, 1};  // what the terminal is shown while the panel is: the console and the panel
-};
 
 struct Editor {
   explicit Editor(Host& host_) : host(host_) {}
@@ -89,9 +39,7 @@ struct Editor {
   text_info saved_screen{};
 
   EditorState st;
-  FileStream file;
-  ChangeJournal journal;
-  Document doc{file, journal};  // the file with the journal's changes laid over
+  Document doc;  // the file with the journal's changes laid over: the only way to its bytes
   WindowStack windows;
   StatusFields fields;
   PageView view;

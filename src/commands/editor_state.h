@@ -1,6 +1,7 @@
 #pragma once
-// The one record of editor state for a run: the run's facts, the cursor, and what the screen
-// reads (ScreenState, which it extends so that the screen layer is handed only that part).
+// The editor's own facts within the run's record (commands/editor.h): the file's name and
+// mode, the cursor, the exit's flags, and what the screen reads (ScreenState, which it extends
+// so that the screen layer is handed only that part).
 
 #include <string>
 
@@ -13,9 +14,12 @@ namespace pemzo {
 struct EditorState : ScreenState {
   std::string file_name;  // the first argument, whole, exactly as typed
   bool view_only = false;
+  // The user's character set (LC_CTYPE) is UTF-8: asked of the host once, at the start of the
+  // run, for every name and text shown or quoted.
+  bool utf8 = false;
   Cursor cursor;
   bool quit_requested = false;
-  bool saved_on_exit = false;  // Y at the exit question: the journal was written into the file
+  bool saved_on_exit = false;  // Y at the exit question: the closing steps save
 };
 
 }  // namespace pemzo

@@ -8,8 +8,7 @@
 namespace pemzo {
 
 void exit_handler(Editor& e) {
-  const ChangeJournal& j = e.journal;
-  if (j.change_count == 0 || e.st.view_only) {
+  if (e.doc.change_count() == 0 || e.st.view_only) {
     e.st.quit_requested = true;
     return;
   }
@@ -17,8 +16,7 @@ void exit_handler(Editor& e) {
   int answer = read_command_key(e);
   if (answer >= 'a' && answer <= 'z') answer -= 'a' - 'A';
   if (answer == 'Y') {
-    e.write_failures = e.doc.write_back();
-    e.st.saved_on_exit = true;
+    e.st.saved_on_exit = true;  // the closing steps save
     e.st.quit_requested = true;
   } else if (answer == 'N') {
     e.st.quit_requested = true;

@@ -1,63 +1,14 @@
 #include "commands/go_to_offset.h"
 
-#include <limits>
 #include <string>
 
-#include "base/digits.h"
+#include "base/prompt_parsers.h"
 #include "commands/editor.h"
 #include "commands/line_input.h"
 #include "commands/page_display.h"
 #include "screen/layout.h"
 
 namespace pemzo {
-namespace {
-
-constexpr std::uint64_t saturated = std::numeric_limits<std::uint64_t>::max();
-
-// The digits of `text` in `base`, or nullopt when it is empty or holds another character.
-std::optional<std::uint64_t> number_in(std::string_view text, int base) {
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto b = static_cast<std::uint64_t>(base);
-  for (char c : text) {
-    const int d = digit_value(c, base);
-    if (d < 0) return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(d);
-    value = value > (saturated - digit) / b ? saturated : value * b + digit;
-  }
-  return value;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
-OffsetInput parse_offset_input(std::string_view line) {
-  OffsetInput in;
-  std::string_view text = trimmed(line);
-  if (text.empty()) return in;
-  in.form = OffsetInput::Form::absolute;
-  if (text.front() == '+' || text.front() == '-') {
-    in.form = OffsetInput::Form::relative;
-    in.backward = text.front() == '-';
-    text = trimmed(text.substr(1));
-  }
-  std::optional<std::uint64_t> value;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    value = number_in(text.substr(2), 16);
-  } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
-    value = number_in(text.substr(0, text.size() - 1), 16);
-  } else {
-    value = number_in(text, 10);
-  }
-  if (!value) return OffsetInput{OffsetInput::Form::bad, false, 0};
-  in.value = *value;
-  return in;
-}
 
 void go_to_offset(Editor& e) {
   EditorState& s = e.st;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "base/prompt_parsers.h"
 #include "commands/editor.h"
 #include "commands/line_input.h"
 #include "commands/page_display.h"

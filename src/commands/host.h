@@ -46,7 +46,7 @@ class Host {
   // pressed on the terminal while the byte was awaited (then stdin_cancelled() says so).
   virtual std::optional<std::uint8_t> read_stdin_byte() = 0;
   // Whether the user's character set (the LC_CTYPE locale) is UTF-8: file names are then shown
-  // as the characters their UTF-8 bytes encode.
+  // as the characters their UTF-8 bytes encode. The run asks once, at its start.
   virtual bool utf8_locale() = 0;
   // Whether the last read_stdin_byte() ended because Esc was pressed on the terminal.
   virtual bool stdin_cancelled() = 0;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
 #include "commands/editor.h"
 #include "commands/page_display.h"
 #include "screen/fields.h"
@@ -12,29 +15,21 @@
 namespace pemzo {
 namespace {
 
-bool printable(int c) {
-  return c >= 0x20 && c <= 0x7E;
-}
-
 // The console cell that echoes one typed character: itself in ASCII; outside ASCII its code
 // page 437 glyph, as the name field shows it ('?' where there is none, or where the glyph's
 // byte is a control code the console would act on).
 std::uint8_t echo_cell(const Editor& e, const std::string& character) {
   if (character.size() == 1 && printable(static_cast<unsigned char>(character[0])))
     return static_cast<std::uint8_t>(character[0]);
-  const std::string cells = message_cells(character, e.host.utf8_locale());
+  const std::string cells = message_cells(character, e.st.utf8);
   return static_cast<std::uint8_t>(cells.empty() ? '?' : cells[0]);
 }
 
 // The bytes of the last character of `line`: a whole UTF-8 sequence, or one byte.
 std::size_t last_character_size(const std::string& line) {
-  const std::size_t n = line.size();
-  std::size_t k = n;
-  while (k > 0 && n - k < 4 && (static_cast<unsigned char>(line[k - 1]) & 0xC0) == 0x80) --k;
-  if (k == 0 || k == n) return n == 0 ? 0 : 1;
-  const auto lead = static_cast<unsigned char>(line[k - 1]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  return length == n - k + 1 ? length : 1;
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < line.size(); i += last) last = utf8_extent(line, i);
+  return last;
 }
 
 // The line edited on the terminal: keystroke words from the keyboard, echoed into the console
@@ -62,18 +57,12 @@ void read_line_from_keys(Editor& e, std::string& buffer, const LineRule& rule) {
       // The pasted text up to its first line break, as far as the line has room; it never
       // ends the line. Characters are taken as typed ones are: printable ASCII, and where the
       // line takes them, whole UTF-8 characters (a stray byte alone).
-      const std::string& text = input->text;
-      const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-      for (std::size_t i = 0; i < end;) {
+      const std::string_view text =
+          std::string_view(input->text).substr(0, input->text.find_first_of("\r\n"));
+      for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t n = 1;
-        if (c >= 0x80) {
-          const std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
-          while (n < want && i + n < end &&
-                 (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
-            ++n;
-        }
-        if (printable(c) || (utf8 && c >= 0x80)) add(text.substr(i, n));
+        const std::size_t n = utf8_extent(text, i);
+        if (printable(c) || (utf8 && c >= 0x80)) add(std::string(text.substr(i, n)));
         i += n;
       }
       present(e);

@@ -15,7 +15,8 @@ void click_at(Editor& e, int column, int row) {
   EditorState& s = e.st;
   const layout::DataColumns& columns = e.view.columns;
   const int data_row = row - layout::first_data_row;
-  if (data_row < 0 || data_row >= s.rows_per_page || s.page_start < 0) return;
+  const file_offset page_start = e.doc.page().start;
+  if (data_row < 0 || data_row >= s.rows_per_page || page_start < 0) return;
   int byte = -1, nibble = 0;
   bool character = false;
   for (int k = 0; k < layout::bytes_per_row && byte < 0; ++k) {
@@ -29,9 +30,9 @@ void click_at(Editor& e, int column, int row) {
   }
   if (byte < 0) return;
   const file_offset in_page = static_cast<file_offset>(data_row) * layout::bytes_per_row + byte;
-  if (in_page >= e.doc.page().bytes_in_page || in_page > s.last_offset - s.page_start) return;
-  s.cursor = character ? cursor_moves::on(s.page_start + in_page, CursorArea::characters)
-                       : cursor_moves::on(s.page_start + in_page, CursorArea::hex,
+  if (in_page >= e.doc.page().bytes_in_page || in_page > s.last_offset - page_start) return;
+  s.cursor = character ? cursor_moves::on(page_start + in_page, CursorArea::characters)
+                       : cursor_moves::on(page_start + in_page, CursorArea::hex,
                                           nibble == 1 ? Digit::low : Digit::high);
 }
 

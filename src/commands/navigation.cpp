@@ -24,7 +24,7 @@ void clear_standing_message(Editor& e) {
 // turn); the landing then stops on the file's last byte.
 void page_turn(Editor& e, file_offset start) {
   const Cursor& c = e.st.cursor;
-  land_cursor(e, cursor_moves::on(start + (c.offset - e.st.page_start), c.area));
+  land_cursor(e, cursor_moves::on(start + (c.offset - e.doc.page().start), c.area));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void key_page_down(Editor& e) {
 }
 
 void key_page_up(Editor& e) {
-  if (e.st.page_number() == 0) return;
+  if (shown_page_number(e) == 0) return;
   page_backward(e);
 }
 
@@ -97,7 +97,7 @@ void key_switch_area(Editor& e) {
 // Refused on the first page, even when the cursor is not at offset 0. The first page is never
 // given up, even when the file is now empty.
 void key_file_start(Editor& e) {
-  if (e.st.page_number() == 0) return;
+  if (shown_page_number(e) == 0) return;
   clear_standing_message(e);
   land_cursor(e, cursor_moves::on(0, e.st.cursor.area));
 }

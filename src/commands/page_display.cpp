@@ -11,6 +11,10 @@
 
 namespace pemzo {
 
+file_offset shown_page_number(const Editor& e) {
+  return ScreenState::page_number_of(e.doc.page().start);
+}
+
 file_offset page_of(const Editor& e, file_offset offset) {
   // page_size is a power of two.
   return offset & ~(e.st.page_size - 1);
@@ -58,7 +62,7 @@ void lay_out_again_if_outgrown(Editor& e) {
   e.console.clrscr();
   message_line_blanked(e.st.message, attr::page_row);
   e.legend.standing = false;
-  draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
+  draw_name_field(e.console, e.fields.title, s.file_name, e.st.utf8);
   e.fields.size.draw(e.console, e.fields.title, s.last_offset);
 }
 
@@ -67,9 +71,7 @@ void lay_out_again_if_outgrown(Editor& e) {
 void draw_loaded_page(Editor& e, file_offset start) {
   EditorState& s = e.st;
   lay_out_again_if_outgrown(e);
-  if (start == s.page_start) s.redraw_highlights = true;
-  s.page_start = start;
-  s.page_end = start + std::min(s.page_size, s.last_offset + 1 - start);  // no overflow at the end
+  if (start == e.view.last_highlighted_start) s.redraw_highlights = true;
   OtherBytes other;
   if (CompareState& c = e.compare; c.other.is_open()) {
     // The second file's bytes at the same offsets, one read, for the marks of the differences.
@@ -95,9 +97,9 @@ bool follow_file_length(Editor& e) {
   if (now_last == s.last_offset) return false;
   // The shown page is loaded again: it takes the new length (a page that is gone gives way to
   // the new last page), and its bytes, new ones included, are drawn.
-  show_page(e, s.page_start);
+  show_page(e, e.doc.page().start);
   const file_offset last_byte = std::max<file_offset>(s.last_offset, 0);
-  if (s.cursor.offset > last_byte || page_of(e, s.cursor.offset) != s.page_start)
+  if (s.cursor.offset > last_byte || page_of(e, s.cursor.offset) != e.doc.page().start)
     land_cursor_on(e, std::min(s.cursor.offset, last_byte));
   return true;
 }

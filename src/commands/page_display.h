@@ -1,7 +1,7 @@
 #pragma once
-// The one way a page reaches the screen: load it from the document, set the page state
-// (start, number, end), then draw it with its highlights. Every command that shows a page
-// goes through show_page or draw_loaded_page.
+// The one way a page reaches the screen: load it into the document (whose loaded page is the
+// page shown; its number and end follow from its start), then draw it with its highlights. Every
+// command that shows a page goes through show_page or draw_loaded_page.
 
 #include <cstdint>
 #include <optional>
@@ -22,9 +22,9 @@ struct Editor;
 // to the new last page); a length above it, that the file has grown. Returns the start of the
 // page actually loaded.
 file_offset load_page(Editor& e, file_offset start);
-// Draw the page in page_buffer as the page starting at `start`: page_start and
-// page_end are set, and a page that is already on screen gets its highlights drawn again. A
-// file grown past the row offsets' digits or the title row's columns is laid out anew first.
+// Draw the loaded page (page_buffer), which starts at `start`; a page that is already on
+// screen gets its highlights drawn again. A file grown past the row offsets' digits or the
+// title row's columns is laid out anew first.
 void draw_loaded_page(Editor& e, file_offset start);
 // load_page, then draw_loaded_page. Returns the start of the page shown.
 file_offset show_page(Editor& e, file_offset start);
@@ -49,6 +49,8 @@ enum class CursorDigit { high, kept };
 // on the digit `digit` says.
 void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> area = std::nullopt,
                     CursorDigit digit = CursorDigit::high);
+// The shown page's number, counted from 0 (its start is the document's loaded page's).
+file_offset shown_page_number(const Editor& e);
 // The start of the page holding `offset`.
 file_offset page_of(const Editor& e, file_offset offset);
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "base/digits.h"
+#include "base/utf8.h"
 #include "commands/editor.h"
 #include "commands/page_display.h"
-#include "editing/change_journal.h"
 
 namespace pemzo {
 namespace {
@@ -19,7 +19,7 @@ std::string named(unsigned char c) {
   if (c == '\r' || c == '\n') return "a line break";
   if (c == '\t') return "a tab";
   char text[16];
-  if (c >= 0x20 && c <= 0x7E)
+  if (printable(c))
     std::snprintf(text, sizeof text, "\"%c\"", c);
   else
     std::snprintf(text, sizeof text, "byte %02Xh", c);
@@ -87,7 +87,7 @@ void enter_paste(Editor& e, const InputEvent& paste) {
   if (s.cursor.in_characters()) {
     for (const char c : paste.text) {
       const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 || b > 0x7E) {
+      if (!printable(b)) {
         show_notice(e, "Paste refused: " + named(b) + " is not text");
         return;
       }
@@ -109,17 +109,16 @@ void enter_paste(Editor& e, const InputEvent& paste) {
   const file_offset room_in_file = s.last_offset - s.cursor.offset + 1;
   if (static_cast<file_offset>(bytes.size()) > room_in_file)
     bytes.resize(static_cast<std::size_t>(room_in_file));
-  const int free = e.journal.capacity - e.journal.change_count;
-  if (bytes.size() > static_cast<std::size_t>(free)) {
+  // One edit: a byte that already has a change takes no new place in the journal.
+  const EditResult edit = e.doc.edit(s.cursor.offset, bytes);
+  if (edit.outcome == ChangeResult::journal_full) {
     ++e.console.pending_beeps;
-    show_notice(e, "Paste needs " + std::to_string(bytes.size()) + " changes, " +
-                       std::to_string(free) + " free (Ctrl+W)");
+    show_notice(e, "Paste needs " + std::to_string(edit.needed) + " changes, " +
+                       std::to_string(edit.free) + " free (Ctrl+W)");
     return;
   }
-  // The room was counted above; fewer bytes are set only where the file was cut behind the
-  // editor.
-  const file_offset at =
-      s.cursor.offset + static_cast<file_offset>(e.doc.set_bytes(s.cursor.offset, bytes));
+  // Fewer bytes are set only where the file was cut behind the editor.
+  const file_offset at = s.cursor.offset + static_cast<file_offset>(edit.count);
   // The page holding the next byte shows the new values; the cursor stays in its area.
   land_cursor_on(e, at > s.last_offset ? s.last_offset : at);
 }

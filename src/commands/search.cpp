@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "base/prompt_parsers.h"
 #include "commands/editor.h"
 #include "commands/key_reading.h"
 #include "commands/line_input.h"
@@ -59,15 +60,15 @@ ScanResult scan_pass(Editor& e, const Pattern& p, file_offset start, file_offset
   request.end = end;
   request.any_case = search_kind(p.kind)->any_case;
   watch.begin_pass(backward ? end : start, backward);
-  e.file.advise_sequential(start, end - start);
+  e.doc.advise_sequential(start, end - start);
   const block_reader read = [&e](file_offset at, std::uint8_t* dest, std::size_t count) {
     return e.doc.read(at, dest, count);
   };
   SlicePlan plan;
-  plan.shared_reads = !e.file.sized_by_reading();
+  plan.shared_reads = !e.doc.sized_by_reading();
   // Out of the page cache the disk sets the pace, best met by one reader in order.
   plan.cached = [&e](file_offset low, file_offset high) {
-    return e.file.in_page_cache(low, high - low);
+    return e.doc.in_page_cache(low, high - low);
   };
   return backward ? sliced_scan_back_for(request, read, std::ref(watch), plan)
                   : sliced_scan_for(request, read, std::ref(watch), plan);
@@ -187,31 +188,12 @@ std::optional<Replacement> replacement_for(const Pattern& p, const std::string& 
 }
 
 // Record the replacement over the match at `at` (found in the second byte order when
-// `which` is 1): every byte it sets is one change through the document, in offset order. False,
-// with nothing recorded, when the journal has no room for all of them.
+// `which` is 1) as one edit of the document. False, with nothing recorded, when the journal
+// has no room for it.
 bool replace_one(Editor& e, const Replacement& r, file_offset at, int which) {
   const std::vector<std::uint8_t>& bytes = which == 1 ? r.second : r.bytes;
-  ChangeJournal& j = e.journal;
-  int fresh = 0, again = 0;  // bytes without a live change yet, and bytes with one
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    if (r.mask[k] == 0) continue;
-    (journal_lookup(j, at + static_cast<file_offset>(k)) ? again : fresh) += 1;
-  }
-  // journal_record refuses every byte once the journal is full, those it knows included.
-  const int room = j.capacity - j.change_count;
-  if (fresh + again > 0 && (room <= 0 || fresh > room || (fresh == room && again > 0))) {
-    return false;
-  }
-  // Bytes already in the journal first, while it has room for them all.
-  for (const bool known : {true, false}) {
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-      const file_offset offset = at + static_cast<file_offset>(k);
-      if (r.mask[k] == 0 || journal_lookup(j, offset).has_value() != known) continue;
-      // The room was counted above; no byte means the file was cut behind the editor.
-      e.doc.set_byte(offset, bytes[k]);
-    }
-  }
-  return true;
+  // No byte means the file was cut behind the editor: nothing to replace there.
+  return e.doc.edit(at, bytes, r.mask).outcome != ChangeResult::journal_full;
 }
 
 enum class Answer { yes, no, all, stop };

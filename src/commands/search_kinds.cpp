@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/prompt_parsers.h"
 #include "editing/scanner.h"
 
 namespace pemzo {

@@ -56,10 +56,10 @@ void show_selection(Editor& e) {
   // has none selected.
   const std::optional<ByteRange> range = selection_of(e);
   const int count = e.doc.page().bytes_in_page;
-  if (range && s.page_start >= 0 && range->last >= s.page_start &&
-      range->first - s.page_start < count) {
-    const int first = static_cast<int>(std::max<file_offset>(range->first - s.page_start, 0));
-    const int last = static_cast<int>(std::min<file_offset>(range->last - s.page_start, count - 1));
+  const file_offset page_start = e.doc.page().start;
+  if (range && page_start >= 0 && range->last >= page_start && range->first - page_start < count) {
+    const int first = static_cast<int>(std::max<file_offset>(range->first - page_start, 0));
+    const int last = static_cast<int>(std::min<file_offset>(range->last - page_start, count - 1));
     select_on_page(e.console, e.view, first, last);
   } else {
     select_on_page(e.console, e.view, 0, -1);

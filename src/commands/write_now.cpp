@@ -30,12 +30,11 @@ std::string outcome_text(int written, const std::vector<WriteFailure>& failures,
 
 void write_now(Editor& e) {
   EditorState& s = e.st;
-  ChangeJournal& j = e.journal;
   if (s.view_only) {
     show_notice(e, "View-only: nothing is written");
     return;
   }
-  if (j.change_count <= 0) {
+  if (e.doc.change_count() <= 0) {
     show_notice(e, "No changes to write");
     return;
   }
@@ -55,7 +54,7 @@ void write_now(Editor& e) {
   // A failed sync does not take the bytes back out of the file: they count as written (the
   // file holds them, and a second write would find its old_byte gone), and the run's record
   // keeps that the disk did not confirm them, for the report and the status.
-  const IoResult synced = e.file.sync();
+  const IoResult& synced = outcome.synced;
   if (!synced.ok && written > 0 && !e.sync_failure) e.sync_failure = synced;
 
   show_notice(e, outcome_text(written, outcome.failures, synced));

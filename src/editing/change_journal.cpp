@@ -79,8 +79,8 @@ const JournalEntry* journal_entry_with_key(const ChangeJournal& j, std::uint64_t
 
 void journal_record(ChangeJournal& j, file_offset offset, std::uint8_t new_byte,
                     std::uint8_t old_byte) {
-  if (journal_full(j)) return;
   const int live = live_slot_of(j, offset);
+  if (live < 0 && journal_full(j)) return;
   const std::size_t slot =
       static_cast<std::size_t>(live >= 0 ? live : j.change_count);  // replace, or append
   const std::uint64_t key = live >= 0 ? j.entries[slot].slot_key : ++j.slot_keys;

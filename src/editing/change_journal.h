@@ -1,7 +1,7 @@
 #pragma once
 // The table of pending byte changes: 19 entries unless the run asks for more room (up to
-// 1048576). Nothing reaches the file but through journal_write_back, which runs when the user
-// answers Y to Ctrl+W's question or to the exit's.
+// 1048576), private to the document (editing/document.h). Nothing reaches the file but through
+// journal_write_back, which runs when the user answers Y to Ctrl+W's question or to the exit's.
 
 #include <cstdint>
 #include <map>
@@ -55,15 +55,16 @@ struct WriteFailure {
 
 // Empty every slot. The capacity and the counters stay as they are.
 void journal_reset(ChangeJournal& j);
-// Whether journal_record would refuse a change now.
+// Whether the journal has no free place: journal_record then refuses a change to an offset
+// without a live change.
 bool journal_full(const ChangeJournal& j);
 // The live new_byte for `offset`, or nothing when it has no live change.
 std::optional<std::uint8_t> journal_lookup(const ChangeJournal& j, file_offset offset);
 // The live entry of `offset`, or nullptr.
 const JournalEntry* journal_live_entry(const ChangeJournal& j, file_offset offset);
-// Add or replace the live change for `offset`. Refused (nothing changes) while the journal is
-// full, even for an offset that already has an entry. Keeps the live entries in slots
-// 0 .. change_count - 1.
+// Add or replace the live change for `offset`. A new offset is refused (nothing changes) while
+// the journal is full; an offset that already has a live change takes no new place, so its
+// change is replaced whatever the count. Keeps the live entries in slots 0 .. change_count - 1.
 void journal_record(ChangeJournal& j, file_offset offset, std::uint8_t new_byte,
                     std::uint8_t old_byte);
 // Store the file's value of `offset` at `place` (when the journal knows the offset).
@@ -83,8 +84,9 @@ void journal_for_each_in(const ChangeJournal& j, file_offset start, file_offset 
   for (auto it = j.live.lower_bound(start); it != j.live.end() && it->first < end; ++it)
     if (const JournalEntry* entry = journal_entry_with_key(j, it->second)) visit(*entry);
 }
-// Write every live change into the file, the highest slot down to slot 0; saved_count =
-// change_count first.
+// Write every live change into the file, in offset order (the bytes of one page of the file
+// through one mapping of it); saved_count = change_count first. The failures come back in slot
+// order, the highest slot first.
 // Nothing is written when the stream's path no longer leads to its file (deleted, or renamed
 // and replaced): every change comes back with that reason.
 // A change is written only where the file still holds its old_byte: one at or past the file's

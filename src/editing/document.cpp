@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 namespace pemzo {
 
@@ -15,6 +16,20 @@ void lay_changes_over(const ChangeJournal& journal, std::uint8_t* bytes, std::si
   const file_offset end = at > largest - n ? largest : at + n;
   journal_for_each_in(journal, at, end,
                       [&](const JournalEntry& c) { bytes[c.offset - at] = c.new_byte; });
+}
+
+Document::Document(FileStream file, int capacity) : file_(std::move(file)) {
+  journal_.capacity = capacity;
+}
+
+bool Document::open(const std::string& path, bool writable, int capacity, int* error) {
+  std::optional<FileStream> opened = FileStream::open(path, writable, error);
+  if (!opened) return false;
+  file_ = std::move(*opened);
+  journal_ = ChangeJournal{};
+  journal_.capacity = capacity;
+  page_ = LoadedPage{};
+  return true;
 }
 
 std::size_t Document::read(file_offset at, std::uint8_t* dest, std::size_t count) const {
@@ -58,13 +73,42 @@ void Document::record(file_offset offset, std::uint8_t value, std::uint8_t own) 
   if (std::uint8_t* b = page_byte(offset)) *b = value;
 }
 
-std::size_t Document::set_bytes(file_offset at, const std::vector<std::uint8_t>& values) {
+EditResult Document::edit(file_offset at, std::span<const std::uint8_t> values,
+                          std::span<const std::uint8_t> mask) {
+  EditResult r;
   std::vector<std::uint8_t> own(values.size());
   const std::size_t got = file_.read_at(at, own.data(), own.size());
-  std::size_t k = 0;
-  for (; k < got && !journal_full(journal_); ++k)
-    record(at + static_cast<file_offset>(k), values[k], own[k]);
-  return k;
+  if (got == 0) {
+    r.outcome = ChangeResult::no_byte;
+    return r;
+  }
+  const auto bits = [&mask](std::size_t k) -> std::uint8_t {
+    return mask.empty() ? 0xFF : mask[k];
+  };
+  const auto offset_of = [at](std::size_t k) { return at + static_cast<file_offset>(k); };
+  // The one room rule: only bytes without a live change take a new place.
+  int needed = 0;
+  for (std::size_t k = 0; k < got; ++k)
+    if (bits(k) != 0 && journal_live_entry(journal_, offset_of(k)) == nullptr) ++needed;
+  const int free = std::max(journal_.capacity - journal_.change_count, 0);
+  if (needed > free) {
+    r.outcome = ChangeResult::journal_full;
+    r.needed = needed;
+    r.free = free;
+    return r;
+  }
+  for (std::size_t k = 0; k < got; ++k) {
+    const std::uint8_t current = journal_lookup(journal_, offset_of(k)).value_or(own[k]);
+    const std::uint8_t m = bits(k);
+    const auto value = static_cast<std::uint8_t>((current & ~m) | (values[k] & m));
+    if (k == 0) {
+      r.before = current;
+      r.first = value;
+    }
+    if (m != 0) record(offset_of(k), value, own[k]);
+  }
+  r.count = got;
+  return r;
 }
 
 void Document::undo(file_offset offset) {
@@ -72,9 +116,19 @@ void Document::undo(file_offset offset) {
   journal_undo(journal_, offset);
 }
 
+std::optional<file_offset> Document::undo_newest() {
+  const JournalEntry* newest = nullptr;
+  for (const JournalEntry& c : journal_.entries)
+    if (c.active == 1 && (newest == nullptr || c.recorded > newest->recorded)) newest = &c;
+  if (newest == nullptr) return std::nullopt;
+  const file_offset offset = newest->offset;
+  undo(offset);
+  return offset;
+}
+
 WriteOutcome Document::write_now() {
   WriteOutcome out;
-  out.failures = write_back();
+  out.failures = journal_write_back(journal_, file_);
   std::unordered_set<file_offset> failed;
   for (const WriteFailure& f : out.failures) failed.insert(f.entry.offset);
   std::vector<JournalEntry> kept;
@@ -84,7 +138,22 @@ WriteOutcome Document::write_now() {
   }
   journal_refill(journal_, kept);
   journal_.changes_pending = !kept.empty();
+  out.synced = file_.sync();
   return out;
+}
+
+SaveOutcome Document::save() {
+  SaveOutcome out;
+  out.failures = journal_write_back(journal_, file_);
+  out.synced = file_.sync_and_close();
+  return out;
+}
+
+std::vector<JournalEntry> Document::changes() const {
+  std::vector<JournalEntry> live;
+  for (const JournalEntry& entry : journal_.entries)
+    if (entry.active == 1) live.push_back(entry);
+  return live;
 }
 
 std::vector<JournalEntry> Document::changes_in(file_offset start, file_offset end) const {

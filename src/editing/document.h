@@ -1,12 +1,15 @@
 #pragma once
-// The document: the edited file with its unsaved changes laid over it. Every reader of the
-// bytes the user sees (the page view, the scanner, byte entry), every change (typed, pasted,
-// replaced or undone) and every write into the file (Ctrl+W, the save at exit) go through it,
-// so the changes are laid over the file in one place only and the shown page never lags.
+// The document: the edited file with its unsaved changes laid over it. It owns the file's
+// stream and the change journal: every reader of the bytes the user sees (the page view, the
+// scanner, byte entry), every change (typed, pasted, replaced or undone) and every write into
+// the file (Ctrl+W, the save at exit) go through it, so the changes are laid over the file in
+// one place only, one rule decides whether the journal has room, and the shown page never lags.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "base/file_offset.h"
@@ -33,26 +36,66 @@ struct LoadedPage {
 enum class ChangeResult {
   made,
   no_byte,       // the file holds no byte there (an empty file, or one cut behind the editor)
-  journal_full,  // the journal takes no more changes: nothing was changed
+  journal_full,  // the journal lacks the places the edit needs: nothing was changed
+};
+
+// What an edit came to: what it made, or why it made nothing.
+struct EditResult {
+  ChangeResult outcome = ChangeResult::made;
+  std::size_t count = 0;    // made: the bytes covered from `at` on (fewer where the file ends)
+  std::uint8_t first = 0;   // made: the value the byte at `at` has now
+  std::uint8_t before = 0;  // made: the value it had before, as the user saw it
+  int needed = 0;           // journal_full: the new places the edit needs
+  int free = 0;             // journal_full: the places the journal has free
 };
 
 // What writing the changes into the file now came to.
 struct WriteOutcome {
   std::vector<JournalEntry> written;  // in slot order
   std::vector<WriteFailure> failures;
+  IoResult synced;  // the sync after the writes
+};
+
+// What the save at exit came to: the changes that failed, and the sync before the close.
+struct SaveOutcome {
+  std::vector<WriteFailure> failures;
+  IoResult synced;
 };
 
 class Document {
  public:
-  Document(FileStream& file, ChangeJournal& journal) : file_(file), journal_(journal) {}
+  static constexpr int default_capacity = ChangeJournal::default_capacity;
+  static constexpr int max_capacity = ChangeJournal::max_capacity;
+
+  Document() = default;
+  // A document on an open stream (tests, benchmarks), with room for `capacity` changes.
+  explicit Document(FileStream file, int capacity = default_capacity);
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  ChangeJournal& journal() { return journal_; }
-  const ChangeJournal& journal() const { return journal_; }
+  // Open `path` (FileStream::open: read/write when `writable`, else read-only) with an empty
+  // journal that takes `capacity` live changes. False, with the reason in `error`, when the
+  // file cannot be opened; the document is then as it was.
+  bool open(const std::string& path, bool writable, int capacity, int* error);
+  // Close the file without writing anything.
+  void close() { file_.close(); }
 
   // The file's current length.
   file_offset length() const { return file_.length(); }
+  // The open descriptor, to tell whether another name leads to this very file.
+  int fd() const { return file_.fd(); }
+  // Sized by reading (a pseudo-file): its length is known only from reads, which must not run
+  // in several threads at once.
+  bool sized_by_reading() const { return file_.sized_by_reading(); }
+  // Scans: advice that [start, start + length) is about to be read in order, and whether it
+  // seems to be in the page cache (FileStream::advise_sequential, in_page_cache).
+  void advise_sequential(file_offset start, file_offset length) const {
+    file_.advise_sequential(start, length);
+  }
+  bool in_page_cache(file_offset start, file_offset length) const {
+    return file_.in_page_cache(start, length);
+  }
+
   // Up to `count` bytes from `at` with the changes laid over; the number read (0 at or past
   // the end, or on a read error).
   std::size_t read(file_offset at, std::uint8_t* dest, std::size_t count) const;
@@ -62,6 +105,14 @@ class Document {
   std::optional<std::uint8_t> file_byte_at(file_offset offset) const;
   // The live changes whose offsets lie in [start, end), in offset order.
   std::vector<JournalEntry> changes_in(file_offset start, file_offset end) const;
+  // Every live change in slot order: the order the report lists them in.
+  std::vector<JournalEntry> changes() const;
+  // How many live changes there are, how many the journal takes, and how many the last save
+  // wrote (or tried to).
+  int change_count() const { return journal_.change_count; }
+  int capacity() const { return journal_.capacity; }
+  int saved_count() const { return journal_.saved_count; }
+
   // The shown page.
   const LoadedPage& page() const { return page_; }
   // Read up to `size` bytes from `start` into the shown page (one read, the changes laid
@@ -70,46 +121,41 @@ class Document {
   // Keep only the shown page's first `count` bytes (the file ends before the rest).
   void keep_page_bytes(int count);
 
-  // Set the byte at `offset` to `value`: the journal records it against the file's own byte,
-  // read now, and the shown page shows it.
-  ChangeResult set_byte(file_offset offset, std::uint8_t value) {
-    return change_byte(offset, [value](std::uint8_t) { return value; });
-  }
-  // The same with the value `change` makes of the byte the user sees there (the file's own
-  // byte, or its change), which lands in `made` when given; the file is read once.
-  template <typename Change>
-  ChangeResult change_byte(file_offset offset, Change&& change, std::uint8_t* made = nullptr) {
-    const std::optional<std::uint8_t> own = file_byte_at(offset);
-    if (!own) return ChangeResult::no_byte;
-    if (journal_full(journal_)) return ChangeResult::journal_full;
-    const std::uint8_t value = change(journal_lookup(journal_, offset).value_or(*own));
-    if (made != nullptr) *made = value;
-    record(offset, value, *own);
-    return ChangeResult::made;
-  }
-  // Set the bytes from `at` on to `values`, each as set_byte does, with the file's own bytes
-  // read in one go; it stops where the file ends or the journal is full. How many were set.
-  std::size_t set_bytes(file_offset at, const std::vector<std::uint8_t>& values);
+  // One edit, all of it or nothing: byte k from `at` on becomes (b & ~mask[k]) |
+  // (values[k] & mask[k]), where b is the byte as the user sees it (its change, else the
+  // file's own byte, read now); without a mask every bit is set, and a byte whose mask is 0
+  // is left alone. Each byte changed is recorded against the file's own byte, in offset order,
+  // and shown on the page. Bytes past the file's end are left out. A byte that already has a
+  // live change takes no new place in the journal, so the edit is refused only when its other
+  // bytes outnumber the free places; it is refused too when the file holds no byte at `at`.
+  EditResult edit(file_offset at, std::span<const std::uint8_t> values,
+                  std::span<const std::uint8_t> mask = {});
   // Take back the change of `offset`, if it has one: the shown page shows the byte it was
   // changed from.
   void undo(file_offset offset);
+  // Take back the change recorded last among the live ones; its offset, or nullopt when there
+  // is none.
+  std::optional<file_offset> undo_newest();
 
-  // Write every live change into the file (journal_write_back); the ones that failed. The
-  // journal keeps every change, for the report at exit.
-  std::vector<WriteFailure> write_back() { return journal_write_back(journal_, file_); }
-  // Write every live change into the file now (Ctrl+W). The journal keeps only those that
-  // failed, packed from slot 0 in their order, so that its room is free again for new ones;
-  // changes_pending stays set only while it keeps any.
+  // Write every live change into the file now and make it durable (Ctrl+W). The journal keeps
+  // only those that failed, packed from slot 0 in their order, so that its room is free again
+  // for new ones; changes_pending stays set only while it keeps any. A failed sync leaves the
+  // bytes written: they count as written.
   WriteOutcome write_now();
+  // The save at exit: write every live change into the file, make it durable and close it.
+  // The journal keeps every change, for the report.
+  SaveOutcome save();
 
  private:
+  friend struct DocumentAccess;
+
   // The shown page's byte at `offset`, or nullptr when the page does not hold it.
   std::uint8_t* page_byte(file_offset offset);
   // Record `value` for `offset`, whose own byte is `own`, and show it on the page.
   void record(file_offset offset, std::uint8_t value, std::uint8_t own);
 
-  FileStream& file_;
-  ChangeJournal& journal_;
+  FileStream file_;
+  ChangeJournal journal_;
   LoadedPage page_;
 };
 

@@ -1,7 +1,5 @@
 #include "editing/scanner.h"
 
-#include "base/digits.h"
-#include "base/utf8.h"
 #include "editing/byte_search.h"
 #include "editing/page_buffer.h"
 
@@ -114,106 +112,6 @@ EitherPattern pattern_of(const ScanRequest& request) {
   BytePattern first(request.pattern, request.mask, request.any_case);
   if (request.second.empty()) return EitherPattern(std::move(first));
   return EitherPattern(std::move(first), BytePattern(request.second, request.any_case));
-}
-
-std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text) {
-  if (text.size() % 2 != 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() / 2);
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = digit_value(text[i]), low = digit_value(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-  }
-  return bytes;
-}
-
-bool HexPattern::any_wildcard() const {
-  return std::find(mask.begin(), mask.end(), 0) != mask.end();
-}
-
-HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) {
-  // A refused line gives only its reason.
-  const auto refused = [](const char* why) {
-    HexPattern r;
-    r.error = why;
-    return r;
-  };
-  HexPattern p;
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return refused("No hex pairs");
-  p.text = std::string(line.substr(first, line.find_last_not_of(' ') - first + 1));
-  std::size_t marks = 0;
-  for (const char c : p.text) marks += c != ' ' ? 1 : 0;
-  if (marks % 2 != 0) p.text += '0';
-
-  // Pairs of characters, blanks only between them.
-  std::size_t i = 0;
-  while (i < p.text.size()) {
-    if (p.text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const char a = p.text[i];
-    const char b = p.text[i + 1];  // there is one: the count of non-blanks is even
-    if (b == ' ') return refused("A blank inside a pair: DE AD, not D EAD");
-    if (a == '?' || b == '?') {
-      if (a != b) return refused("A lone ?: ?? stands for any byte");
-      p.bytes.push_back(0);
-      p.mask.push_back(0);
-    } else {
-      const int high = digit_value(a), low = digit_value(b);
-      if (high < 0 || low < 0) return refused("Hex digits only (0-9, A-F), ?? any byte");
-      p.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-      p.mask.push_back(0xFF);
-    }
-    i += 2;
-  }
-  if (!allow_wildcards_alone && !p.mask.empty() &&
-      std::find(p.mask.begin(), p.mask.end(), 0xFF) == p.mask.end())
-    return refused("Wildcards alone: give one byte or more");
-  return p;
-}
-
-std::optional<std::vector<std::uint16_t>> utf16_of(std::string_view utf8) {
-  std::vector<std::uint16_t> units;
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = 0;
-    const std::size_t length = utf8_sequence(utf8, i, &c);
-    if (length == 0) return std::nullopt;
-    if (c >= 0x10000) {
-      units.push_back(static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      units.push_back(static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      units.push_back(static_cast<std::uint16_t>(c));
-    }
-    i += length;
-  }
-  return units;
-}
-
-std::vector<std::uint8_t> utf16_bytes(const std::vector<std::uint16_t>& units, bool big_endian) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(units.size() * 2);
-  for (const std::uint16_t u : units) {
-    const auto high = static_cast<std::uint8_t>(u >> 8), low = static_cast<std::uint8_t>(u);
-    bytes.push_back(big_endian ? high : low);
-    bytes.push_back(big_endian ? low : high);
-  }
-  return bytes;
-}
-
-std::optional<std::uint64_t> parse_page_number(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  if (i == line.size() || digit_value(line[i]) < 0) return std::nullopt;
-  std::uint64_t value = 0;
-  constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-  for (; i < line.size() && digit_value(line[i]) >= 0; ++i) {
-    const auto digit = static_cast<std::uint64_t>(digit_value(line[i]));
-    value = value > (max - digit) / 16 ? max : value * 16 + digit;
-  }
-  return value;
 }
 
 }  // namespace pemzo

@@ -1,7 +1,7 @@
 #pragma once
-// The pure parts of the searches and prompts: the block scanner that finds a byte pattern in
-// the document (the file with the unsaved changes laid over it), and the readers of the typed
-// hex texts.
+// The pure part of the searches: the block scanner that finds a byte pattern in the document
+// (the file with the unsaved changes laid over it). The prompts' texts are read by
+// base/prompt_parsers.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,35 +61,5 @@ ScanResult scan_back_for(const ScanRequest& request, const block_reader& read,
 
 // The kernel's view of a request: its pattern, mask and any-case, and its second pattern.
 EitherPattern pattern_of(const ScanRequest& request);
-
-// The bytes of a hex text (an even number of hex digits, either case), or nullopt when it holds
-// anything but hex digits or has an odd length.
-std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text);
-
-// A hex pattern as people write it: pairs of hex digits (either case) or "??" for any byte,
-// with blanks between pairs or none. `text` is the line with blanks at both ends removed and
-// "0" appended when its count of digits and '?' is odd, so that a last single digit is the
-// high digit of the last byte; it is what the pattern is shown as.
-struct HexPattern {
-  std::string text;
-  std::vector<std::uint8_t> bytes;  // 0 where the mask is 0
-  std::vector<std::uint8_t> mask;   // 0xFF for a byte, 0x00 for "??"
-  std::string error;                // why the line is refused; empty when it is not
-  bool any_wildcard() const;
-};
-// `allow_wildcards_alone`: a pattern of "??" pairs only is taken (a replacement that keeps
-// every byte); a search needs one byte to look for.
-HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone = false);
-
-// The UTF-16 code units of a UTF-8 text (characters above U+FFFF as surrogate pairs), or
-// nullopt when it is not valid UTF-8 (a stray or missing continuation byte, an overlong form, a
-// surrogate, a value above U+10FFFF).
-std::optional<std::vector<std::uint16_t>> utf16_of(std::string_view utf8);
-// The bytes of code units in little-endian or big-endian order.
-std::vector<std::uint8_t> utf16_bytes(const std::vector<std::uint16_t>& units, bool big_endian);
-
-// A page number in hex: blanks skipped, either case, ending at the first character that is not
-// a hex digit. nullopt when the line holds no number. Numbers too large for 64 bits saturate.
-std::optional<std::uint64_t> parse_page_number(std::string_view line);
 
 }  // namespace pemzo

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "base/quoting.h"
 #include "commands/editor.h"
-#include "editing/change_journal.h"
 #include "screen/layout.h"
 
 namespace pemzo {
@@ -18,7 +18,7 @@ constexpr int exit_not_confirmed = 6;  // written, but the disk did not confirm 
 
 // The file's name as the report and the messages show it.
 std::string file_name(const Editor& e) {
-  return quote_name(e.st.file_name, e.host.utf8_locale());
+  return quote_name(e.st.file_name, e.st.utf8);
 }
 
 std::string offset_line(const JournalEntry& entry) {
@@ -49,8 +49,8 @@ class FailureReasons {
 // many there are.
 int written_lines(const Editor& e, const FailureReasons& failure_reason, std::string* lines) {
   int count = 0;
-  for (const JournalEntry& entry : e.journal.entries) {
-    if (entry.active == 1 && failure_reason.of(entry).empty()) {
+  for (const JournalEntry& entry : e.doc.changes()) {
+    if (failure_reason.of(entry).empty()) {
       ++count;
       *lines += offset_line(entry);
     }
@@ -84,8 +84,7 @@ std::string written_report(const Editor& e, int count, const std::string& lines)
 void report_failures(Editor& e, const FailureReasons& failure_reason) {
   std::string lines;
   int count = 0;
-  for (const JournalEntry& entry : e.journal.entries) {
-    if (entry.active != 1) continue;
+  for (const JournalEntry& entry : e.doc.changes()) {
     const std::string why = failure_reason.of(entry);
     if (why.empty()) continue;
     ++count;
@@ -124,9 +123,12 @@ int closing_steps(Editor& e) {
   const bool wrote = e.st.saved_on_exit && !e.st.view_only && !e.keys.input_ended;
   IoResult synced;
   if (wrote) {
-    synced = e.file.sync_and_close();
+    // The save: every live change written, made durable, the file closed.
+    SaveOutcome saved = e.doc.save();
+    e.write_failures = std::move(saved.failures);
+    synced = saved.synced;
   } else {
-    e.file.close();
+    e.doc.close();
   }
   e.console.textattr(e.saved_screen.normattr);
   e.console.clrscr();
@@ -144,7 +146,7 @@ int closing_steps(Editor& e) {
     } else {
       // What Ctrl+W wrote is in the file and is listed; the live changes since are dropped.
       print_report(e, written_report(e, earlier, lines));
-      if (e.journal.change_count > 0)
+      if (e.doc.change_count() > 0)
         e.host.write_stderr("Pemzo: " + why + "; the changes not yet written to " + file_name(e) +
                             " were dropped.\n");
       else
@@ -172,7 +174,7 @@ int closing_steps(Editor& e) {
   const bool any_failed = !e.write_failures.empty();
   if (written > 0) {
     // The header counts what reached the file; with no failure that is saved_count.
-    const int shown = any_failed ? written : earlier + e.journal.saved_count;
+    const int shown = any_failed ? written : earlier + e.doc.saved_count();
     report = written_report(e, shown, lines);
   } else {
     report = not_changed_report(e);

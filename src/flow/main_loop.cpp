@@ -22,7 +22,6 @@
 #include "commands/search.h"
 #include "commands/selection.h"
 #include "commands/write_now.h"
-#include "editing/change_journal.h"
 #include "screen/key_table.h"
 #include "screen/layout.h"
 
@@ -182,7 +181,7 @@ namespace {
 // The fields the loop keeps, for the cursor where it stands now.
 void update_loop_fields(Editor& e) {
   e.fields.offset.update(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
-  e.fields.changes.update_in_loop(e.console, e.journal.change_count);
+  e.fields.changes.update_in_loop(e.console, e.doc.change_count());
   update_compare_notice(e);
   show_selection(e);
   place_cursor(e);
@@ -198,11 +197,10 @@ void follow_while_idle(Editor& e) {
 void run_main_loop(Editor& e) {
   EditorState& s = e.st;
   // A file sized by reading learns its length only from reads; waking up would tell nothing.
-  const idle_check idle = e.file.sized_by_reading() ? nullptr : follow_while_idle;
-  journal_reset(e.journal);
+  const idle_check idle = e.doc.sized_by_reading() ? nullptr : follow_while_idle;
   e.console.clrscr();
   message_line_blanked(s.message, e.console.attribute());
-  draw_name_field(e.console, e.fields.title, s.file_name, e.host.utf8_locale());
+  draw_name_field(e.console, e.fields.title, s.file_name, s.utf8);
   e.fields.size.draw(e.console, e.fields.title, s.last_offset);
   draw_loaded_page(e, 0);  // start-up has read the first page
   start_bookmarks(e);

@@ -88,7 +88,7 @@ constexpr int exit_bad_option = 1;
 
 // What the options ahead of the file's name ask for.
 struct RunOptions {
-  int changes = ChangeJournal::default_capacity;
+  int changes = Document::default_capacity;
   bool view_only = false;
   bool mouse = false;
   bool no_config = false;  // the command line's alone: no options file is read
@@ -102,7 +102,7 @@ bool parse_changes(const std::string& text, int* out) {
     if (c < '0' || c > '9') return false;
     n = n * 10 + (c - '0');
   }
-  if (n < 1 || n > ChangeJournal::max_capacity) return false;
+  if (n < 1 || n > Document::max_capacity) return false;
   *out = static_cast<int>(n);
   return true;
 }
@@ -128,8 +128,7 @@ bool take_options(std::vector<std::string>* line, RunOptions* options, std::stri
       const std::string value = arg.size() > changes.size() ? arg.substr(changes.size() + 1) : "";
       if (!parse_changes(value, &options->changes)) {
         *why = "--changes takes a whole number from 1 to " +
-               std::to_string(ChangeJournal::max_capacity) + " (--changes=N), not \"" + value +
-               "\"";
+               std::to_string(Document::max_capacity) + " (--changes=N), not \"" + value + "\"";
         return false;
       }
     } else {
@@ -152,12 +151,12 @@ bool option_for_file(const std::string& word, std::string* why) {
 
 // The options of the options file, then `given`'s own (the words ahead of the file's name,
 // `count` of them), which win. False after the line on standard error for a bad file.
-bool take_file_options(Host& host, const std::vector<std::string>& given, std::size_t count,
-                       RunOptions* options) {
+bool take_file_options(Host& host, bool utf8, const std::vector<std::string>& given,
+                       std::size_t count, RunOptions* options) {
   std::vector<std::string> line = {given[0]};
   std::string why;
   const EnvLookup env = [&host](const char* name) { return host.environment(name); };
-  if (!read_config_file(env, option_for_file, host.utf8_locale(), &line, &why)) {
+  if (!read_config_file(env, option_for_file, utf8, &line, &why)) {
     host.write_stderr("Pemzo: " + why + "\n");
     return false;
   }
@@ -176,6 +175,7 @@ std::string reason_line(int error) {
 int run_editor(Editor& e, const std::vector<std::string>& given) {
   Host& host = e.host;
   EditorState& s = e.st;
+  s.utf8 = host.utf8_locale();
 
   // The screen height is the terminal's, read once; without a terminal a PC's 25 rows.
   const int rows = host.terminal_rows();
@@ -208,32 +208,28 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
     return stopped_or(host, show_usage(e, help_kind::extended_usage));
   }
   // The options file counts only for a run on a file: usage, help and version need none.
-  if (!options.no_config && !take_file_options(host, given, given.size() - args.size(), &options))
+  if (!options.no_config &&
+      !take_file_options(host, s.utf8, given, given.size() - args.size(), &options))
     return stopped_or(host, exit_bad_option);
   s.file_name = line[1];
   if (line.size() == 3 && is_bios_switch(line[2])) e.console.directvideo = false;
-  e.journal.capacity = options.changes;
 
   int error = 0;
   // Asked to view only, the file is not even opened for writing.
-  if (auto rw = options.view_only ? std::nullopt : FileStream::open(s.file_name, true, &error)) {
-    e.file = std::move(*rw);
-  } else {
+  if (options.view_only || !e.doc.open(s.file_name, true, options.changes, &error)) {
     int ro_error = 0;
-    auto ro = FileStream::open(s.file_name, false, &ro_error);
-    if (!ro) {
-      host.write_stderr("File: " + quote_name(s.file_name, host.utf8_locale()) + " not found\n" +
+    if (!e.doc.open(s.file_name, false, options.changes, &ro_error)) {
+      host.write_stderr("File: " + quote_name(s.file_name, s.utf8) + " not found\n" +
                         reason_line(ro_error));
       return stopped_or(host, exit_not_found);
     }
-    e.file = std::move(*ro);
     s.view_only = true;
   }
 
   // Editing needs a real terminal of at least 80x24; say so before anything is drawn.
   const int term_rows = host.terminal_rows(), term_columns = host.terminal_columns();
   if (term_rows == 0) {
-    host.write_stderr("Pemzo: " + quote_name(s.file_name, host.utf8_locale()) +
+    host.write_stderr("Pemzo: " + quote_name(s.file_name, s.utf8) +
                       ": no terminal to edit it on\n");
     return stopped_or(host, exit_no_terminal);
   }
@@ -249,7 +245,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
     host.wait_any_key();
   }
 
-  s.last_offset = e.file.length() - 1;
+  s.last_offset = e.doc.length() - 1;
   e.view.columns.offset_digits = layout::offset_digits_for(s.last_offset);
   e.fields.title = title_row_for(s.last_offset, e.view.columns);
   e.doc.load_page(0, static_cast<std::size_t>(s.page_size));  // the journal is still empty

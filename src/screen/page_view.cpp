@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/utf8.h"
+
 namespace pemzo {
 
 namespace {
@@ -85,7 +87,7 @@ void select_on_page(Console& c, PageView& view, int first, int last) {
 }
 
 std::uint8_t page_glyph(std::uint8_t b, bool show_extended) {
-  if (b >= 0x20 && b <= 0x7E) return b;
+  if (printable(b)) return b;
   if (show_extended && b != 0x00 && b != 0x0A) return b;
   return 0xFA;
 }
@@ -106,9 +108,9 @@ void bios_write_row(Console& c, const layout::DataColumns& columns, int row,
 
 void draw_highlights(Console& c, PageView& view, const ScreenState& s, const Document& doc,
                      file_offset start) {
-  if (doc.journal().change_count <= 0) return;
+  if (doc.change_count() <= 0) return;
   // Only this page's rows: an end past the page would land on its rows again.
-  const file_offset end = start + std::min(s.page_end - start, s.page_size);
+  const file_offset end = s.page_end_of(start);
   char digits[4];
   for (const JournalEntry& change : doc.changes_in(start, end)) {
     std::snprintf(digits, sizeof digits, "%02X", change.new_byte);
@@ -126,10 +128,10 @@ void draw_highlights(Console& c, PageView& view, const ScreenState& s, const Doc
 
 void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
                const Document& doc, const std::uint8_t* bytes, int count, OtherBytes other) {
-  const file_offset start = s.page_start;
-  fields.page.update(c, s.page_number());
+  const file_offset start = doc.page().start;
+  fields.page.update(c, ScreenState::page_number_of(start));
   fields.size.update(c, fields.title, s.last_offset);  // the file may have been cut meanwhile
-  fields.changes.update_with_page(c, doc.journal().change_count);
+  fields.changes.update_with_page(c, doc.change_count());
   if (fields.header.pending) fields.header.draw(c, view.columns);
 
   const int last_row = s.last_data_row + 1;
@@ -191,9 +193,9 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
 
   if (!fields.footer.drawn) fields.footer.draw(c);
 
-  if (view.last_highlighted_start != s.page_start || s.redraw_highlights) {
-    view.last_highlighted_start = s.page_start;
-    draw_highlights(c, view, s, doc, s.page_start);
+  if (view.last_highlighted_start != start || s.redraw_highlights) {
+    view.last_highlighted_start = start;
+    draw_highlights(c, view, s, doc, start);
     s.redraw_highlights = false;
   }
 }

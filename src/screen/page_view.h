@@ -41,8 +41,8 @@ struct OtherBytes {
   int count = 0;
 };
 
-// Draw `count` bytes (the page with the changes laid over) as the page starting at
-// s.page_start (each byte's hex digits and character in its class's attribute while
+// Draw `count` bytes (the page with the changes laid over) as the document's loaded page
+// (each byte's hex digits and character in its class's attribute while
 // s.show_byte_classes is set), blank the rest of the rows, keep the Page and Changes fields,
 // the header and the footer up to date, mark in attr::differing each byte that differs from
 // `other` (a byte past its end differs), then highlight the page's changes when the page
@@ -50,8 +50,8 @@ struct OtherBytes {
 // selection, and view.looks holds each cell's look.
 void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
                const Document& doc, const std::uint8_t* bytes, int count, OtherBytes other = {});
-// Write every live change from `start` up to s.page_end (within one page) over its hex digits
-// in 0x4E, and keep that as the look of their cells.
+// Write every live change from `start` up to the page's end (within one page and the file)
+// over its hex digits in 0x4E, and keep that as the look of their cells.
 void draw_highlights(Console& c, PageView& view, const ScreenState& s, const Document& doc,
                      file_offset start);
 // Write `text` cell by cell on the 1-based screen `row` from the hex area's first column on,

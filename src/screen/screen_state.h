@@ -1,7 +1,7 @@
 #pragma once
-// What the drawing of the editor's screen reads and keeps: the page on show, the file's last
-// offset, the display switches and the message line. The commands' own state extends
-// it (commands/editor_state.h); the screen layer sees only this part.
+// What the drawing of the editor's screen reads and keeps: the file's last offset, the display
+// switches and the message line. The page on show is the document's loaded page. The
+// commands' own state extends it (commands/editor_state.h); the screen layer sees only this part.
 
 #include "base/file_offset.h"
 #include "screen/layout.h"
@@ -16,15 +16,19 @@ struct ScreenState {
   static constexpr int last_data_row = layout::last_page_row - 1;  // 0-based
 
   file_offset last_offset = 0;  // file length - 1 (-1 for an empty file)
-  file_offset page_start = -1;  // the shown page's first offset (-1 before the first draw)
-  file_offset page_end = 0;     // the shown page's end: past its last byte, within the file
   bool show_extended = false;
   bool show_byte_classes = false;  // Ctrl+K
   bool redraw_highlights = false;  // the next draw of the same page draws its highlights again
   MessageLine message;  // what stands on the message line; message.shown is message_shown
 
-  // The shown page's number, counted from 0.
-  file_offset page_number() const { return page_start > 0 ? page_start / page_size : 0; }
+  // The number of the page starting at `start`, counted from 0 (0 before the first page).
+  static constexpr file_offset page_number_of(file_offset start) {
+    return start > 0 ? start / page_size : 0;
+  }
+  // The end of the page starting at `start`: past its last byte, within the file.
+  constexpr file_offset page_end_of(file_offset start) const {
+    return start + (page_size < last_offset + 1 - start ? page_size : last_offset + 1 - start);
+  }
 };
 
 }  // namespace pemzo

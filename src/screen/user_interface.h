@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/keystroke.h"
-#include "base/mouse_report.h"
+#include "base/mouse_event.h"
 #include "screen/console.h"
 
 namespace pemzo {

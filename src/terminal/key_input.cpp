@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/keys.h"
-#include "terminal/mouse_report.h"
+#include "terminal/mouse_sequences.h"
 
 namespace pemzo::terminal {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "base/keystroke.h"
-#include "base/mouse_report.h"
+#include "base/mouse_event.h"
 #include "screen/user_interface.h"
 #include "terminal/key_decoder.h"
 

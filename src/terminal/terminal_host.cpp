@@ -14,7 +14,7 @@
 
 #include "base/keys.h"
 #include "base/quoting.h"
-#include "terminal/mouse_report.h"
+#include "terminal/mouse_sequences.h"
 #include "terminal/signal_relay.h"
 #include "terminal/terminfo.h"
 

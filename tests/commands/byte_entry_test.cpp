@@ -57,7 +57,7 @@ TEST_P(Entry, SavedBytesAndCursor) {
   EXPECT_EQ(s.editor.st.cursor.offset, c.cursor);
   EXPECT_EQ(s.editor.st.cursor.low_nibble(), c.low_nibble);
   EXPECT_EQ(s.ascii_column(), c.ascii_column);
-  EXPECT_EQ(s.editor.journal.change_count, c.changes);
+  EXPECT_EQ(s.editor.doc.change_count(), c.changes);
 }
 
 const std::string dots(32, '.');
@@ -126,8 +126,78 @@ TEST(EntryScreen, EchoAndReport) {
   EXPECT_EQ(row_attrs(at_char, 5, 12, 14), "HH.");
   EXPECT_EQ(row_text(at_char, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(at_char.cursor_column() + 1, 61);
-  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() + ":\n" + change_line(0, 0x31, 0x42) +
+  EXPECT_EQ(s.host.out, written_report_head(2, f.path()) + change_line(0, 0x31, 0x42) +
                             change_line(0x1, 0x41, 0x7A));
+}
+
+// A byte that already has a live change takes no new place in the journal: with the journal
+// full its change is still replaced, so a byte's second digit is never refused (no half-typed
+// value) and the character area's last cell of a row keeps taking characters.
+TEST(EntryScreen, AFullJournalStillTakesChangedBytes) {
+  const std::string zeros(32, '\0'), dots(32, '.');
+  // 16 bytes on the first row (the cursor then stands in the character area), 3 on the next.
+  Keys nineteen;
+  for (int k = 0; k < 19; ++k)
+    nineteen = nineteen + (k == 16 ? Keys{down, f4} : Keys{}) + chars("5a");
+  const struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string file;
+    Keys keys;  // then Esc and Y
+    std::string saved;
+    int changes;
+    int beeps;
+    std::string message;  // when the last key has been read
+  } cases[] = {
+      {"--changes=2: both bytes take both digits",
+       {"--changes=2"},
+       zeros,
+       chars("5a5a"),
+       "\x5A\x5A" + zeros.substr(2),
+       2,
+       0,
+       ""},
+      {"the 19th byte takes both digits, a 20th change is refused",
+       {},
+       zeros,
+       nineteen + chars("5"),
+       std::string(19, '\x5A') + zeros.substr(19),
+       19,
+       1,
+       journal_full_notice()},
+      {"a character on a changed byte",
+       {},
+       dots,
+       Keys{f4} + chars("abcdefghijklmnopq") + Keys{down, home} + chars("rst") +
+           Keys{left, left, left} + chars("Q"),
+       "abcdefghijklmnoqQst" + dots.substr(19),
+       19,
+       0,
+       ""},
+      {"the character area at a row's end",
+       {"--changes=16"},
+       dots,
+       Keys{f4} + chars("abcdefghijklmnopqr"),
+       "abcdefghijklmnor" + dots.substr(16),
+       16,
+       0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile f(c.file);
+    Session s;
+    Screens screens(s);
+    for (keystroke k : c.keys + Keys{esc, Y}) s.keys({k});
+    std::vector<std::string> args = c.options;
+    args.push_back(f.path());
+    s.run(args);
+    EXPECT_EQ(f.contents(), c.saved);
+    EXPECT_EQ(s.editor.doc.change_count(), c.changes);
+    EXPECT_EQ(s.host.ui.beeps, c.beeps);
+    ASSERT_GT(screens.at_key.size(), c.keys.size());
+    EXPECT_EQ(message_line(screens.at_key[c.keys.size()]), c.message);
+  }
 }
 
 // The character echoed for a typed hex value follows the glyph rule: a control code shows as
@@ -149,8 +219,8 @@ TEST(EntryScreen, TypedDigitsEchoTheGlyphRule) {
   }
 }
 
-// Nineteen changes fill the journal: a further key moves the cursor but is neither recorded nor
-// echoed, and rings the bell and says why; a byte that already has a change keeps it.
+// Nineteen changes fill the journal: a key on a byte without a change moves the cursor but is
+// neither recorded nor echoed, and rings the bell and says why.
 TEST(EntryScreen, FullJournal) {
   const std::string original = std::string(32, '.');
   struct Case {
@@ -164,7 +234,6 @@ TEST(EntryScreen, FullJournal) {
   } cases[] = {
       {chars("Z"), 62, '.', 18, "2E", 20, 0},                   // a character on byte 19
       {Keys{f4} + chars("4"), 9 + 3 * 3, '2', 62, ".", 19, 1},  // a hex digit on byte 19 (2Eh)
-      {Keys{left, left, left} + chars("Q"), 59, 'r', 9, "72", 17, 0},  // on changed byte 16
   };
   for (const Case& c : cases) {
     TempFile f(original);
@@ -193,8 +262,7 @@ TEST(EntryScreen, FullJournal) {
     t.keys({esc, N});
     t.run({g.path()});
     ASSERT_EQ(screens.at_key.size(), fill.size() + c.extra.size() + 2);
-    EXPECT_EQ(message_line(screens.at_key[fill.size() + c.extra.size()]),
-              "Journal full: 19 changes; Ctrl+W writes");
+    EXPECT_EQ(message_line(screens.at_key[fill.size() + c.extra.size()]), journal_full_notice());
   }
 }
 
@@ -282,7 +350,7 @@ TEST(Saving, WritesExactlyTheLiveChanges) {
     Session s;
     play(s, f, session + Keys{esc, N});
     EXPECT_EQ(f.contents(), original);
-    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.out, not_changed_report(f.path()));
   }
 }
 

@@ -123,7 +123,7 @@ TEST(WaitingForAKey, CutFileShowsItsShorterLastPage) {
     ui.push_pause([&] { cut(f.path(), 300); });
   });
   EXPECT_EQ(size_field(r.last), size_field_text(300));
-  EXPECT_EQ(r.st.page_start, 0x100);
+  EXPECT_EQ(r.page.start, 0x100);
   EXPECT_EQ(r.st.cursor.offset, 299);
   EXPECT_EQ(r.page.bytes_in_page, 300 - 0x100);
   EXPECT_EQ(row_text(r.last, 7, 1, 8), "00000120");

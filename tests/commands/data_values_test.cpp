@@ -71,7 +71,7 @@ TEST(InspectorWindow, ValuesAtTheCursorAndTheScreenGivenBack) {
   EXPECT_EQ(line_of(seen.at_key[10], "u16", 5, 77), (W{"u16", "-", "-", "00111111"}));
   EXPECT_EQ(line_of(seen.at_key[10], "f64", 5, 77), (W{"f64", "-", "-"}));
   // The key that closes the window does nothing else: x typed nothing, F4 kept the area.
-  EXPECT_EQ(s.editor.journal.change_count, 0);
+  EXPECT_EQ(s.editor.doc.change_count(), 0);
   EXPECT_EQ(s.ascii_column(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "base/prompt_parsers.h"
 #include "support/harness.h"
 
 namespace pemzo::test {
@@ -61,13 +62,14 @@ struct Outcome {
   std::string offset_field;
   std::size_t stdin_left = 0;
   int ascii_column = 0;
+  file_offset page_start = -1;
 };
 
 Outcome play(const std::string& path, const std::string& input, const Keys& ks) {
   const RunResult run = run_and_leave(path, input, ks);
   const std::string status_row = trimmed_row(run.last, 1);
-  return {run.st, message_line(run.last), status_row.substr(status_row.find(offset_label)),
-          run.stdin_left, run.ascii_column};
+  return {run.st,         message_line(run.last), status_row.substr(status_row.find(offset_label)),
+          run.stdin_left, run.ascii_column,       run.page_start};
 }
 
 struct GoCase {
@@ -93,7 +95,7 @@ TEST_P(GoToOffset, CursorPageAreaAndNotice) {
   ks.push_back(ctrl_g);
   const Outcome r = play(f.path(), c.input, ks);
   EXPECT_EQ(r.st.cursor.offset, c.cursor);
-  EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
+  EXPECT_EQ(r.page_start, c.cursor - c.cursor % 256);
   EXPECT_EQ(r.st.cursor.low_nibble(), 0);
   EXPECT_EQ(r.ascii_column, c.char_area ? 58 + static_cast<int>(c.cursor % 16) : 0);
   EXPECT_EQ(r.message, c.message);
@@ -177,7 +179,7 @@ TEST(GoToOffsetLarge, AboveFourGiB) {
     ks.push_back(ctrl_g);
     const Outcome r = play(f.path(), c.input, ks);
     EXPECT_EQ(r.st.cursor.offset, c.cursor) << c.input;
-    EXPECT_EQ(r.st.page_start, c.cursor & ~file_offset{255}) << c.input;
+    EXPECT_EQ(r.page_start, c.cursor & ~file_offset{255}) << c.input;
     EXPECT_EQ(r.message, c.message) << c.input;
   }
   // The byte shows on its row, whose offset has nine digits.

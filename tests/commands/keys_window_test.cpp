@@ -54,7 +54,7 @@ TEST(KeysWindow, ListsEveryOwnKeyAndAnyKeyClosesIt) {
     EXPECT_EQ(row, bottom - 1) << "one row per key, filling the window";
 
     EXPECT_TRUE(same_screen(seen[3], seen[1])) << std::hex << closing;
-    EXPECT_EQ(s.editor.journal.change_count, 0) << "the closing key typed nothing";
+    EXPECT_EQ(s.editor.doc.change_count(), 0) << "the closing key typed nothing";
     EXPECT_FALSE(s.editor.inspector.panel);
   }
 }

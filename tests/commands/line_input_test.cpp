@@ -65,6 +65,7 @@ struct TerminalLine {
   Editor e{host};
   TerminalLine() {
     host.prompts_terminal = true;
+    e.st.utf8 = host.utf8;  // as the run's start asks the host
     e.ui = &host.ui;
     e.console.gotoxy(12, 2);
     e.console.textattr(0x02);

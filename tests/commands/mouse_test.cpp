@@ -51,7 +51,7 @@ Cursor after(file_offset length, const std::vector<std::variant<keystroke, Mouse
   s.host.ui.before_key = [&](int k) {
     if (k != last) return;
     const EditorState& st = s.editor.st;
-    seen = {st.cursor.offset, s.ascii_column(), st.cursor.low_nibble(), st.page_start};
+    seen = {st.cursor.offset, s.ascii_column(), st.cursor.low_nibble(), s.editor.doc.page().start};
   };
   s.keys({esc});
   EXPECT_EQ(s.run({"--mouse", f.path()}), 0);
@@ -160,7 +160,7 @@ TEST(Mouse, ReportsOutsideTheMainLoopDoNothing) {
   s.keys({from_char('Y')});
   EXPECT_EQ(s.run({"--mouse", f.path()}), 0);
   EXPECT_NE(row_text(in_help, 8, 1, 80).find('\xBA'), std::string::npos) << "the help window";
-  EXPECT_EQ(s.editor.st.page_start, 0x200);
+  EXPECT_EQ(s.editor.doc.page().start, 0x200);
   EXPECT_EQ(s.editor.st.cursor.offset, 0x200);
   std::string expected = counting_bytes(0x300);
   expected[0] = 0x41;

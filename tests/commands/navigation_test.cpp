@@ -25,13 +25,14 @@ struct Outcome {
   EditorState st;
   Console screen;  // as presented when the closing Esc was read
   int ascii_column = 0;
+  file_offset page_start = -1;
 };
 
 Outcome play(const std::string& bytes, const Keys& ks) {
   TempFile f(bytes);
   const RunResult run = run_and_leave(f.path(), "", ks);
   EXPECT_EQ(f.contents(), bytes) << "a move changed the file";
-  return {run.st, run.last, run.ascii_column};
+  return {run.st, run.last, run.ascii_column, run.page_start};
 }
 
 std::string hex(const char* format, long long v) {
@@ -62,7 +63,7 @@ TEST_P(Moves, CursorStateAndScreen) {
   EXPECT_EQ(o.st.cursor.offset, c.cursor);
   EXPECT_EQ(o.st.cursor.low_nibble(), c.low_nibble);
   EXPECT_EQ(o.ascii_column, c.ascii_column);
-  EXPECT_EQ(o.st.page_number(), c.page);
+  EXPECT_EQ(ScreenState::page_number_of(o.page_start), c.page);
   EXPECT_EQ(offset_field(o.screen), offset_field_text(c.cursor));
   EXPECT_EQ(page_field(o.screen), page_field_text(c.page));
   if (c.file_size > 0) {

@@ -84,11 +84,11 @@ const PasteCase paste_cases[] = {
      std::string(64, '.'),
      0,
      false,
-     "Paste needs 40 changes, 19 free (Ctrl+W)"},
+     paste_needs_notice(40, 19)},
     {"the room left after two changes", std::string(64, '.'),
      Keys{from_char('4'), from_char('1'), from_char('4'), from_char('2')},
      forty_pairs.substr(0, 18 * 3), with_bytes(std::string(64, '.'), 0, "AB"), 2, false,
-     "Paste needs 18 changes, 17 free (Ctrl+W)"},
+     paste_needs_notice(18, 17)},
     {"just as many as there is room for",
      std::string(64, '.'),
      {},
@@ -124,6 +124,34 @@ TEST_P(Paste, EntersAllOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Paste, ::testing::ValuesIn(paste_cases));
+
+// A pasted byte that already has a change takes no new place in the journal: with room for two
+// changes and one made at 0, "11 22" at 0 fits and "11 22 33" needs two more places.
+TEST(Paste, ChangedBytesTakeNoNewPlace) {
+  const struct {
+    std::string pasted;
+    std::string saved;
+    std::string message;
+  } cases[] = {
+      {"11 22", "\x11\x22..", ""},
+      {"11 22 33", "\x41...", paste_needs_notice(2, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    TempFile f("....");
+    Session s;
+    s.keys({from_char('4'), from_char('1'), left});  // 41 at 0, the cursor back on it
+    s.paste(c.pasted);
+    Console after;
+    s.host.ui.before_key = [&](int taken) {
+      if (taken == 4) after = s.host.ui.screen;
+    };
+    s.keys({esc, Y});
+    s.run({"--changes=2", f.path()});
+    EXPECT_EQ(f.contents(), c.saved);
+    EXPECT_EQ(message_line(after), c.message);
+  }
+}
 
 TEST(PasteScreen, TheNewValuesShowInBothAreas) {
   TempFile f(std::string(32, '.'));
@@ -161,7 +189,7 @@ TEST(PasteAtPrompts, TheFirstLineOnlyAndTheLineStillEndsWithEnter) {
     ASSERT_EQ(s.run({f.path()}), 0);
     EXPECT_EQ(f.contents(), file);
     EXPECT_EQ(s.editor.st.cursor.offset, c.found);
-    EXPECT_EQ(s.editor.journal.change_count, 0);
+    EXPECT_EQ(s.editor.doc.change_count(), 0);
     EXPECT_EQ(s.editor.search.text_pattern,
               c.pasted.substr(0, std::min(c.pasted.find_first_of("\r\n"), std::size_t{80})));
     // The prompt showed the line as typed, Enter still to come.

@@ -106,16 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "BE EF\n?? ??\n4? 12\nD EAD\n",
                  {f6, f6, f6, f6, shift_f6},
                  {{0x12, hex_search_prompt},
-                  {0x12, "Wildcards alone: give one byte or more"},
-                  {0x12, "A lone ?: ?? stands for any byte"},
-                  {0x12, "A blank inside a pair: DE AD, not D EAD"},
-                  {0x122, "A blank inside a pair: DE AD, not D EAD"}}},
+                  {0x12, wildcards_alone},
+                  {0x12, lone_question_mark},
+                  {0x12, blank_in_pair},
+                  {0x122, blank_in_pair}}},
         FormCase{"Utf16LittleThenBig",
                  hello,
                  "hello\n",
                  {ctrl_e, ctrl_n, ctrl_n, ctrl_p},
-                 {{0x20, "Found as UTF-16LE"},
-                  {0x60, "Found as UTF-16BE"},
+                 {{0x20, found_as_utf16le},
+                  {0x60, found_as_utf16be},
                   {0x20, search_wrapped + "; found as UTF-16LE"},
                   {0x60, search_wrapped + "; found as UTF-16BE"}},
                  true},
@@ -123,13 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                  hello,
                  "0x40\nhello\n",
                  {ctrl_g, ctrl_e},
-                 {{0x40, ""}, {0x60, "Found as UTF-16BE"}},
+                 {{0x40, ""}, {0x60, found_as_utf16be}},
                  true},
         FormCase{"Utf16OfUtf8Text",
                  std::string("..\xE9\0\x2D\x4E..", 8),
                  "\xC3\xA9\xE4\xB8\xAD\n",
                  {ctrl_e},
-                 {{2, "Found as UTF-16LE"}},
+                 {{2, found_as_utf16le}},
                  true},
         FormCase{"Utf16NotFound", hello, "help\n", {ctrl_e}, {{0, "help: not found"}}, true},
         FormCase{
@@ -147,7 +147,7 @@ struct Replaced {
 };
 
 Replaced replace_run(const std::string& file, const std::string& input, const Keys& ks,
-                     bool save = true) {
+                     bool save = true, std::vector<std::string> options = {}) {
   TempFile f(file);
   Session s;
   s.stdin_text(input);
@@ -155,12 +155,13 @@ Replaced replace_run(const std::string& file, const std::string& input, const Ke
   s.host.ui.before_key = [&](int n) {
     if (n != static_cast<int>(ks.size())) return;
     r.message = message_of(s.host.ui.screen);
-    r.changes = s.editor.journal.change_count;
+    r.changes = s.editor.doc.change_count();
     r.cursor = s.editor.st.cursor.offset;
   };
   for (const keystroke k : ks) s.keys({k});
   s.keys({esc, save ? Y : N});  // the answer is left unread when nothing changed
-  s.run({f.path()});
+  options.push_back(f.path());
+  s.run(options);
   r.file = f.contents();
   r.report = s.host.out;
   return r;
@@ -251,13 +252,7 @@ TEST(Replace, AnswersAndWhatEndsTheRun) {
        "The replacement needs 2 hex pairs, not 1",
        "abc",
        0},
-      {"RefusedHexReplacement",
-       "abc",
-       "61\n7?\n",
-       {f6, ctrl_r},
-       "A lone ?: ?? stands for any byte",
-       "abc",
-       0},
+      {"RefusedHexReplacement", "abc", "61\n7?\n", {f6, ctrl_r}, lone_question_mark, "abc", 0},
       {"NoSearchYet", "abc", "", {ctrl_r}, "No search to replace the matches of", "abc", 0},
       {"EmptyAnswer", "abc", "a\n\n", {f5, ctrl_r}, "", "abc", 0},
   };
@@ -298,6 +293,16 @@ TEST(Replace, BytesChangedBeforeNeedNoNewSlot) {
   const Replaced r = replace_run(file, "ABC\nXYZ\n", {f4, A, left, f5, ctrl_r, A});
   EXPECT_EQ(r.message, "The journal is full, 6 replaced");
   EXPECT_EQ(r.changes, 18);
+}
+
+// A match whose first byte already has a change needs only the places of its other bytes: with
+// room for two changes and one made, the first match still fits; the second does not.
+TEST(Replace, AMatchOverAChangedByteNeedsOnlyItsOtherPlaces) {
+  const Replaced r =
+      replace_run("AB..AB", "AB\nXY\n", {f4, A, left, f5, ctrl_r, A}, true, {"--changes=2"});
+  EXPECT_EQ(r.message, "The journal is full, 1 replaced");
+  EXPECT_EQ(r.changes, 2);
+  EXPECT_EQ(r.file, "XY..AB");
 }
 
 // Ctrl+U takes the replaced bytes back one at a time, the last written first.

@@ -16,6 +16,7 @@ using namespace keys;
 
 struct Outcome {
   EditorState st;
+  file_offset page_start = -1;
   int ascii_column = 0;
   std::vector<file_offset> cursors;   // the cursor as each key was read, after the first
   std::vector<std::string> messages;  // the message line (columns 1 to 42, trimmed) likewise
@@ -32,6 +33,7 @@ Outcome play(const std::string& path, const std::string& input, const Keys& ks) 
   };
   const RunResult run = run_and_leave(path, input, ks, record);
   r.st = run.st;
+  r.page_start = run.page_start;
   r.ascii_column = run.ascii_column;
   return r;
 }
@@ -94,7 +96,7 @@ const WrapCase wrap_cases[] = {
      {f5, right, ctrl_n, ctrl_p},
      {0, 1, 1, 1},
      "zz: not found"},
-    {"NoSearchYet", three, "", {right, right, ctrl_n}, {0, 1, 1}, "No search to repeat", false},
+    {"NoSearchYet", three, "", {right, right, ctrl_n}, {0, 1, 1}, no_search_to_repeat, false},
     {"HexKeepsTheHexArea", three, "6162\n", {f4, f6, ctrl_p}, {0, 2, 14}, wrapped, false},
     // From the low digit of byte 0 the hex search and its repeats keep the low digit.
     {"HexRepeatsKeepTheLowDigit",
@@ -150,7 +152,7 @@ TEST(WrapNotice, InTheNoticeAttributeAndTheMatchOnItsPage) {
   EXPECT_EQ(r.cursors, (std::vector<file_offset>{0x40, 0x250, 0x40}));
   EXPECT_EQ(r.messages.back(), wrapped);
   EXPECT_EQ(r.last_attrs, std::string(14, '.'));
-  EXPECT_EQ(r.st.page_start, 0);
+  EXPECT_EQ(r.page_start, 0);
 }
 
 // Backward through the editor's real 1 MiB blocks: matches that straddle block boundaries are
@@ -183,7 +185,7 @@ TEST(SearchBackward, EscAfterProgressCancels) {
   const file_offset last_page = (file_offset{1} << 40) - 256;
   EXPECT_EQ(r.st.cursor.offset, last_page + 2);
   EXPECT_NE(r.ascii_column, 0);
-  EXPECT_EQ(r.st.page_start, last_page);
+  EXPECT_EQ(r.page_start, last_page);
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), search_cancelled);
 }
 

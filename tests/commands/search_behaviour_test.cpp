@@ -23,15 +23,21 @@ struct Outcome {
   int cursor_column = 0;      // the hardware cursor's 0-based column
   std::string message_attrs;  // row 2, columns 1 to 80
   int ascii_column = 0;
+  file_offset page_start = -1;
 };
 
 Outcome play(const std::string& bytes, const std::string& input, const Keys& ks) {
   TempFile f(bytes);
   const RunResult run = run_and_leave(f.path(), input, ks);
   // The screen as it stood when the closing Esc was read.
-  return {run.st,          message_line(run.last),   page_field(run.last),
-          run.stdin_left,  run.last.cursor_column(), row_attrs(run.last, 2, 1, 80),
-          run.ascii_column};
+  return {run.st,
+          message_line(run.last),
+          page_field(run.last),
+          run.stdin_left,
+          run.last.cursor_column(),
+          row_attrs(run.last, 2, 1, 80),
+          run.ascii_column,
+          run.page_start};
 }
 
 constexpr int ascii_first = 58;  // the narrow layout's first character column, 0-based
@@ -100,20 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"TextAfterHexArea", "..ab", "ab\n", {f5}, 2, -1, ""},
         SearchCase{"EmptyPatternDoesNothing", "abc", "\n", {right, right, f5}, 1, 0, ""},
         SearchCase{"RepeatWithoutPattern", "abc", "", {shift_f5, shift_f6}, 0, 0, ""},
-        SearchCase{"RefusedBlankInsidePair",
-                   "A A",
-                   "4 141\n",
-                   {f6},
-                   0,
-                   0,
-                   "A blank inside a pair: DE AD, not D EAD"},
-        SearchCase{"RefusedNonHexDigit",
-                   "AG",
-                   "4G\n",
-                   {f6},
-                   0,
-                   0,
-                   "Hex digits only (0-9, A-F), ?? any byte"},
+        SearchCase{"RefusedBlankInsidePair", "A A", "4 141\n", {f6}, 0, 0, blank_in_pair},
+        SearchCase{"RefusedNonHexDigit", "AG", "4G\n", {f6}, 0, 0, hex_digits_only},
         SearchCase{"RepeatFromLastByte", "ab", "b\n", {f5, shift_f5}, 1, -1, "b: not found"},
         SearchCase{"RepeatNotFoundStepsOne", "abcd", "a\n", {f5, shift_f5}, 1, -1, "a: not found"},
         SearchCase{"EmptyFile", "", "a\n", {f5}, 0, -1, "a: not found"},
@@ -157,7 +151,7 @@ TEST(SearchChanges, UnsavedChangeOnAnotherPage) {
   EXPECT_EQ(row_attrs(found, row, 24, 25), "HH");
   EXPECT_EQ(trimmed_row(found, 2).substr(0, 11), text_search_prompt);
   EXPECT_EQ(s.editor.st.cursor.offset, 0x205);
-  EXPECT_EQ(s.editor.st.page_start, 0x200);
+  EXPECT_EQ(s.editor.doc.page().start, 0x200);
   EXPECT_EQ(trimmed_row(not_found, 2).substr(0, 14), "abc: not found");
 }
 
@@ -166,8 +160,8 @@ TEST(SearchPages, MatchOnAnotherPageLoadsIt) {
   file.replace(0x205, 3, "xyz");
   const Outcome r = play(file, "xyz\n", {f5});
   EXPECT_EQ(r.st.cursor.offset, 0x205);
-  EXPECT_EQ(r.st.page_start, 0x200);
-  EXPECT_EQ(r.st.page_end, 0x300);
+  EXPECT_EQ(r.page_start, 0x200);
+  EXPECT_EQ(r.st.page_end_of(r.page_start), 0x300);
   EXPECT_NE(r.page_field.find("2"), std::string::npos) << r.page_field;
 }
 
@@ -194,7 +188,7 @@ TEST(SearchCancel, EscAfterProgressCancels) {
   const CancelledScan r = cancel_long_scan(f.path(), "absent\n", {right, right, f5});
   EXPECT_TRUE(r.progress_seen);
   EXPECT_EQ(r.st.cursor.offset, 1);
-  EXPECT_EQ(r.st.page_start, 0);
+  EXPECT_EQ(r.page_start, 0);
   EXPECT_EQ(trimmed_row(r.last, 2).substr(0, 16), search_cancelled);
 }
 
@@ -256,7 +250,7 @@ TEST_P(GoToPage, CursorOnTheFirstByteInTheHexArea) {
   EXPECT_EQ(r.st.cursor.offset, c.cursor);
   EXPECT_EQ(r.ascii_column, 0);
   EXPECT_EQ(r.st.cursor.low_nibble(), 0);
-  EXPECT_EQ(r.st.page_start, c.cursor - c.cursor % 256);
+  EXPECT_EQ(r.page_start, c.cursor - c.cursor % 256);
   EXPECT_EQ(r.page_field, page_field_text(c.cursor / 256));
   EXPECT_EQ(r.message, "") << "the prompt is cleared";
 }

@@ -88,8 +88,8 @@ TEST(Selection, AnotherMessageStandsUntilItIsCleared) {
   s.keys({ctrl_t, ctrl_n, right, right, down, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
   ASSERT_EQ(seen.at_key.size(), 6u);
-  EXPECT_EQ(message_line(seen.at_key[2]), "No search to repeat");
-  EXPECT_EQ(message_line(seen.at_key[4]), "No search to repeat") << "a move within the row";
+  EXPECT_EQ(message_line(seen.at_key[2]), no_search_to_repeat);
+  EXPECT_EQ(message_line(seen.at_key[4]), no_search_to_repeat) << "a move within the row";
   EXPECT_EQ(message_line(seen.at_key[5]), "18 bytes selected") << "Down cleared the line";
 }
 

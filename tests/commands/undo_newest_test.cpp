@@ -30,8 +30,8 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   std::vector<Console> screens;
   s.host.ui.before_key = [&](int) {
     const EditorState& st = s.editor.st;
-    seen.push_back({st.cursor.offset, st.page_start, s.ascii_column(),
-                    s.editor.journal.change_count, message_line(s.host.ui.screen)});
+    seen.push_back({st.cursor.offset, s.editor.doc.page().start, s.ascii_column(),
+                    s.editor.doc.change_count(), message_line(s.host.ui.screen)});
     screens.push_back(s.host.ui.screen);
   };
   s.keys({ctrl_g, from_char('4'), from_char('1')});  // 0x10 = 41 (hex area)
@@ -58,7 +58,7 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   EXPECT_EQ(c.changes, 0);
   const Seen& d = seen[before + 4];
   EXPECT_EQ(d.cursor, 0x120);
-  EXPECT_EQ(d.message, "No changes to undo");
+  EXPECT_EQ(d.message, no_changes_to_undo);
   // The byte undone first shows its file value again, without the highlight, while 0x05 still
   // shows its change.
   const Console& after_first = screens[before + 1];
@@ -67,7 +67,7 @@ TEST(UndoNewest, NewestFirstUntilTheJournalIsEmpty) {
   EXPECT_EQ(row_text(after_first, 5, 24, 25), "61");
   EXPECT_EQ(row_attrs(after_first, 5, 24, 25), "HH");
   EXPECT_EQ(f.contents(), std::string(0x200, '.'));
-  EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+  EXPECT_EQ(s.host.out, not_changed_report(f.path()));
 }
 
 // From the low digit the typed digit left it on, the cursor goes to the byte's high digit.
@@ -78,7 +78,7 @@ TEST(UndoNewest, LandsOnTheHighDigit) {
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(s.editor.st.cursor.offset, 0);
   EXPECT_EQ(s.editor.st.cursor.low_nibble(), 0);
-  EXPECT_EQ(s.editor.journal.change_count, 0);
+  EXPECT_EQ(s.editor.doc.change_count(), 0);
 }
 
 // In the character area the cursor stays there; the freed place takes a new change, and the
@@ -104,7 +104,7 @@ TEST(UndoNewest, InTheCharacterAreaThenANewChangeIsSaved) {
   EXPECT_EQ(row_text(after_undo, 5, 59, 61), "xyC");
   EXPECT_EQ(row_text(after_undo, 2, 65, 74), changes_label + "02");
   EXPECT_EQ(f.contents(), "xyCDqFGH");
-  EXPECT_EQ(s.host.out, "\n3 changes written to " + f.path() + ":\n" + change_line(0, 0x41, 0x78) +
+  EXPECT_EQ(s.host.out, written_report_head(3, f.path()) + change_line(0, 0x41, 0x78) +
                             change_line(0x1, 0x42, 0x79) + change_line(0x4, 0x45, 0x71));
 }
 
@@ -115,7 +115,7 @@ TEST(UndoNewest, AfterF2TheNextNewestGoes) {
   s.keys({from_char('3'), from_char('1'), from_char('3'), from_char('2'), left, left, f2, ctrl_u,
           ctrl_u, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(s.editor.journal.change_count, 0);
+  EXPECT_EQ(s.editor.doc.change_count(), 0);
   EXPECT_EQ(s.editor.st.cursor.offset, 0);
   EXPECT_EQ(f.contents(), "ABCDEFGH");
 }

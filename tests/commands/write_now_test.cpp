@@ -53,7 +53,7 @@ TEST(WriteNow, NineteenMoreChangesAfterItThenTheExitSave) {
 
   ASSERT_GT(seen.size(), ctrl_w_at + 2);
   const Console& written = seen[ctrl_w_at + 2];
-  EXPECT_EQ(message_line(seen[ctrl_w_at + 1]), "Write the changes now (Y/N)?");
+  EXPECT_EQ(message_line(seen[ctrl_w_at + 1]), write_now_question);
   EXPECT_EQ(message_line(written), "19 changes written");
   EXPECT_EQ(row_text(written, 2, 65, 74), changes_label + "00");
   EXPECT_EQ(row_attrs(written, 5, 9, 55).find('H'), std::string::npos) << "no highlight left";
@@ -72,7 +72,7 @@ TEST(WriteNow, NineteenMoreChangesAfterItThenTheExitSave) {
     expected[static_cast<std::size_t>(at)] = static_cast<char>('A' + k);
   }
   EXPECT_EQ(f.contents(), expected);
-  EXPECT_EQ(s.host.out, "\n38 changes written to " + f.path() + ":\n" + report);
+  EXPECT_EQ(s.host.out, written_report_head(38, f.path()) + report);
 }
 
 struct QuestionCase {
@@ -99,17 +99,17 @@ TEST_P(WriteNowQuestion, FileReportAndMessage) {
   EXPECT_EQ(message_line(last), c.message);
 }
 
-const std::string x_written = "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x78);
+const std::string x_written = written_report_head(1, "{P}") + change_line(0, 0x41, 0x78);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteNowQuestion,
     ::testing::Values(
         QuestionCase{
-            "NoChanges", {ctrl_w, esc}, "ABCD", "\n{P} was not changed.\n", "No changes to write"},
+            "NoChanges", {ctrl_w, esc}, "ABCD", not_changed_report("{P}"), no_changes_to_write},
         QuestionCase{"NLeavesEverything",
                      {from_char('x'), ctrl_w, N, esc, N},
                      "ABCD",
-                     "\n{P} was not changed.\n",
+                     not_changed_report("{P}"),
                      save_question},
         QuestionCase{"AnotherKeyLeavesEverything",
                      {from_char('x'), ctrl_w, esc, f10, Y},
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"AFunctionKeyIsNoYes",  // Shift+F6 has the code of Y, but is no Y
                      {from_char('x'), ctrl_w, shift_f6, esc, N},
                      "ABCD",
-                     "\n{P} was not changed.\n",
+                     not_changed_report("{P}"),
                      save_question},
         QuestionCase{"LowerCaseYThenEscQuitsAtOnce",
                      {from_char('x'), ctrl_w, from_char('y'), esc},
@@ -131,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "xBCD",
                      x_written,
                      save_question},
-        QuestionCase{"TheSameByteTwice",
-                     {from_char('x'), ctrl_w, Y, left, from_char('z'), ctrl_w, Y, esc},
-                     "zBCD",
-                     "\n2 changes written to {P}:\n" + change_line(0, 0x41, 0x78) +
-                         change_line(0, 0x78, 0x7A),
-                     "1 change written"}),
+        QuestionCase{
+            "TheSameByteTwice",
+            {from_char('x'), ctrl_w, Y, left, from_char('z'), ctrl_w, Y, esc},
+            "zBCD",
+            written_report_head(2, "{P}") + change_line(0, 0x41, 0x78) + change_line(0, 0x78, 0x7A),
+            "1 change written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A change that cannot be written (the file was cut short behind the editor's back) stays in
@@ -153,7 +153,7 @@ TEST(WriteNowFailure, AChangePastTheEndStaysInTheJournal) {
     }
     if (n == 8) {
       after = s.host.ui.screen;
-      changes_after = s.editor.journal.change_count;
+      changes_after = s.editor.doc.change_count();
     }
   };
   s.keys({Y, esc, N});
@@ -161,7 +161,7 @@ TEST(WriteNowFailure, AChangePastTheEndStaysInTheJournal) {
   EXPECT_EQ(message_line(after), "1 not written: beyond the end of the file");
   EXPECT_EQ(changes_after, 1);
   EXPECT_EQ(f.contents(), "aB");
-  EXPECT_EQ(s.host.out, "\n1 change written to " + f.path() + ":\n" + change_line(0, 0x41, 0x61));
+  EXPECT_EQ(s.host.out, written_report_head(1, f.path()) + change_line(0, 0x41, 0x61));
 }
 
 struct EndCase {
@@ -191,7 +191,7 @@ TEST_P(WriteNowEnd, ReportErrorsAndStatus) {
   const int count = static_cast<int>(c.keys.size()) + 1;
   s.host.ui.before_key = [&](int n) {
     const bool failing = n >= c.sync_fails_from && (c.sync_fails_to < 0 || n < c.sync_fails_to);
-    s.editor.file.failing_sync = failing ? c.sync_error : 0;
+    DocumentAccess::file(s.editor.doc).failing_sync = failing ? c.sync_error : 0;
     if (n == count - 1 && c.signal != 0) s.host.stop_sig = c.signal;
   };
   s.keys({f4});
@@ -204,7 +204,7 @@ TEST_P(WriteNowEnd, ReportErrorsAndStatus) {
 }
 
 const std::string x_then_z =
-    "\n2 changes written to {P}:\n" + change_line(0, 0x41, 0x78) + change_line(0, 0x78, 0x7A);
+    written_report_head(2, "{P}") + change_line(0, 0x41, 0x78) + change_line(0, 0x78, 0x7A);
 const std::string not_confirmed =
     "Pemzo: the changes written to {P} are in the file, but the disk did not confirm them: "
     "Input/output error\n";
@@ -359,10 +359,10 @@ TEST(WriteNowViewOnly, ANoticeAndNothingWritten) {
   s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
   s.keys({from_char('4'), ctrl_w, esc});
   EXPECT_EQ(s.run({path}), 0);
-  EXPECT_EQ(message_line(last), "View-only: nothing is written");
-  EXPECT_EQ(s.editor.journal.change_count, 1);
+  EXPECT_EQ(message_line(last), view_only_no_write);
+  EXPECT_EQ(s.editor.doc.change_count(), 1);
   EXPECT_EQ(read_whole_file(path), before);
-  EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");
+  EXPECT_EQ(s.host.out, not_changed_report(path));
 }
 
 }  // namespace

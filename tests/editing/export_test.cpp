@@ -17,16 +17,16 @@ namespace {
 
 using test::TempFile;
 
+FileStream read_only(const std::string& path) {
+  int error = 0;
+  return std::move(*FileStream::open(path, false, &error));
+}
+
 struct Opened {
-  explicit Opened(const std::string& bytes) : file(bytes) {
-    int error = 0;
-    stream = std::move(*FileStream::open(file.path(), false, &error));
-    journal_reset(journal);
-  }
+  explicit Opened(const std::string& bytes) : file(bytes), doc(read_only(file.path())) {}
   TempFile file;
-  FileStream stream;
-  ChangeJournal journal;
-  Document doc{stream, journal};
+  Document doc;
+  ChangeJournal& journal = DocumentAccess::journal(doc);
 };
 
 // Export into a new file beside the document; its bytes afterwards.

@@ -100,10 +100,14 @@ TEST(Journal, CasesLeaveTheExpectedLiveEntries) {
       {"same offset twice", {rec(7, 0x41, 0x10), rec(7, 0x42, 0x10)}, {{7, 0x10, 0x42}}, {}},
       {"a byte set to its own value", {rec(3, 0x33, 0x33)}, {{3, 0x33, 0x33}}, {}},
       {"nineteen offsets", nineteen_offsets(), nineteen_live(), {}},
-      {"a twentieth offset and a further change are refused",
+      {"a twentieth offset is refused, a further change to one of the nineteen is taken",
        plus(nineteen_offsets(), {rec(2000, 1, 2), rec(1005, 0x99, 0xEE)}),
-       nineteen_live(),
-       {{2000, -1}, {1005, 5}}},
+       [] {
+         auto l = nineteen_live();
+         l[5] = {1005, 0xEE, 0x99};
+         return l;
+       }(),
+       {{2000, -1}, {1005, 0x99}}},
       {"undo of the top slot, then a new offset takes that slot",
        {rec(1, 0xA1, 1), rec(2, 0xA2, 2), rec(3, 0xA3, 3), undo(3), rec(4, 0xA4, 4)},
        {{1, 1, 0xA1}, {2, 2, 0xA2}, {4, 4, 0xA4}},
@@ -294,21 +298,24 @@ struct FixedTable {
     const int k = first_slot_of(offset);
     return k < 0 ? -1 : entries[k].old_byte;
   }
+  // A live offset's entry is replaced whatever the count; a new offset takes the next slot
+  // while there is one.
   void record(file_offset offset, std::uint8_t new_byte, std::uint8_t old_byte) {
-    if (change_count >= static_cast<int>(entries.size())) return;
-    int slot = change_count;
+    int slot = -1;
     for (int k = 0; k < change_count; ++k) {
       if (entries[k].offset == offset) {
         slot = k;
-        --change_count;
         break;
       }
+    }
+    if (slot < 0) {
+      if (change_count >= static_cast<int>(entries.size())) return;
+      slot = change_count++;
     }
     entries[slot].offset = offset;
     entries[slot].old_byte = old_byte;
     entries[slot].new_byte = new_byte;
     entries[slot].active = 1;
-    ++change_count;
   }
   void undo(file_offset offset) {
     const int k = first_slot_of(offset);
@@ -379,7 +386,7 @@ TEST(JournalRoom, TakesExactlyItsCapacityAndGrowsWithTheChanges) {
     journal_record(j, 5, 0x56, 5);  // a further change to a live one
     EXPECT_EQ(j.change_count, capacity);
     EXPECT_EQ(live_byte(j, 7), -1);
-    EXPECT_EQ(live_byte(j, 5), 0x55);
+    EXPECT_EQ(live_byte(j, 5), 0x56);
   }
 }
 

@@ -187,8 +187,8 @@ TEST_F(FiveGiB, EchoHighlightsAndSave) {
   EXPECT_EQ(row_text(redrawn, 2, 65, 74), changes_label + "02");
 
   EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.out, "\n2 changes written to " + own.path() + ":\n" +
-                       change_line(0x13FFFFF02, 0x00, 0x04) + change_line(0x13FFFFF03, 0x00, 0x5A));
+  EXPECT_EQ(p.out, written_report_head(2, own.path()) + change_line(0x13FFFFF02, 0x00, 0x04) +
+                       change_line(0x13FFFFF03, 0x00, 0x5A));
   EXPECT_EQ(bytes_at(own.path(), last_page, 6), std::string("\0\0\x04Z\0\0", 6));
   EXPECT_EQ(bytes_at(own.path(), last_page + 0x10, 5), "Pemzo");
 }
@@ -385,7 +385,7 @@ TEST_F(Largest, SearchGoToPageAndSaveAtTheEnd) {
                                              '\0');
   EXPECT_EQ(row_attrs(typed, 20, 78, 80), ".c.");
   EXPECT_EQ(s.host.out,
-            "\n1 change written to " + path_ + ":\n" + change_line(0x7FFFFFFFFFFFFFFE, 0x00, 0x41));
+            written_report_head(1, path_) + change_line(0x7FFFFFFFFFFFFFFE, 0x00, 0x41));
   EXPECT_EQ(bytes_at(path_, last - 1, 2), std::string("\0A", 2));
 }
 
@@ -418,7 +418,7 @@ class LargestFile : public ::testing::Test {
 TEST_F(LargestFile, CtrlEndShowsTheLast255Bytes) {
   const Played p = play(path_, {ctrl_end, esc});
   const Console& c = p.shots[1];
-  EXPECT_EQ(p.st.page_start, last_page);
+  EXPECT_EQ(p.page.start, last_page);
   EXPECT_EQ(p.page.bytes_in_page, 255);
   EXPECT_EQ(p.st.cursor.offset, last_page);
   EXPECT_EQ(row_text(c, 5, 1, 16), "7FFFFFFFFFFFFF00");
@@ -451,7 +451,7 @@ TEST_F(LargestFile, MovesOnTheLastPageStayOnTheFile) {
   for (const Case& k : cases) {
     const Played p = play(path_, k.keys + Keys{esc});
     EXPECT_EQ(p.st.cursor.offset, k.cursor) << k.name;
-    EXPECT_EQ(p.st.page_start, last_page) << k.name;
+    EXPECT_EQ(p.page.start, last_page) << k.name;
     EXPECT_EQ(p.page.bytes_in_page, 255) << k.name;
   }
 }
@@ -497,8 +497,7 @@ TEST_F(LargestFile, TheLastByteIsSaved) {
       Keys{end, from_char('4'), from_char('1'), ctrl_home, ctrl_end, esc, from_char('Y')};
   const Played p = play(path_, ks);
   EXPECT_EQ(p.status, 0) << p.err;
-  EXPECT_EQ(p.out,
-            "\n1 change written to " + path_ + ":\n" + change_line(0x7FFFFFFFFFFFFFFE, 0x64, 0x41));
+  EXPECT_EQ(p.out, written_report_head(1, path_) + change_line(0x7FFFFFFFFFFFFFFE, 0x64, 0x41));
   EXPECT_EQ(bytes_at(path_, length - 3, 3), "enA");
 }
 
@@ -534,10 +533,10 @@ TEST_P(ShortenedBehindTheEditor, PagesShowWhatIsLeftAndTheCursorStaysOnTheFile) 
   });
   const Console& c = p.shots[k.before.size() + k.after.size()];
 
-  const file_offset left_on_page = std::clamp<file_offset>(k.cut - p.st.page_start, 0, 256);
+  const file_offset left_on_page = std::clamp<file_offset>(k.cut - p.page.start, 0, 256);
   const int rows = static_cast<int>((left_on_page + 15) / 16);
   char first[16];
-  std::snprintf(first, sizeof first, "%08llX", static_cast<long long>(p.st.page_start));
+  std::snprintf(first, sizeof first, "%08llX", static_cast<long long>(p.page.start));
   if (rows > 0) {
     EXPECT_EQ(row_text(c, 5, 1, 8), first);
   }
@@ -589,7 +588,7 @@ TEST(ShortenedBehindTheEditor, SaveRefusesChangesPastTheNewEnd) {
   std::string expected = counting_bytes(0x200);
   expected[0] = '\xA0';
   EXPECT_EQ(f.contents(), expected);
-  EXPECT_EQ(p.out, "\n1 change written to " + f.path() + ":\n" + change_line(0, 0x00, 0xA0));
+  EXPECT_EQ(p.out, written_report_head(1, f.path()) + change_line(0, 0x00, 0xA0));
   EXPECT_EQ(p.err, "Pemzo: 1 change not written to " + f.path() + ":\n" +
                        change_line(0x300, 0x00, 0xBC, "beyond the end of the file"));
 }

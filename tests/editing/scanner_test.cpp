@@ -1,6 +1,7 @@
 // The block scanner and the readers of typed hex texts, on in-memory files.
 #include "editing/scanner.h"
 
+#include "base/prompt_parsers.h"
 #include "editing/document.h"
 
 #include <gtest/gtest.h>
@@ -424,7 +425,7 @@ TEST(HexPattern, BlanksWildcardsAndPadding) {
     const char* line;
     const char* text;  // as kept and shown; "" when refused
     std::vector<std::uint8_t> bytes, mask;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {"DEADBEEF", "DEADBEEF", {0xDE, 0xAD, 0xBE, 0xEF}, {0xFF, 0xFF, 0xFF, 0xFF}, ""},
@@ -436,19 +437,19 @@ TEST(HexPattern, BlanksWildcardsAndPadding) {
       {"F", "F0", {0xF0}, {0xFF}, ""},
       {"DE AD B", "DE AD B0", {0xDE, 0xAD, 0xB0}, {0xFF, 0xFF, 0xFF}, ""},
       {"?? 4", "?? 40", {0, 0x40}, {0, 0xFF}, ""},
-      {"?? ??", "", {}, {}, "Wildcards alone: give one byte or more"},
-      {"?", "", {}, {}, "A lone ?: ?? stands for any byte"},
-      {"4?", "", {}, {}, "A lone ?: ?? stands for any byte"},
-      {"DE ?", "", {}, {}, "A lone ?: ?? stands for any byte"},
-      {"D EAD", "", {}, {}, "A blank inside a pair: DE AD, not D EAD"},
-      {"DE A D", "", {}, {}, "A blank inside a pair: DE AD, not D EAD"},
-      {"0x41", "", {}, {}, "Hex digits only (0-9, A-F), ?? any byte"},
-      {"4G", "", {}, {}, "Hex digits only (0-9, A-F), ?? any byte"},
+      {"?? ??", "", {}, {}, wildcards_alone},
+      {"?", "", {}, {}, lone_question_mark},
+      {"4?", "", {}, {}, lone_question_mark},
+      {"DE ?", "", {}, {}, lone_question_mark},
+      {"D EAD", "", {}, {}, blank_in_pair},
+      {"DE A D", "", {}, {}, blank_in_pair},
+      {"0x41", "", {}, {}, hex_digits_only},
+      {"4G", "", {}, {}, hex_digits_only},
   };
   for (const Case& c : cases) {
     const HexPattern p = parse_hex_pattern(c.line);
     EXPECT_EQ(p.error, c.error) << c.line;
-    if (*c.error != '\0') continue;
+    if (!c.error.empty()) continue;
     EXPECT_EQ(p.text, c.text) << c.line;
     EXPECT_EQ(p.bytes, c.bytes) << c.line;
     EXPECT_EQ(p.mask, c.mask) << c.line;

@@ -44,7 +44,7 @@ Outcome run_with(const std::map<std::string, std::string>& env, std::vector<std:
   Outcome o;
   o.status = s.run(args);
   o.err = s.host.err;
-  o.capacity = s.editor.journal.capacity;
+  o.capacity = s.editor.doc.capacity();
   o.view_only = s.editor.st.view_only;
   o.mouse = s.host.mouse_captured;
   return o;

@@ -44,7 +44,7 @@ TEST_P(ExitHandler, ReportAndFile) {
 }
 
 const keystroke Y = from_char('Y'), N = from_char('N');
-const std::string unchanged = "\n{P} was not changed.\n";
+const std::string unchanged = not_changed_report("{P}");
 
 std::string case_name(const ::testing::TestParamInfo<ExitCase>& info) {
   std::string name;
@@ -61,30 +61,30 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Y with one change",
                  {from_char('4'), from_char('2'), esc, Y},
                  "BBCDEFGH",
-                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x42)},
+                 written_report_head(1, "{P}") + change_line(0, 0x41, 0x42)},
         ExitCase{"Y with three changes",
                  {f4, from_char('x'), from_char('y'), from_char('z'), f10, Y},
                  "xyzDEFGH",
-                 "\n3 changes written to {P}:\n" + change_line(0, 0x41, 0x78) +
+                 written_report_head(3, "{P}") + change_line(0, 0x41, 0x78) +
                      change_line(0x1, 0x42, 0x79) + change_line(0x2, 0x43, 0x7A)},
         ExitCase{"N", {from_char('4'), from_char('2'), esc, N}, "ABCDEFGH", unchanged},
         ExitCase{"y",
                  {f4, from_char('q'), esc, from_char('y')},
                  "qBCDEFGH",
-                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x71)},
+                 written_report_head(1, "{P}") + change_line(0, 0x41, 0x71)},
         ExitCase{"n", {f4, from_char('q'), esc, from_char('n')}, "ABCDEFGH", unchanged},
         ExitCase{"another key, then a later Esc and Y",
                  {f4, from_char('q'), esc, from_char('q'), esc, esc, f10, f10, esc, Y},
                  "qBCDEFGH",
-                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x71)},
+                 written_report_head(1, "{P}") + change_line(0, 0x41, 0x71)},
         ExitCase{"Shift+F6 counts as Y",
                  {f4, from_char('q'), esc, shift_f6},
                  "qBCDEFGH",
-                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x71)},
+                 written_report_head(1, "{P}") + change_line(0, 0x41, 0x71)},
         ExitCase{"a byte set to its own value is written",
                  {from_char('4'), from_char('1'), esc, Y},
                  "ABCDEFGH",
-                 "\n1 change written to {P}:\n" + change_line(0, 0x41, 0x41)}),
+                 written_report_head(1, "{P}") + change_line(0, 0x41, 0x41)}),
     case_name);
 
 TEST(ExitQuestion, ShownOnTheMessageLineAndRemovedByAnotherKey) {
@@ -99,7 +99,7 @@ TEST(ExitQuestion, ShownOnTheMessageLineAndRemovedByAnotherKey) {
   EXPECT_EQ(row_attrs(seen[3], 2, 1, 23), std::string(23, 'p'));
   EXPECT_EQ(row_text(seen[4], 2, 1, 42), std::string(42, ' '));
   EXPECT_EQ(row_attrs(seen[4], 2, 1, 42), std::string(42, 'p'));
-  EXPECT_EQ(s.editor.journal.change_count, 1);
+  EXPECT_EQ(s.editor.doc.change_count(), 1);
 }
 
 // A save that fails is never reported as a success: the file was cut short behind the
@@ -115,7 +115,7 @@ TEST(FailedSave, ChangesPastTheEndAreRefusedAndReported) {
   };
   EXPECT_EQ(s.run({f.path()}), 4);
   EXPECT_EQ(f.contents(), "aB");  // never extended
-  EXPECT_EQ(s.host.out, "\n1 change written to " + f.path() + ":\n" + change_line(0, 0x41, 0x61));
+  EXPECT_EQ(s.host.out, written_report_head(1, f.path()) + change_line(0, 0x41, 0x61));
   EXPECT_NE(s.host.err.find(f.path()), std::string::npos) << s.host.err;
   EXPECT_NE(s.host.err.find(change_line(0x4, 0x45, 0x64, "beyond the end of the file")),
             std::string::npos)
@@ -153,7 +153,7 @@ TEST(FailedSave, AByteChangedOnDiskSinceItWasReadIsNotOverwritten) {
   };
   EXPECT_EQ(s.run({f.path()}), 4);
   EXPECT_EQ(f.contents(), "aBCDZeGH");
-  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() + ":\n" + change_line(0, 0x41, 0x61) +
+  EXPECT_EQ(s.host.out, written_report_head(2, f.path()) + change_line(0, 0x41, 0x61) +
                             change_line(0x5, 0x46, 0x65));
   EXPECT_EQ(s.host.err,
             "Pemzo: 1 change not written to " + f.path() + ":\n" +
@@ -197,7 +197,7 @@ TEST(FailedSave, NothingIsWrittenWhenTheNameLeadsElsewhere) {
     if (c.replace) {
       EXPECT_EQ(f.contents(), "NEWFILE!");
     }
-    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.out, not_changed_report(f.path()));
     EXPECT_EQ(s.host.err, "Pemzo: 2 changes not written to " + f.path() + ":\n" +
                               change_line(0, 0x41, 0x61, c.reason) +
                               change_line(0x1, 0x42, 0x62, c.reason));
@@ -282,7 +282,7 @@ TEST(StopDuringTheSave, TheSaveFinishesAndTheStatusSaysWhatWasWritten) {
   };
   EXPECT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(f.contents(), "BBCDEFGH");
-  EXPECT_EQ(s.host.out, "\n1 change written to " + f.path() + ":\n" + change_line(0, 0x41, 0x42));
+  EXPECT_EQ(s.host.out, written_report_head(1, f.path()) + change_line(0, 0x41, 0x42));
   EXPECT_EQ(s.host.err, "Pemzo: signal 15 arrived during the save; the save was finished.\n");
 }
 
@@ -304,7 +304,9 @@ TEST(FailedSave, AFileEmptiedDuringTheSaveDoesNotGrow) {
   s.keys({f4, down, down, down, from_char('x'), esc, Y});  // offset 0x30
   s.host.ui.before_key = [&](int n) {
     if (n == 6) {
-      s.editor.file.between_check_and_write = [&] { EXPECT_EQ(truncate(f.path().c_str(), 0), 0); };
+      DocumentAccess::file(s.editor.doc).between_check_and_write = [&] {
+        EXPECT_EQ(truncate(f.path().c_str(), 0), 0);
+      };
     }
   };
   EXPECT_EQ(s.run({f.path()}), 4);

@@ -62,7 +62,7 @@ TEST(FirstScreen, NameInTheUsersCharacters) {
     // The report shows the name as is where the locale reads it, and quoted where it does not.
     const std::string dir = f.path().substr(0, f.path().size() - 9);
     const std::string shown = utf8 ? f.path() : "'" + dir + "caf'$'\\303\\251''.bin'";
-    EXPECT_EQ(s.host.out, "\n1 change written to " + shown + ":\n" + change_line(0, 0x78, 0x79));
+    EXPECT_EQ(s.host.out, written_report_head(1, shown) + change_line(0, 0x78, 0x79));
   }
 }
 
@@ -222,7 +222,7 @@ TEST(Dispatch, AltOneAndAltSevenEnterXAndTilde) {
   s.keys({alt('1'), alt('7'), f4, alt('1'), alt('7'), esc, from_char('Y')});
   ASSERT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(f.contents(), "x~");
-  EXPECT_EQ(s.host.out, "\n2 changes written to " + f.path() + ":\n" + change_line(0, 0x20, 0x78) +
+  EXPECT_EQ(s.host.out, written_report_head(2, f.path()) + change_line(0, 0x20, 0x78) +
                             change_line(0x1, 0x20, 0x7E));
 }
 
@@ -232,9 +232,9 @@ TEST(Dispatch, KeysWithoutARowThatAreNeitherPrintableNorHexDoNothing) {
     Session s;
     s.keys({k, f4, k, esc});
     ASSERT_EQ(s.run({f.path()}), 0) << std::hex << k;
-    EXPECT_EQ(s.editor.journal.change_count, 0) << std::hex << k;
+    EXPECT_EQ(s.editor.doc.change_count(), 0) << std::hex << k;
     EXPECT_EQ(s.editor.st.cursor.offset, 0) << std::hex << k;
-    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.out, not_changed_report(f.path()));
   }
 }
 
@@ -244,7 +244,7 @@ TEST(Dispatch, EscCtrlBracketAltBracketAndF10AllExit) {
     Session s;
     s.keys({k});
     EXPECT_EQ(s.run({f.path()}), 0) << std::hex << k;
-    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.out, not_changed_report(f.path()));
     EXPECT_EQ(s.host.ui.keys_taken, 1);
   }
 }
@@ -268,7 +268,7 @@ TEST(HelpWindow, F1OpensItAnyKeyClosesItAndNothingIsLeftPending) {
     EXPECT_EQ(seen.at_key[2].cursor_column(), seen.at_key[0].cursor_column());
     EXPECT_EQ(seen.at_key[2].cursor_row(), seen.at_key[0].cursor_row());
     EXPECT_EQ(s.editor.st.cursor.offset, 0);
-    EXPECT_EQ(s.editor.journal.change_count, 0);
+    EXPECT_EQ(s.editor.doc.change_count(), 0);
     EXPECT_EQ(s.editor.windows.depth, 1);
   }
 }

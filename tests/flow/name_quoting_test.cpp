@@ -58,12 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"no terminal", [](Session& s, const std::string&) { s.host.has_terminal = false; },
                  true, "", "Pemzo: {N}: no terminal to edit it on\n", 3},
         NameCase{"not changed", [](Session& s, const std::string&) { s.keys({esc}); }, true,
-                 "\n{N} was not changed.\n", "", 0},
+                 not_changed_report("{N}"), "", 0},
         NameCase{"written",
                  [](Session& s, const std::string&) {
                    s.keys({from_char('4'), from_char('2'), esc, from_char('Y')});
                  },
-                 true, "\n1 change written to {N}:\n" + change_line(0, 0x41, 0x42), "", 0},
+                 true, written_report_head(1, "{N}") + change_line(0, 0x41, 0x42), "", 0},
         NameCase{"not written",
                  [](Session& s, const std::string& path) {
                    s.keys({from_char('4'), from_char('2'), esc, from_char('Y')});
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }
                    };
                  },
-                 true, "\n{N} was not changed.\n", "Pemzo: 1 change not written to {N}:\n", 4},
+                 true, not_changed_report("{N}"), "Pemzo: 1 change not written to {N}:\n", 4},
         NameCase{"stopped", [](Session& s, const std::string&) { s.host.stop_sig = 15; }, true, "",
                  "Pemzo: stopped by signal 15; {N} was not changed.\n", 143}),
     [](const ::testing::TestParamInfo<NameCase>& info) {

@@ -36,7 +36,7 @@ TEST(OwnKeys, KeysSharingTheirCodesDoWhatTheyDidBefore) {
     s.keys({from_char('4'), from_char('1'), k, f4, k, esc, from_char('N')});
     ASSERT_EQ(s.run({f.path()}), 0) << std::hex << k;
     EXPECT_EQ(s.editor.st.cursor.offset, 1) << std::hex << k;
-    EXPECT_EQ(s.editor.journal.change_count, 1) << std::hex << k;
+    EXPECT_EQ(s.editor.doc.change_count(), 1) << std::hex << k;
     EXPECT_EQ(s.host.stdin_pos, 0u) << "no prompt was asked for " << std::hex << k;
     EXPECT_EQ(row_text(last, 2, 1, 23), save_question) << std::hex << k;
     EXPECT_EQ(f.contents(), "abcdef");
@@ -52,9 +52,9 @@ TEST(OwnKeys, TheOwnKeysThemselvesAct) {
   s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
   s.keys({from_char('4'), from_char('1'), ctrl_g, ctrl_u, ctrl_w, esc});
   ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(s.editor.journal.change_count, 0);
+  EXPECT_EQ(s.editor.doc.change_count(), 0);
   EXPECT_EQ(s.editor.st.cursor.offset, 0);
-  EXPECT_EQ(trimmed_row(last, 2).substr(0, 19), "No changes to write");
+  EXPECT_EQ(trimmed_row(last, 2).substr(0, 19), no_changes_to_write);
 }
 
 TEST(OwnKeys, CtrlLPaintsTheScreenAnewAndChangesNothing) {

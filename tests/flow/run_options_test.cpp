@@ -69,11 +69,11 @@ TEST(RunOptions, WhatEachOptionMakesOfTheRun) {
     s.keys({esc});
     EXPECT_EQ(s.run(c.args), c.status);
     if (c.status == 0) {
-      EXPECT_EQ(s.editor.journal.capacity, c.capacity);
+      EXPECT_EQ(s.editor.doc.capacity(), c.capacity);
       EXPECT_EQ(s.editor.st.view_only, c.view_only);
       EXPECT_EQ(s.host.mouse_captured, c.mouse);
       EXPECT_EQ(s.editor.console.directvideo, !c.bios);
-      EXPECT_EQ(s.host.out, "\nfile was not changed.\n");
+      EXPECT_EQ(s.host.out, not_changed_report("file"));
     } else {
       EXPECT_EQ(s.host.err.substr(0, c.err.size()), c.err);
       if (c.status == 1) {
@@ -114,12 +114,12 @@ TEST(RunOptions, ViewOnlyOnAWritableFile) {
   EXPECT_EQ(s.run({"--view-only", f.path()}), 0);
   EXPECT_EQ(s.host.err, view_only_notice + "\n" + press_any_key);
   EXPECT_EQ(s.host.any_key_waits, 1);
-  EXPECT_FALSE(s.editor.file.writable());
+  EXPECT_FALSE(DocumentAccess::file(s.editor.doc).writable());
   EXPECT_EQ(row_text(at_esc, 5, 9, 10), "41");
   EXPECT_EQ(row_text(at_esc, 2, 65, 74), changes_label + "01");
-  EXPECT_EQ(message_line(at_esc), "View-only: nothing is written");
+  EXPECT_EQ(message_line(at_esc), view_only_no_write);
   EXPECT_EQ(s.host.ui.keys_taken, 5) << "no question at the exit";
-  EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+  EXPECT_EQ(s.host.out, not_changed_report(f.path()));
   EXPECT_EQ(f.contents(), "0123456789abcdef");
 }
 
@@ -138,11 +138,11 @@ TEST(RunOptions, AHundredChangesTakeSixtyFourBytesAndWriteThem) {
   s.host.ui.before_key = [&](int) { before_exit = s.host.ui.screen; };
   s.keys({esc, from_char('Y')});
   EXPECT_EQ(s.run({"--changes=100", f.path()}), 0);
-  EXPECT_EQ(s.editor.journal.saved_count, 64);
+  EXPECT_EQ(s.editor.doc.saved_count(), 64);
   std::string expected(256, '.');
   expected.replace(0, 64, typed.substr(0, 64));
   EXPECT_EQ(f.contents(), expected);
-  std::string report = "\n64 changes written to " + f.path() + ":\n";
+  std::string report = written_report_head(64, f.path());
   for (int k = 0; k < 64; ++k) report += change_line(k, '.', typed[static_cast<std::size_t>(k)]);
   EXPECT_EQ(s.host.out, report);
 }
@@ -166,7 +166,7 @@ TEST(RunOptions, AHundredChangesTakeAPasteOfSixtyFourBytes) {
     if (room) args.insert(args.begin(), "--changes=100");
     EXPECT_EQ(s.run(args), 0);
     EXPECT_EQ(f.contents(), room ? bytes + std::string(64, '.') : std::string(128, '.'));
-    EXPECT_EQ(s.editor.journal.saved_count, room ? 64 : 0);
+    EXPECT_EQ(s.editor.doc.saved_count(), room ? 64 : 0);
   }
 }
 

@@ -43,7 +43,7 @@ TEST_P(CommandLine, StatusOutputAndVideoSwitch) {
   }
   if (c.status == 0) {
     EXPECT_EQ(s.editor.console.directvideo, !c.bios);
-    EXPECT_EQ(s.host.out, "\n" + c.args[0] + " was not changed.\n");
+    EXPECT_EQ(s.host.out, not_changed_report(c.args[0]));
   } else {
     EXPECT_EQ(s.host.screens_opened, 0) << "nothing is drawn on an early exit";
   }
@@ -131,17 +131,17 @@ TEST(LongOptions, DoubleDashOpensANameThatLooksLikeASwitch) {
     std::string out;  // "" when standard output is not checked
     bool bios = false;
   } cases[] = {
-      {{"--", "-h"}, 0, "\n-h was not changed.\n"},
-      {{"--", "--help"}, 0, "\n--help was not changed.\n"},
-      {{"--", "--version"}, 0, "\n--version was not changed.\n"},
-      {{"--", "--"}, 0, "\n-- was not changed.\n"},
-      {{"--", "-b"}, 0, "\n-b was not changed.\n"},
-      {{"--", "file", "-b"}, 0, "\nfile was not changed.\n", true},
-      {{"--", "file", "extra", "-b"}, 0, "\nfile was not changed.\n"},
+      {{"--", "-h"}, 0, not_changed_report("-h")},
+      {{"--", "--help"}, 0, not_changed_report("--help")},
+      {{"--", "--version"}, 0, not_changed_report("--version")},
+      {{"--", "--"}, 0, not_changed_report("--")},
+      {{"--", "-b"}, 0, not_changed_report("-b")},
+      {{"--", "file", "-b"}, 0, not_changed_report("file"), true},
+      {{"--", "file", "extra", "-b"}, 0, not_changed_report("file")},
       {{"--", "missing"}, 2, ""},
-      {{"--"}, 0, "\n-- was not changed.\n"},
+      {{"--"}, 0, not_changed_report("--")},
       {{"--helpx"}, 2, ""},
-      {{"file", "--"}, 0, "\nfile was not changed.\n"},
+      {{"file", "--"}, 0, not_changed_report("file")},
   };
   for (const Case& c : cases) {
     Session s;
@@ -220,7 +220,7 @@ TEST(FileName, FifteenCharactersAndLongerAreKeptWhole) {
     s.keys({keys::esc});
     EXPECT_EQ(s.run({f.path()}), 0);
     EXPECT_EQ(s.editor.st.file_name, f.path());
-    EXPECT_EQ(s.host.out, "\n" + f.path() + " was not changed.\n");
+    EXPECT_EQ(s.host.out, not_changed_report(f.path()));
   }
 }
 
@@ -307,7 +307,7 @@ TEST(FileOpen, ViewOnlyWhenTheReadWriteOpenFails) {
   EXPECT_EQ(row_text(seen.at_key[0], 5, 9, 19), shown);
   EXPECT_EQ(s.host.err, view_only_notice + "\n" + press_any_key);
   EXPECT_EQ(s.host.any_key_waits, 1);
-  EXPECT_EQ(s.host.out, "\n" + path + " was not changed.\n");
+  EXPECT_EQ(s.host.out, not_changed_report(path));
 }
 
 TEST(Terminal, EditingNeedsATerminalOfEightyByTwentyFour) {

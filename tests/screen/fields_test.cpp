@@ -59,17 +59,16 @@ TEST_F(Fields, FirstScreenOfA1024ByteFile) {
                                           0x6F, 0x72, 0x6C, 0x64, 0x21, 0x0D, 0x0A, 0x00};
   std::vector<std::uint8_t> page(256, 0);
   std::copy(head.begin(), head.end(), page.begin());
-  journal_reset(e.journal);
-  journal_record(e.journal, 0x13, 0x6C, 0x4C);
-  lay_changes_over(e.journal, page.data(), 256, 0);
+  journal_reset(DocumentAccess::journal(e.doc));
+  journal_record(DocumentAccess::journal(e.doc), 0x13, 0x6C, 0x4C);
+  lay_changes_over(DocumentAccess::journal(e.doc), page.data(), 256, 0);
   e.st.cursor = cursor_moves::on(0x13, CursorArea::hex);
 
   draw_name_field(e.console, e.fields.title, e.st.file_name, true);
   e.fields.size.draw(e.console, e.fields.title, e.st.last_offset);
-  e.st.page_end = 256;
   draw_page_at(e, page.data(), 256, 0);
   e.fields.offset.draw(e.console, e.fields.title, e.view.columns, e.st.cursor.offset);
-  ChangesField::draw(e.console, e.journal.change_count);
+  ChangesField::draw(e.console, e.doc.change_count());
 
   const std::vector<std::string> rows = {
       "DATA.BIN                      " + size_field_text(1024) + "    " + offset_field_text(0x13),
@@ -279,7 +278,7 @@ TEST_F(Fields, OffsetFieldIsAsWideAsTheRowOffsets) {
 // blank stays before it.
 TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   file_of(5LL << 30);
-  ChangesField::draw(e.console, e.journal.change_count);
+  ChangesField::draw(e.console, e.doc.change_count());
   const std::vector<std::pair<file_offset, std::string>> steps = {
       {0x3, "       " + page_label + "0003 " + changes_label + "00"},
       {0x12345, "       " + page_label + "12345" + changes_label + "00"},
@@ -291,8 +290,7 @@ TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   };
   for (const auto& [page, text] : steps) {
     SCOPED_TRACE(text);
-    e.st.page_start = page * e.st.page_size;
-    e.fields.page.draw(e.console, e.st.page_number());
+    e.fields.page.draw(e.console, ScreenState::page_number_of(page * e.st.page_size));
     EXPECT_EQ(e.fields.page.last_shown, page);
     EXPECT_EQ(row_text(c, 2, 48, 74), text);
   }

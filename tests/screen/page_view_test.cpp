@@ -25,7 +25,7 @@ struct PageView : ::testing::Test {
   void file_of(file_offset length) {
     e.st.last_offset = length - 1;
     e.view.columns.offset_digits = layout::offset_digits_for(e.st.last_offset);
-    journal_reset(e.journal);
+    journal_reset(DocumentAccess::journal(e.doc));
   }
   // Load the page at `start` as the page loads do: counting bytes with the journal laid over.
   void draw(file_offset start) {
@@ -33,8 +33,7 @@ struct PageView : ::testing::Test {
     const int count = static_cast<int>(std::max<file_offset>(0, end - start));
     bytes.assign(256, 0);
     for (int k = 0; k < count; ++k) bytes[k] = static_cast<std::uint8_t>(start + k);
-    lay_changes_over(e.journal, bytes.data(), count, start);
-    e.st.page_end = end;
+    lay_changes_over(DocumentAccess::journal(e.doc), bytes.data(), count, start);
     draw_page_at(e, bytes.data(), count, start);
   }
   void scribble_rows(int from, int to, int last_column) {
@@ -114,7 +113,6 @@ TEST_F(PageView, GlyphRule) {
     // The row goes cell by cell, so a control code lands in its own cell as its glyph.
     e.st.show_extended = extended;
     file_of(256);
-    e.st.page_end = static_cast<file_offset>(row.size());
     draw_page_at(e, row.data(), static_cast<int>(row.size()), 0);
     EXPECT_EQ(row_text(c, 5, 9, 11), "41 ");
     EXPECT_EQ(row_text(c, 5, 59, 58 + static_cast<int>(row.size())), want);
@@ -125,8 +123,8 @@ TEST_F(PageView, GlyphRule) {
 TEST_F(PageView, RowOffsetsOfPage3) {
   file_of(1024);
   draw(0x300);
-  EXPECT_EQ(e.st.page_start, 0x300);
-  EXPECT_EQ(e.st.page_number(), 3);
+  EXPECT_EQ(e.doc.page().start, 0x300);
+  EXPECT_EQ(ScreenState::page_number_of(e.doc.page().start), 3);
   EXPECT_EQ(page_field(c), page_field_text(3));
   for (int r = 0; r < 16; ++r) {
     char want[12];
@@ -137,7 +135,7 @@ TEST_F(PageView, RowOffsetsOfPage3) {
 
 TEST_F(PageView, HighlightOnTheChangedBytesDigits) {
   file_of(1024);
-  journal_record(e.journal, 0x323, 0xAB, 0x23);
+  journal_record(DocumentAccess::journal(e.doc), 0x323, 0xAB, 0x23);
   draw(0x300);
   EXPECT_EQ(row_text(c, 7, 9, 26), "20 21 22 AB 24 25 ");
   EXPECT_EQ(row_attrs(c, 7, 9, 26),
@@ -153,7 +151,7 @@ TEST_F(PageView, HighlightOnTheChangedBytesDigits) {
 // is asked for.
 TEST_F(PageView, HighlightRedrawRules) {
   file_of(1024);
-  journal_record(e.journal, 0x05, 0x99, 0x05);
+  journal_record(DocumentAccess::journal(e.doc), 0x05, 0x99, 0x05);
   auto highlighted = [&] { return row_attrs(c, 5, 24, 25) == "HH"; };
 
   draw(0);
@@ -172,8 +170,8 @@ TEST_F(PageView, HighlightRedrawRules) {
   draw(0);
   EXPECT_TRUE(highlighted());
 
-  journal_undo(e.journal, 0x05);
-  ASSERT_EQ(e.journal.change_count, 0);
+  journal_undo(DocumentAccess::journal(e.doc), 0x05);
+  ASSERT_EQ(e.doc.change_count(), 0);
   e.st.redraw_highlights = true;
   draw(0x200);
   EXPECT_EQ(e.view.last_highlighted_start, 0x200);
@@ -197,7 +195,7 @@ TEST_F(PageView, FieldsAndFramesAreRewrittenOnlyWhenDue) {
   EXPECT_EQ(row_text(c, 3, 1, 5), "#####");
   EXPECT_EQ(row_text(c, 21, 1, 5), "#####");
 
-  journal_record(e.journal, 0x105, 1, 0);
+  journal_record(DocumentAccess::journal(e.doc), 0x105, 1, 0);
   draw(0x100);
   EXPECT_EQ(row_text(c, 2, 55, 74),
             page_label + "0001#" + changes_label + "01");  // not blanked first
@@ -210,7 +208,7 @@ TEST_F(PageView, WideLayoutForFilesOf4GiBAndMore) {
   file_of(5LL << 30);
   ASSERT_EQ(e.view.columns.offset_digits, 9);
   const file_offset start = 0x100000000;
-  journal_record(e.journal, start + 0x23, 0xCD, 0x23);
+  journal_record(DocumentAccess::journal(e.doc), start + 0x23, 0xCD, 0x23);
   e.fields.changes.last_drawn_with_page = 1;  // the Changes field as the main loop left it
   e.console.gotoxy(65, 2);
   e.console.cputs((changes_label + "01").c_str());
@@ -304,7 +302,7 @@ TEST_F(PageView, RowsFit80ColumnsUpToTheLargestFile) {
 TEST_F(PageView, NarrowLayoutJustBelow4GiB) {
   file_of(0x100000000);
   ASSERT_EQ(e.view.columns.offset_digits, 8);
-  journal_record(e.journal, 0xFFFFFF23, 0xCD, 0x23);
+  journal_record(DocumentAccess::journal(e.doc), 0xFFFFFF23, 0xCD, 0x23);
   draw(0xFFFFFF00);
   EXPECT_EQ(trimmed_row(c, 4),
             "        00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F   0123456789ABCDEF");

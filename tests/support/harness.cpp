@@ -16,7 +16,7 @@
 namespace pemzo::test {
 
 void draw_page_at(Editor& e, const std::uint8_t* bytes, int count, file_offset start) {
-  e.st.page_start = start;
+  DocumentAccess::page(e.doc).start = start;
   draw_page(e.console, e.view, e.fields, e.st, e.doc, bytes, count);
 }
 
@@ -97,6 +97,7 @@ CancelledScan cancel_long_scan(const std::string& path, const std::string& input
   s.keys({keys::esc, keys::from_char('N')});
   s.run({path});
   r.st = s.editor.st;
+  r.page_start = s.editor.doc.page().start;
   r.ascii_column = s.ascii_column();
   return r;
 }
@@ -121,6 +122,7 @@ RunResult run_and_leave(const std::string& path, const std::string& input, const
   };
   r.status = s.run({path});
   r.st = s.editor.st;
+  r.page_start = s.editor.doc.page().start;
   r.ascii_column = s.ascii_column();
   r.stdin_left = s.host.stdin_text.size() - s.host.stdin_pos;
   return r;

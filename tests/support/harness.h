@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/editor.h"
+#include "editing/document_access.h"
 #include "screen/console.h"
 #include "support/headless.h"
 #include "support/screen_texts.h"
@@ -86,9 +87,10 @@ struct Session {
 struct RunResult {
   int status = -1;
   EditorState st;
-  int ascii_column = 0;        // the cursor's, as the run left it
-  Console last;                // the screen as the last key was read
-  std::size_t stdin_left = 0;  // the bytes of standard input not read
+  file_offset page_start = -1;  // the shown page's, as the run left it
+  int ascii_column = 0;         // the cursor's, as the run left it
+  Console last;                 // the screen as the last key was read
+  std::size_t stdin_left = 0;   // the bytes of standard input not read
 };
 
 // Runs the editor on `path` with `input` on standard input and the keys `ks`, then Esc and N.
@@ -100,8 +102,9 @@ RunResult run_and_leave(const std::string& path, const std::string& input, const
 struct CancelledScan {
   bool progress_seen = false;  // the message line showed the scan's percentage
   EditorState st;
-  int ascii_column = 0;  // the cursor's, as the run left it
-  Console last;          // the screen as the Esc after the cancel was read
+  file_offset page_start = -1;  // the shown page's, as the run left it
+  int ascii_column = 0;         // the cursor's, as the run left it
+  Console last;                 // the screen as the Esc after the cancel was read
 };
 
 // Runs the editor on `path` with `input` on standard input, the clock moving 40 ms at each

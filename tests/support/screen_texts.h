@@ -50,6 +50,28 @@ inline const std::string save_question = "Save the changes (Y/N)?";
 inline const std::string search_wrapped = "Search wrapped";
 inline const std::string search_cancelled = "Search cancelled";
 inline const std::string undo_in_ascii_notice = "F2 disabled in ASCII mode!";
+inline const std::string no_search_to_repeat = "No search to repeat";
+inline const std::string found_as_utf16le = "Found as UTF-16LE";
+inline const std::string found_as_utf16be = "Found as UTF-16BE";
+inline const std::string no_changes_to_undo = "No changes to undo";
+inline const std::string write_now_question = "Write the changes now (Y/N)?";
+inline const std::string no_changes_to_write = "No changes to write";
+inline const std::string view_only_no_write = "View-only: nothing is written";
+
+// The refusals of a hex pattern.
+inline const std::string blank_in_pair = "A blank inside a pair: DE AD, not D EAD";
+inline const std::string lone_question_mark = "A lone ?: ?? stands for any byte";
+inline const std::string hex_digits_only = "Hex digits only (0-9, A-F), ?? any byte";
+inline const std::string wildcards_alone = "Wildcards alone: give one byte or more";
+
+// The notices of a full journal: a refused digit or character, and a refused paste.
+inline std::string journal_full_notice(int capacity = 19) {
+  return "Journal full: " + std::to_string(capacity) + " changes; Ctrl+W writes";
+}
+inline std::string paste_needs_notice(int needed, int free) {
+  return "Paste needs " + std::to_string(needed) + " changes, " + std::to_string(free) +
+         " free (Ctrl+W)";
+}
 
 // The two lines shown, before the editor's screen, for a file that can only be viewed.
 inline const std::string view_only_notice = "The file cannot be edited only viewed.";
@@ -62,6 +84,16 @@ inline std::string change_text(std::int64_t offset, int from, int to) {
   std::snprintf(text, sizeof text, " Offset:%08" PRIX64 " changed from %02XH to %02XH.",
                 static_cast<std::uint64_t>(offset), from, to);
   return text;
+}
+
+// The report when nothing reached the file `name`.
+inline std::string not_changed_report(const std::string& name) {
+  return "\n" + name + " was not changed.\n";
+}
+// The report's head: "\nN changes written to NAME:\n" ("1 change" for one).
+inline std::string written_report_head(int count, const std::string& name) {
+  return "\n" + std::to_string(count) + (count == 1 ? " change" : " changes") + " written to " +
+         name + ":\n";
 }
 
 // The report's whole line for that change: with " (reason)" after it when `reason` is given,

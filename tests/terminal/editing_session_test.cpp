@@ -88,7 +88,7 @@ TEST(EditingSession, TheReportGoesToARedirectedStandardOutputAlone) {
   ASSERT_TRUE(t.answer_save_question("y")) << t.screen();
   ASSERT_TRUE(t.wait_dead());
   EXPECT_EQ(t.exit_status(), 0);
-  EXPECT_EQ(read_file(out), "\n1 change written to " + path + ":\n" + change_line(0, 0x61, 0x41));
+  EXPECT_EQ(read_file(out), written_report_head(1, path) + change_line(0, 0x61, 0x41));
   EXPECT_EQ(read_file(path), "Abcdefgh");
 }
 

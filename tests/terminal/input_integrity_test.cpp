@@ -101,7 +101,7 @@ TEST(BracketedPaste, HexAtTheCursorALineIntoAPromptAndTooManyForTheJournal) {
   std::string forty;
   for (int i = 0; i < 40; ++i) forty += "00 ";
   p.paste(forty);
-  ASSERT_TRUE(s.wait_text("Paste needs 40 changes, 19 free (Ctrl+W)")) << s.screen();
+  ASSERT_TRUE(s.wait_text(paste_needs_notice(40, 19))) << s.screen();
   EXPECT_TRUE(has(s.screen(), changes_label + "00")) << s.screen();
 
   // DE AD BE EF at 0x0E: bytes 0E to 11, and the cursor stays in the hex area.

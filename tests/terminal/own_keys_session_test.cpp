@@ -72,10 +72,10 @@ TEST(OwnKeysInTmux, WildcardsUtf16AndReplace) {
   ASSERT_TRUE(t.answer_prompt("C-g", offset_prompt, "0")) << t.screen();
   ASSERT_TRUE(t.wait_text(offset_field_text(0))) << t.screen();
   ASSERT_TRUE(t.answer_prompt("C-e", "Search for UTF-16:", "hi")) << t.screen();
-  ASSERT_TRUE(t.wait_text("Found as UTF-16LE")) << t.screen();
+  ASSERT_TRUE(t.wait_text(found_as_utf16le)) << t.screen();
   EXPECT_TRUE(t.wait_text(offset_field_text(0x30)));
   t.keys("C-n");
-  ASSERT_TRUE(t.wait_text("Found as UTF-16BE")) << t.screen();
+  ASSERT_TRUE(t.wait_text(found_as_utf16be)) << t.screen();
   EXPECT_TRUE(t.wait_text(offset_field_text(0x60)));
 
   ASSERT_TRUE(t.answer_prompt("F5", text_search_prompt, "ABC")) << t.screen();
@@ -104,7 +104,7 @@ TEST(OwnKeysInTmux, UndoTheNewestAndWriteNow) {
   t.keys("4 2");
   ASSERT_TRUE(t.wait_text(changes_label + "01"));
   t.keys("C-w");
-  ASSERT_TRUE(t.wait_text("Write the changes now (Y/N)?")) << t.screen();
+  ASSERT_TRUE(t.wait_text(write_now_question)) << t.screen();
   t.keys("Y");
   ASSERT_TRUE(t.wait_text("1 change written")) << t.screen();
   EXPECT_TRUE(t.wait_text(changes_label + "00"));
@@ -117,7 +117,7 @@ TEST(OwnKeysInTmux, UndoTheNewestAndWriteNow) {
   ASSERT_TRUE(t.wait_text(changes_label + "00")) << t.screen();
   ASSERT_TRUE(t.wait_text(offset_field_text(0x11))) << t.screen();
   t.keys("C-u");
-  ASSERT_TRUE(t.wait_text("No changes to undo")) << t.screen();
+  ASSERT_TRUE(t.wait_text(no_changes_to_undo)) << t.screen();
 
   t.keys("6 1");
   ASSERT_TRUE(t.answer_save_question("Y")) << t.screen();

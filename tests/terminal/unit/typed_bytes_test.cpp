@@ -226,7 +226,7 @@ TEST(TypedBytes, AnEscAndAKeyInOneBurstAnswerNoQuestion) {
       r.send("41\x17").pause(200).send(answer).pause(200).send("5").esc().send("n");
       EXPECT_EQ(r.run({f.path()}), 0);
       EXPECT_EQ(f.contents(), file_of_zeros);
-      EXPECT_EQ(r.editor.journal.change_count, 2);
+      EXPECT_EQ(r.editor.doc.change_count(), 2);
       EXPECT_EQ(r.host.out, "\n" + f.path() + " was not changed.\n");
     }
   }
@@ -290,7 +290,7 @@ TEST(TypedBytes, F12SplitByTheLinkOpensTheInspector) {
   TypedRun r;
   r.send("\x1b[2").pause(150).send("4~").pause(200).send("x").pause(200);
   EXPECT_EQ(r.run({f.path()}), 129);  // the script ends: the terminal hung up
-  EXPECT_EQ(r.editor.journal.change_count, 0);
+  EXPECT_EQ(r.editor.doc.change_count(), 0);
   ASSERT_EQ(r.host.terminal.seen.size(), 2u);
   bool shown = false;
   for (int row = 1; row <= 25; ++row)

@@ -1,4 +1,4 @@
-#include "terminal/mouse_report.h"
+#include "terminal/mouse_sequences.h"
 
 namespace pemzo::terminal {
 namespace {

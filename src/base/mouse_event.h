@@ -1,5 +1,6 @@
 #pragma once
-// One report of the terminal's mouse: what was done, and on which cell.
+// One action of the mouse as the terminal reported it: what was done, and on which cell. (The
+// bytes of the reports are read by terminal/mouse_sequences.h.)
 
 namespace pemzo {
 

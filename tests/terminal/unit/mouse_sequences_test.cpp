@@ -1,7 +1,7 @@
 // The terminal's SGR mouse reports: what each one says, and how the key input hands them out
 // only while they are asked for.
 
-#include "terminal/mouse_report.h"
+#include "terminal/mouse_sequences.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/mouse_report.h"
+#include "base/mouse_event.h"
 
 namespace pemzo::terminal {
 
