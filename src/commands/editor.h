@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/byte_classes.h"
-#include "commands/compare.h"
-#include "commands/data_values.h"
+#include "commands/byte_classes_state.h"
+#include "commands/compare_state.h"
+#include "commands/data_values_state.h"
 #include "commands/editor_state.h"
 #include "commands/host.h"
-#include "commands/key_reading.h"
-#include "commands/search.h"
-#include "commands/selection.h"
+#include "commands/key_reading_state.h"
+#include "commands/search_state.h"
+#include "commands/selection_state.h"
 #include "editing/document.h"
 #include "screen/console.h"
 #include "screen/fields.h"
