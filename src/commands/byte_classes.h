@@ -1,17 +1,6 @@
 #pragma once
 
-#include "screen/message_line.h"
-
-#include "screen/console.h"
-#include "screen/layout.h"
-
 namespace pemzo {
-
-// The legend of the byte classes (Ctrl+K) on the message line, and what it covered there.
-struct ByteClassLegend {
-  bool standing = false;  // it was shown, and Ctrl+K has not been pressed again since
-  MessageLine covered;    // the message line before it
-};
 
 struct Editor;
 

@@ -2,18 +2,10 @@
 // The data inspector (F12): the bytes at the cursor as numbers, in a window over the screen or
 // in a live panel beside or below the editor's 80x25 screen where the terminal has room.
 
-#include "screen/console.h"
-
 namespace pemzo {
 
 class Console;
 struct Editor;
-
-// The data inspector's live panel (F12).
-struct InspectorPanel {
-  bool panel = false;   // the live panel is on
-  Console frame{1, 1};  // what the terminal is shown while the panel is: the console and the panel
-};
 
 // F12. While the live panel is on: switch it off. Where the terminal has room for it (112
 // columns or more, or 36 rows or more): switch it on. Otherwise open the inspector's window

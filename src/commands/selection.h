@@ -7,19 +7,9 @@
 
 #include "base/file_offset.h"
 
-#include <string>
-
-#include "screen/page_view.h"
-
 namespace pemzo {
 
 struct Editor;
-
-// The mark (Ctrl+T) and the count it last put on the message line (the page view paints it).
-struct SelectionState {
-  file_offset mark = -1;  // no mark
-  std::string notice;     // the count the message line was last given
-};
 
 // The first and last offsets of a run of bytes, both included.
 struct ByteRange {
