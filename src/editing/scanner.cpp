@@ -204,16 +204,27 @@ std::vector<std::uint8_t> utf16_bytes(const std::vector<std::uint16_t>& units, b
 }
 
 std::optional<std::uint64_t> parse_page_number(std::string_view line) {
+  // As C's strtoul in base 16 reads it: blanks, an optional sign, an optional 0x or 0X before
+  // a hex digit, then the digits up to the first other character.
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  if (i + 2 < line.size() && line[i] == '0' && (line[i + 1] == 'x' || line[i + 1] == 'X') &&
+      digit_value(line[i + 2]) >= 0)
+    i += 2;
   if (i == line.size() || digit_value(line[i]) < 0) return std::nullopt;
   std::uint64_t value = 0;
+  bool too_large = false;
   constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
   for (; i < line.size() && digit_value(line[i]) >= 0; ++i) {
     const auto digit = static_cast<std::uint64_t>(digit_value(line[i]));
-    value = value > (max - digit) / 16 ? max : value * 16 + digit;
+    if (value > (max - digit) / 16) too_large = true;
+    value = value * 16 + digit;
   }
-  return value;
+  // A value too large is the largest; a negative one wraps as unsigned arithmetic does.
+  if (too_large) return max;
+  return negative ? 0 - value : value;
 }
 
 }  // namespace pemzo

@@ -88,8 +88,10 @@ std::optional<std::vector<std::uint16_t>> utf16_of(std::string_view utf8);
 // The bytes of code units in little-endian or big-endian order.
 std::vector<std::uint8_t> utf16_bytes(const std::vector<std::uint16_t>& units, bool big_endian);
 
-// A page number in hex: blanks skipped, either case, ending at the first character that is not
-// a hex digit. nullopt when the line holds no number. Numbers too large for 64 bits saturate.
+// A page number in hex, read as C's "%lx" (strtoul in base 16) reads it: blanks skipped, an
+// optional + or -, an optional 0x or 0X, either case, ending at the first character that is
+// not a hex digit. nullopt when the line holds no number. A number too large for 64 bits is
+// the largest; a negative one wraps (-1 is the largest, so the last page).
 std::optional<std::uint64_t> parse_page_number(std::string_view line);
 
 }  // namespace pemzo

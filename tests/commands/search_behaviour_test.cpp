@@ -274,6 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"FromTheCharArea", 0x234, "1\n", {f4, right}, 0x100},
                       PageCase{"FromLowNibble", 0x234, "1\n", {right}, 0x100},
                       PageCase{"NoNumberStays", 0x234, "zz\n", {down}, 0x10},
+                      PageCase{"HexPrefix", 0x1100, "0x10\n", {}, 0x1000},
+                      PageCase{"PlusSign", 0x1100, "+10\n", {}, 0x1000},
+                      PageCase{"BlanksSignAndPrefix", 0x1100, "  +0x1\n", {}, 0x100},
+                      PageCase{"MinusOneWrapsToTheLastPage", 0x1100, "-1\n", {}, 0x1000},
+                      PageCase{"MinusZeroIsPageZero", 0x234, "-0\n", {down}, 0},
+                      PageCase{"SignAloneStays", 0x234, "-\n", {down}, 0x10},
                       PageCase{"EnterAtOnceStays", 0x234, "\n", {down}, 0x10}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -393,7 +394,9 @@ TEST(HexBytes, ParsedOrRefused) {
   }
 }
 
-TEST(PageNumber, HexWithBlanksAndTrailingText) {
+// The page number is read as C's "%lx" reads it: strtoul in base 16, which each case is also
+// checked against.
+TEST(PageNumber, ReadAsCsHexConversion) {
   struct Case {
     const char* line;
     std::optional<std::uint64_t> page;
@@ -408,9 +411,33 @@ TEST(PageNumber, HexWithBlanksAndTrailingText) {
       {"   ", std::nullopt},
       {"x12", std::nullopt},
       {"FFFFFFFFFFFFFFFF", UINT64_MAX},
-      {"123456789ABCDEF0123", UINT64_MAX},  // saturates instead of wrapping
+      {"123456789ABCDEF0123", UINT64_MAX},  // too large: the largest, never wrapped
+      {"0x10", 0x10},
+      {"0X1f", 0x1F},
+      {"  0x10", 0x10},
+      {"+10", 0x10},
+      {"+0x10", 0x10},
+      {"-1", UINT64_MAX},  // wraps
+      {"-10", UINT64_MAX - 0xF},
+      {"-0", 0},
+      {"-FFFFFFFFFFFFFFFF", 1},
+      {"-123456789ABCDEF0123", UINT64_MAX},
+      {"0x", 0},  // the 0 before an x that no digit follows
+      {"0xg", 0},
+      {"0x 1", 0},
+      {"00x1", 0},  // 0x only at the start of the number
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"+-1", std::nullopt},
+      {"- 1", std::nullopt},
+      {"x", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_page_number(c.line), c.page) << c.line;
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_page_number(c.line), c.page) << c.line;
+    char* end = nullptr;
+    const unsigned long want = std::strtoul(c.line, &end, 16);
+    EXPECT_EQ(end == c.line ? std::nullopt : std::optional<std::uint64_t>(want), c.page) << c.line;
+  }
 }
 
 }  // namespace
