@@ -103,7 +103,8 @@ bool parse_changes(const std::string& text, int* out) {
 // Take the run's options from the start of `line` (after the program's name); each is a word
 // that would otherwise name a file nobody has, and a file of such a name is opened after "--".
 // Any other word ends them. False, with the reason in *why, for an option with a bad value.
-bool take_options(std::vector<std::string>* line, RunOptions* options, std::string* why) {
+bool take_options(std::vector<std::string>* line, RunOptions* options, bool utf8,
+                  std::string* why) {
   constexpr std::string_view changes = "--changes";
   std::size_t k = 1;
   for (; k < line->size(); ++k) {
@@ -116,9 +117,12 @@ bool take_options(std::vector<std::string>* line, RunOptions* options, std::stri
                (arg.size() == changes.size() || arg[changes.size()] == '=')) {
       const std::string value = arg.size() > changes.size() ? arg.substr(changes.size() + 1) : "";
       if (!parse_changes(value, &options->changes)) {
+        // The value as typed, in double quotes while it is plain; one that holds a control
+        // code or bytes the character set cannot show is quoted as file names are.
+        const std::string quoted = quote_name(value, utf8);
         *why = "--changes takes a whole number from 1 to " +
-               std::to_string(ChangeJournal::max_capacity) + " (--changes=N), not \"" + value +
-               "\"";
+               std::to_string(ChangeJournal::max_capacity) + " (--changes=N), not " +
+               (quoted == value ? "\"" + value + "\"" : quoted);
         return false;
       }
     } else {
@@ -148,7 +152,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   // The options go first; the rest of the line counts as it would without them.
   std::vector<std::string> args = given;
   RunOptions options;
-  if (std::string why; !take_options(&args, &options, &why)) {
+  if (std::string why; !take_options(&args, &options, host.utf8_locale(), &why)) {
     host.write_stderr("Pemzo: " + why + "\n");
     return stopped_or(host, exit_bad_option);
   }

@@ -55,6 +55,13 @@ TEST(RunOptions, WhatEachOptionMakesOfTheRun) {
       {{"--changes=", "file"}, 1, bad_changes + "\"\"\n"},
       {{"--changes", "file"}, 1, bad_changes + "\"\"\n"},
       {{"--mouse", "--changes=x"}, 1, bad_changes + "\"x\"\n"},
+      // A value the terminal would act on is quoted as a file name is, so it cannot move the
+      // cursor, ring the bell or fake a line of its own.
+      {{"--changes=\033[2J\a", "file"}, 1, bad_changes + "''$'\\033''[2J'$'\\a'\n"},
+      {{"--changes=5\nFile: x not found", "file"},
+       1,
+       bad_changes + "'5'$'\\n''File: x not found'\n"},
+      {{"--changes=it's", "file"}, 1, bad_changes + "\"it's\"\n"},
       // Words that are no option name files, as they always did.
       {{"--changesx"}, 2, "File: --changesx not found\n"},
       {{"--Mouse"}, 2, "File: --Mouse not found\n"},
