@@ -67,9 +67,10 @@ EitherPattern pattern_of(const ScanRequest& request);
 std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text);
 
 // A hex pattern as people write it: pairs of hex digits (either case) or "??" for any byte,
-// with blanks between pairs or none. `text` is the line with blanks at both ends removed and
-// "0" appended when its count of digits and '?' is odd, so that a last single digit is the
-// high digit of the last byte; it is what the pattern is shown as.
+// with blanks, commas, colons or 0x prefixes between pairs or none, the forms a paste takes.
+// `text` is the line with those separators at both ends removed and "0" appended when its last
+// pair has one character, so that a last single digit is the high digit of the last byte; it is
+// what the pattern is shown as.
 struct HexPattern {
   std::string text;
   std::vector<std::uint8_t> bytes;  // 0 where the mask is 0

@@ -469,7 +469,18 @@ TEST(HexPattern, BlanksWildcardsAndPadding) {
       {"DE ?", "", {}, {}, "A lone ?: ?? stands for any byte"},
       {"D EAD", "", {}, {}, "A blank inside a pair: DE AD, not D EAD"},
       {"DE A D", "", {}, {}, "A blank inside a pair: DE AD, not D EAD"},
-      {"0x41", "", {}, {}, "Hex digits only (0-9, A-F), ?? any byte"},
+      // The forms a paste takes: 0x prefixes, commas and colons between pairs.
+      {"0x41", "0x41", {0x41}, {0xFF}, ""},
+      {"0xDEADBEEF", "0xDEADBEEF", {0xDE, 0xAD, 0xBE, 0xEF}, {0xFF, 0xFF, 0xFF, 0xFF}, ""},
+      {"0xDE, 0XAD,0xbe", "0xDE, 0XAD,0xbe", {0xDE, 0xAD, 0xBE}, {0xFF, 0xFF, 0xFF}, ""},
+      {"de:ad:be", "de:ad:be", {0xDE, 0xAD, 0xBE}, {0xFF, 0xFF, 0xFF}, ""},
+      {" 0x4, ", "0x40", {0x40}, {0xFF}, ""},
+      {"0x??,41", "0x??,41", {0, 0x41}, {0, 0xFF}, ""},
+      {"0x", "", {}, {}, "No hex pairs"},
+      {", ,", "", {}, {}, "No hex pairs"},
+      {"0x4,1", "", {}, {}, "A blank inside a pair: DE AD, not D EAD"},
+      {"00x1", "", {}, {}, "Hex digits only (0-9, A-F), ?? any byte"},
+      {"0y41", "", {}, {}, "Hex digits only (0-9, A-F), ?? any byte"},
       {"4G", "", {}, {}, "Hex digits only (0-9, A-F), ?? any byte"},
   };
   for (const Case& c : cases) {
