@@ -220,6 +220,11 @@ std::optional<Replacement> replacement_for(const Pattern& p, const std::string& 
         refused = hex.error;
         return std::nullopt;
       }
+      // "??" alone would count every match as replaced while it keeps every byte.
+      if (std::find(hex.mask.begin(), hex.mask.end(), 0xFF) == hex.mask.end()) {
+        refused = "?? alone changes no byte: give one or more";
+        return std::nullopt;
+      }
       r.bytes = std::move(hex.bytes);
       r.mask = std::move(hex.mask);
       unit = "hex pairs";
