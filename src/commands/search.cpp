@@ -108,9 +108,17 @@ void land_on(Editor& e, SearchKind kind, file_offset offset) {
                  CursorDigit::kept);
 }
 
+// The prompt a search asked with and the line typed at it, which stay on the message line
+// after a match is found.
+struct Asked {
+  const char* prompt = nullptr;  // none for a repeat
+  std::string answer;
+  LineRule rule;
+};
+
 // The forward search of F5, F6 and Ctrl+F from `from` on, to the end of the file; the cursor
 // goes to the match, or to `from` (kept on a byte of the file) when there is none.
-void search_from(Editor& e, const Pattern& p, file_offset from) {
+void search_from(Editor& e, const Pattern& p, file_offset from, const Asked& asked = {}) {
   EditorState& s = e.st;
   follow_file_length(e);
   e.search.last = p.kind;
@@ -128,7 +136,11 @@ void search_from(Editor& e, const Pattern& p, file_offset from) {
     if (p.kind == SearchKind::utf16) {
       show_notice(e, std::string("Found as ") + byte_order_name(result.which));
     } else if (watch.shown()) {
-      clear_message(e);
+      // The progress stood where the prompt and its answer stood: they come back.
+      if (asked.prompt != nullptr)
+        show_answered_prompt(e, asked.prompt, asked.answer, asked.rule);
+      else
+        clear_message(e);
     }
   } else {
     show_not_found(e, p.shown);
@@ -312,28 +324,32 @@ Answer ask_replace(Editor& e) {
 // with the kept pattern.
 void text_search(Editor& e, bool repeat) {
   const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
+  Asked asked;
   if (!repeat) {
-    std::string answer;
-    if (!ask_pattern(e, "Search for:", answer)) return;
-    e.search.text_pattern = answer;
+    asked.prompt = "Search for:";
+    if (!ask_pattern(e, asked.prompt, asked.answer)) return;
+    e.search.text_pattern = asked.answer;
   }
-  if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::text)) search_from(e, *p, from);
+  if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::text))
+    search_from(e, *p, from, asked);
 }
 
 // F6, or with `repeat` Shift+F6: the hex search, likewise.
 void hex_search(Editor& e, bool repeat) {
   const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
+  Asked asked;
   if (!repeat) {
-    std::string answer;
-    if (!ask_pattern(e, "Search for HEX:", answer)) return;
-    const HexPattern hex = parse_hex_pattern(answer);
+    asked.prompt = "Search for HEX:";
+    if (!ask_pattern(e, asked.prompt, asked.answer)) return;
+    const HexPattern hex = parse_hex_pattern(asked.answer);
     if (!hex.error.empty()) {
       show_notice(e, hex.error);
       return;
     }
     e.search.hex_pattern_text = hex.text;
   }
-  if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::hex)) search_from(e, *p, from);
+  if (const std::optional<Pattern> p = kept_pattern(e, SearchKind::hex))
+    search_from(e, *p, from, asked);
 }
 
 }  // namespace
@@ -355,10 +371,11 @@ void repeat_search_hex(Editor& e) {
 }
 
 void search_any_case(Editor& e) {
-  std::string answer;
-  if (!ask_pattern(e, "Search any case:", answer)) return;
-  e.search.any_case_pattern = answer;
-  search_from(e, *kept_pattern(e, SearchKind::any_case), e.st.cursor.offset);
+  Asked asked;
+  asked.prompt = "Search any case:";
+  if (!ask_pattern(e, asked.prompt, asked.answer)) return;
+  e.search.any_case_pattern = asked.answer;
+  search_from(e, *kept_pattern(e, SearchKind::any_case), e.st.cursor.offset, asked);
 }
 
 void search_utf16(Editor& e) {
