@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "commands/editor.h"
 #include "screen/layout.h"
 #include "screen/message_line.h"
+#include "screen/own_text.h"
 #include "screen/page_view.h"
 
 namespace pemzo {
@@ -119,11 +121,29 @@ void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> are
 }
 
 void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text) {
+  if (e.st.message_shown) clear_message(e);
   show_message(e.console, e.st.message_shown, row, column, attribute, text);
+  if (row == layout::message_row - 1) {
+    const int end = column + 1 + static_cast<int>(text.size());
+    e.st.message_reach = std::max(e.st.message_reach, std::min(end, e.console.columns() + 1));
+  }
 }
 
 void clear_message(Editor& e) {
   clear_message(e.console, e.st.message_shown);
+  // An own text may reach past the message line's 42 columns, never into the Page field: the
+  // blank cells it took there are blanked again.
+  const int last = std::min(e.st.message_reach - 1, own_text_room(e.fields.page));
+  if (last > layout::message_width) {
+    e.console.gotoxy(layout::message_width + 1, layout::message_row);
+    e.console.textattr(attr::blank_message);
+    e.console.cputs(std::string(static_cast<std::size_t>(last - layout::message_width), ' ').c_str());
+  }
+  e.st.message_reach = 0;
+}
+
+int own_text_room(const Editor& e) {
+  return own_text_room(e.fields.page);
 }
 
 void repaint_screen(Editor& e) {
@@ -131,8 +151,8 @@ void repaint_screen(Editor& e) {
 }
 
 void show_notice(Editor& e, std::string_view text) {
-  const auto width = static_cast<std::size_t>(e.console.columns());
-  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)));
+  const auto room = static_cast<std::size_t>(own_text_room(e));
+  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), room)));
 }
 
 }  // namespace pemzo

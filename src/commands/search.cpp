@@ -24,7 +24,8 @@ void show_not_found(Editor& e, const std::string& pattern) {
   static constexpr std::string_view tail = ": not found";
   const auto width = static_cast<std::size_t>(e.console.columns());
   const std::size_t room = width > tail.size() ? width - tail.size() : 0;
-  show_notice(e, pattern.substr(0, std::min(pattern.size(), room)) + std::string(tail));
+  show_message(e, 1, 0, attr::not_found,
+               pattern.substr(0, std::min(pattern.size(), room)) + std::string(tail));
 }
 
 // Ask for a pattern (or a replacement) on the message line, typed under `rule`. An empty answer
