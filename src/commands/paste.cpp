@@ -5,7 +5,9 @@
 #include "base/digits.h"
 #include "commands/editor.h"
 #include "commands/page_display.h"
+#include "commands/view_only.h"
 #include "editing/change_journal.h"
+#include "screen/own_text.h"
 
 namespace pemzo {
 namespace {
@@ -107,8 +109,8 @@ void enter_paste(Editor& e, const InputEvent& paste) {
   const int free = e.journal.capacity - e.journal.change_count;
   if (bytes.size() > static_cast<std::size_t>(free)) {
     ++e.console.pending_beeps;
-    show_notice(e, "Paste needs " + std::to_string(bytes.size()) + " changes, " +
-                       std::to_string(free) + " free (Ctrl+W)");
+    show_notice(e, "Paste needs " + counted(bytes.size(), "change", "changes") + ", " +
+                       std::to_string(free) + " free (" + room_key(e) + ")");
     return;
   }
   // The room was counted above; fewer bytes are set only where the file was cut behind the
@@ -117,6 +119,7 @@ void enter_paste(Editor& e, const InputEvent& paste) {
       s.cursor.offset + static_cast<file_offset>(e.doc.set_bytes(s.cursor.offset, bytes));
   // The page holding the next byte shows the new values; the cursor stays in its area.
   land_cursor_on(e, at > s.last_offset ? s.last_offset : at);
+  tell_view_only_once(e);
 }
 
 }  // namespace pemzo

@@ -207,7 +207,10 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   }
 
   if (s.view_only) {
-    host.write_notice("The file cannot be edited only viewed.\n");
+    // Asked for, view-only is no failure: the notice says so, and the key wait stays.
+    host.write_notice(options.view_only
+                          ? "Viewing only, as --view-only asks: nothing will be written.\n"
+                          : "The file cannot be edited only viewed.\n");
     host.write_notice("Press any key to continue.");
     host.wait_any_key();
   }
