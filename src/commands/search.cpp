@@ -422,7 +422,14 @@ void replace_matches(Editor& e) {
       break;
     }
     if (found.outcome == ScanOutcome::not_found) {
-      if (last_seen < 0) why = p->shown + ": not found, ";
+      if (last_seen < 0) {
+        // The pattern gives way at its end, so that the whole notice ends before the Page
+        // field (the count has at most 19 digits).
+        const std::string tail = ": not found, ";
+        const std::size_t room = static_cast<std::size_t>(own_text_room(e)) - tail.size() -
+                                 std::string(" replaced").size() - 1;
+        why = p->shown.substr(0, room) + tail;
+      }
       break;
     }
     const file_offset at = found.offset;

@@ -31,13 +31,6 @@ std::string sample() {
   return b;
 }
 
-// The message line as own texts use it: row 2 up to the blank before the Page field at column
-// 55, trimmed.
-std::string notice_line(const Console& c) {
-  std::string m = row_text(c, 2, 1, 53);
-  return m.substr(0, m.find_last_not_of(' ') + 1);
-}
-
 // The clipboard's notice for `what` ("4 bytes as hex"): sent, not seen to arrive.
 std::string sent(const std::string& what) {
   return "Sent to clipboard, unconfirmed: " + what;
