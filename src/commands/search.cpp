@@ -15,6 +15,7 @@
 #include "editing/scanner.h"
 #include "editing/sliced_scan.h"
 #include "screen/layout.h"
+#include "screen/own_text.h"
 
 namespace pemzo {
 namespace {
@@ -224,7 +225,7 @@ std::optional<Replacement> replacement_for(const Pattern& p, const std::string& 
                                            std::string& refused) {
   const std::size_t n = p.bytes.size();
   Replacement r;
-  const char* unit = "characters";
+  const char *unit = "character", *unit_many = "characters";
   std::size_t typed = 0;
   switch (p.kind) {
     case SearchKind::hex: {
@@ -240,7 +241,8 @@ std::optional<Replacement> replacement_for(const Pattern& p, const std::string& 
       }
       r.bytes = std::move(hex.bytes);
       r.mask = std::move(hex.mask);
-      unit = "hex pairs";
+      unit = "hex pair";
+      unit_many = "hex pairs";
       typed = r.bytes.size();
       break;
     }
@@ -252,7 +254,8 @@ std::optional<Replacement> replacement_for(const Pattern& p, const std::string& 
       }
       r.bytes = utf16_bytes(*units, false);
       r.second = utf16_bytes(*units, true);
-      unit = "UTF-16 units";
+      unit = "UTF-16 unit";
+      unit_many = "UTF-16 units";
       typed = units->size();
       break;
     }
@@ -263,7 +266,7 @@ std::optional<Replacement> replacement_for(const Pattern& p, const std::string& 
   }
   if (r.bytes.size() != n) {
     const std::size_t want = p.kind == SearchKind::utf16 ? n / 2 : n;
-    refused = "The replacement needs " + std::to_string(want) + " " + unit + ", not " +
+    refused = "The replacement needs " + counted(want, unit, unit_many) + ", not " +
               std::to_string(typed);
     return std::nullopt;
   }
