@@ -137,7 +137,8 @@ void clear_message(Editor& e) {
   if (last > layout::message_width) {
     e.console.gotoxy(layout::message_width + 1, layout::message_row);
     e.console.textattr(attr::blank_message);
-    e.console.cputs(std::string(static_cast<std::size_t>(last - layout::message_width), ' ').c_str());
+    e.console.cputs(
+        std::string(static_cast<std::size_t>(last - layout::message_width), ' ').c_str());
   }
   e.st.message_reach = 0;
 }
