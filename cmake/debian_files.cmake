@@ -1,7 +1,8 @@
 # Run by CPack (CPACK_PRE_BUILD_SCRIPTS) in the staging tree of the Debian package, after the
 # install rules and before the package is made: the manual pages compressed as Debian keeps
-# them (gzip -9n: no name, no time stamp), and the copyright file and the changelog in
-# usr/share/doc/pemzo, which Debian requires of every package.
+# them (gzip -9n: no name, no time stamp), and the copyright file (the Expat licence, in
+# Debian's machine-readable form) and the changelog in usr/share/doc/pemzo, which Debian
+# requires of every package.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr")
 set(doc "${root}/share/doc/pemzo")
 

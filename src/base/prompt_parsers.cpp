@@ -31,6 +31,16 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// What stands between the pairs of a typed hex text, as between those of a pasted one.
+bool hex_separator(char c) {
+  return c == ' ' || c == ',' || c == ':';
+}
+
+// A 0x or 0X before a pair (never a pair itself: x is no hex digit).
+bool hex_prefix_at(std::string_view text, std::size_t i) {
+  return i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text) {
@@ -49,6 +59,10 @@ bool HexPattern::any_wildcard() const {
   return std::find(mask.begin(), mask.end(), 0) != mask.end();
 }
 
+bool HexPattern::any_fixed() const {
+  return std::find(mask.begin(), mask.end(), 0xFF) != mask.end();
+}
+
 HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) {
   // A refused line gives only its reason.
   const auto refused = [](const char* why) {
@@ -57,23 +71,28 @@ HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) 
     return r;
   };
   HexPattern p;
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return refused("No hex pairs");
-  p.text = std::string(line.substr(first, line.find_last_not_of(' ') - first + 1));
-  std::size_t marks = 0;
-  for (const char c : p.text) marks += c != ' ' ? 1 : 0;
-  if (marks % 2 != 0) p.text += '0';
+  std::size_t first = 0, last = line.size();
+  while (first < last && hex_separator(line[first])) ++first;
+  while (last > first && hex_separator(line[last - 1])) --last;
+  if (first == last) return refused("No hex pairs");
+  p.text = std::string(line.substr(first, last - first));
 
-  // Pairs of characters, blanks only between them.
+  // Pairs of characters; blanks, commas, colons and 0x prefixes only between them. A last pair
+  // cut short by the end gets a "0": its digit is the high digit of the last byte.
   std::size_t i = 0;
   while (i < p.text.size()) {
-    if (p.text[i] == ' ') {
+    if (hex_separator(p.text[i])) {
       ++i;
       continue;
     }
+    if (hex_prefix_at(p.text, i)) {
+      i += 2;
+      continue;
+    }
+    if (i + 1 == p.text.size()) p.text += '0';
     const char a = p.text[i];
-    const char b = p.text[i + 1];  // there is one: the count of non-blanks is even
-    if (b == ' ') return refused("A blank inside a pair: DE AD, not D EAD");
+    const char b = p.text[i + 1];
+    if (hex_separator(b)) return refused("A blank inside a pair: DE AD, not D EAD");
     if (a == '?' || b == '?') {
       if (a != b) return refused("A lone ?: ?? stands for any byte");
       p.bytes.push_back(0);
@@ -86,8 +105,8 @@ HexPattern parse_hex_pattern(std::string_view line, bool allow_wildcards_alone) 
     }
     i += 2;
   }
-  if (!allow_wildcards_alone && !p.mask.empty() &&
-      std::find(p.mask.begin(), p.mask.end(), 0xFF) == p.mask.end())
+  if (p.bytes.empty()) return refused("No hex pairs");
+  if (!allow_wildcards_alone && !p.any_fixed())
     return refused("Wildcards alone: give one byte or more");
   return p;
 }
@@ -121,16 +140,27 @@ std::vector<std::uint8_t> utf16_bytes(const std::vector<std::uint16_t>& units, b
 }
 
 std::optional<std::uint64_t> parse_page_number(std::string_view line) {
+  // As C's strtoul in base 16 reads it: blanks, an optional sign, an optional 0x or 0X before
+  // a hex digit, then the digits up to the first other character.
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  if (i + 2 < line.size() && line[i] == '0' && (line[i + 1] == 'x' || line[i + 1] == 'X') &&
+      digit_value(line[i + 2]) >= 0)
+    i += 2;
   if (i == line.size() || digit_value(line[i]) < 0) return std::nullopt;
   std::uint64_t value = 0;
+  bool too_large = false;
   constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
   for (; i < line.size() && digit_value(line[i]) >= 0; ++i) {
     const auto digit = static_cast<std::uint64_t>(digit_value(line[i]));
-    value = value > (max - digit) / 16 ? max : value * 16 + digit;
+    if (value > (max - digit) / 16) too_large = true;
+    value = value * 16 + digit;
   }
-  return value;
+  // A value too large is the largest; a negative one wraps as unsigned arithmetic does.
+  if (too_large) return max;
+  return negative ? 0 - value : value;
 }
 
 OffsetInput parse_offset_input(std::string_view line) {

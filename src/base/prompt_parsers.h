@@ -15,15 +15,17 @@ namespace pemzo {
 std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text);
 
 // A hex pattern as people write it: pairs of hex digits (either case) or "??" for any byte,
-// with blanks between pairs or none. `text` is the line with blanks at both ends removed and
-// "0" appended when its count of digits and '?' is odd, so that a last single digit is the
-// high digit of the last byte; it is what the pattern is shown as.
+// with blanks, commas, colons or 0x prefixes between pairs or none, the forms a paste takes.
+// `text` is the line with those separators at both ends removed and "0" appended when its last
+// pair has one character, so that a last single digit is the high digit of the last byte; it is
+// what the pattern is shown as.
 struct HexPattern {
   std::string text;
   std::vector<std::uint8_t> bytes;  // 0 where the mask is 0
   std::vector<std::uint8_t> mask;   // 0xFF for a byte, 0x00 for "??"
   std::string error;                // why the line is refused; empty when it is not
   bool any_wildcard() const;
+  bool any_fixed() const;  // a byte that is not "??"
 };
 // `allow_wildcards_alone`: a pattern of "??" pairs only is taken (a replacement that keeps
 // every byte); a search needs one byte to look for.
@@ -36,8 +38,10 @@ std::optional<std::vector<std::uint16_t>> utf16_of(std::string_view utf8);
 // The bytes of code units in little-endian or big-endian order.
 std::vector<std::uint8_t> utf16_bytes(const std::vector<std::uint16_t>& units, bool big_endian);
 
-// A page number in hex: blanks skipped, either case, ending at the first character that is not
-// a hex digit. nullopt when the line holds no number. Numbers too large for 64 bits saturate.
+// A page number in hex, read as C's "%lx" (strtoul in base 16) reads it: blanks skipped, an
+// optional + or -, an optional 0x or 0X, either case, ending at the first character that is
+// not a hex digit. nullopt when the line holds no number. A number too large for 64 bits is
+// the largest; a negative one wraps (-1 is the largest, so the last page).
 std::optional<std::uint64_t> parse_page_number(std::string_view line);
 
 // What the line typed at "Go to offset:" asks for.

@@ -15,7 +15,9 @@
 #include "commands/editor.h"
 #include "commands/navigation.h"
 #include "commands/page_display.h"
+#include "commands/view_only.h"
 #include "screen/layout.h"
+#include "screen/own_text.h"
 #include "screen/page_view.h"
 
 namespace pemzo {
@@ -111,8 +113,8 @@ void enter_byte(Editor& e, int code) {
       // Nothing is changed or echoed, so that the screen never shows a value that will not be
       // written; the bell rings and the message line says why, so the refusal is never silent.
       ++e.console.pending_beeps;
-      show_notice(e,
-                  "Journal full: " + std::to_string(e.doc.capacity()) + " changes; Ctrl+W writes");
+      show_notice(e, "Journal full: " + counted(e.doc.capacity(), "change", "changes") +
+                         (e.st.view_only ? "; Ctrl+U frees one" : "; Ctrl+W writes"));
       break;
     case ChangeResult::made:
       // The typed digit or character at the cursor, the new byte in the other area.
@@ -128,6 +130,7 @@ void enter_byte(Editor& e, int code) {
       }
       echo_in_other_area(e, edit.first);
       keep_echo_looks(e, s.cursor.in_characters() || page_stale);
+      tell_view_only_once(e);
       break;
   }
   key_right(e);

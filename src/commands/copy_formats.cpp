@@ -26,12 +26,21 @@ std::optional<std::string> as_text(std::span<const std::uint8_t> bytes, std::str
   return std::string(bytes.begin(), bytes.end());
 }
 
+// "unsigned char data[N] = {", then " 0xDE" and a comma between values (a line end and two
+// blanks before each sixteenth from the second line on), and " };" or "\n};".
+constexpr std::uint64_t c_array_length(std::uint64_t n) {
+  if (n == 0) return 0;
+  std::uint64_t digits = 1;
+  for (std::uint64_t v = n; v >= 10; v /= 10) ++digits;
+  const std::uint64_t lines = n <= 16 ? 0 : (n + 15) / 16;
+  return 24 + digits + 5 * n + (n - 1) + 2 * lines + 3;
+}
+
 constexpr CopyFormat formats[] = {
-    {'H', "hex", [](std::uint64_t n) { return 3 * n - 1; }, as_hex},
-    // "0xDE, " or its like for each byte.
-    {'C', "C array", [](std::uint64_t n) { return 6 * n; }, as_c_array},
-    {'B', "base64", [](std::uint64_t n) { return (n + 2) / 3 * 4; }, as_base64},
-    {'T', "text", [](std::uint64_t n) { return n; }, as_text},
+    {'H', "Hex", "hex", [](std::uint64_t n) { return n == 0 ? 0 : 3 * n - 1; }, as_hex},
+    {'C', "C array", "C array", c_array_length, as_c_array},
+    {'B', "Base64", "base64", [](std::uint64_t n) { return (n + 2) / 3 * 4; }, as_base64},
+    {'T', "Text", "text", [](std::uint64_t n) { return n; }, as_text},
 };
 
 }  // namespace
@@ -50,7 +59,7 @@ std::string copy_format_choices() {
   std::string text;
   for (const CopyFormat& f : formats) {
     if (!text.empty()) text += ", ";
-    text += std::string(1, f.letter) + " " + f.name;
+    text += f.choice;
   }
   return text;
 }

@@ -11,11 +11,12 @@
 namespace pemzo {
 
 struct CopyFormat {
-  char letter;       // the key that picks it at the question, in upper case
-  const char* name;  // in the question ("H hex") and the report ("4 bytes as hex")
-  // The fewest characters the text of `n` bytes takes, so that a copy sure to be too long is
-  // refused before anything is read.
-  std::uint64_t (*least_length)(std::uint64_t n);
+  char letter;         // the key that picks it at the question, in upper case
+  const char* choice;  // in the question ("Hex"), its first letter the key
+  const char* name;    // in the notices ("4 bytes as hex")
+  // The length of the text of `n` bytes (it depends on the count alone), so that a copy too
+  // long for the clipboard is refused before anything is read.
+  std::uint64_t (*length)(std::uint64_t n);
   // The text of `bytes`, or nullopt with the notice saying why these bytes have none.
   std::optional<std::string> (*encode)(std::span<const std::uint8_t> bytes, std::string& refused);
 };
@@ -24,7 +25,7 @@ struct CopyFormat {
 std::span<const CopyFormat> copy_formats();
 // The format whose letter is `key` (upper case), or nullptr.
 const CopyFormat* copy_format_for(int key);
-// "H hex, C C array, B base64, T text": each format's letter and name.
+// "Hex, C array, Base64, Text": each format's choice, in order.
 std::string copy_format_choices();
 
 }  // namespace pemzo

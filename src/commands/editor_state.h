@@ -20,6 +20,8 @@ struct EditorState : ScreenState {
   Cursor cursor;
   bool quit_requested = false;
   bool saved_on_exit = false;  // Y at the exit question: the closing steps save
+  // In view-only mode: the first change has said that changes are shown and never written.
+  bool view_only_told = false;
 };
 
 }  // namespace pemzo

@@ -147,4 +147,23 @@ std::string ask_line(Editor& e, const char* prompt, const LineRule& rule) {
   return line;
 }
 
+void show_answered_prompt(Editor& e, const char* prompt, const std::string& answer,
+                          const LineRule& rule) {
+  show_message(e, 1, 0, attr::prompt, prompt);
+  if (!e.host.prompts_from_terminal() || e.ui == nullptr) return;  // read without echo
+  const bool utf8 = rule.any_bytes || rule.non_ascii;
+  for (std::size_t i = 0; i < answer.size() && e.console.wherex() < e.console.columns();) {
+    const auto c = static_cast<unsigned char>(answer[i]);
+    std::size_t n = 1;
+    if (utf8 && c >= 0xC2) {
+      const std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      while (n < want && i + n < answer.size() &&
+             (static_cast<unsigned char>(answer[i + n]) & 0xC0) == 0x80)
+        ++n;
+    }
+    e.console.putch(echo_cell(e, answer.substr(i, n)));
+    i += n;
+  }
+}
+
 }  // namespace pemzo

@@ -28,5 +28,9 @@ inline constexpr LineRule text_line{320, false, true};
 void read_line(Editor& e, std::string& buffer, const LineRule& rule = {});
 // Show `prompt` on the message line in the prompt attribute, then read_line: the answer.
 std::string ask_line(Editor& e, const char* prompt, const LineRule& rule = {});
+// The message line as ask_line left it after `answer` was typed under `rule`: the prompt, and
+// on the terminal the answer's echo behind it (for a command whose progress covered them).
+void show_answered_prompt(Editor& e, const char* prompt, const std::string& answer,
+                          const LineRule& rule = {});
 
 }  // namespace pemzo

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "commands/bookmarks.h"
 #include "commands/editor.h"
 #include "screen/layout.h"
 #include "screen/message_line.h"
+#include "screen/own_text.h"
 #include "screen/page_view.h"
 
 namespace pemzo {
@@ -128,11 +130,20 @@ void land_cursor_on(Editor& e, file_offset offset, std::optional<CursorArea> are
 
 void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text,
                   MessageOwner owner) {
+  if (e.st.message.shown) clear_message(e);
   show_message(e.console, e.st.message, row, column, attribute, text, owner);
 }
 
 void clear_message(Editor& e) {
+  // An own text may reach past the message line's 42 columns, never into the Page field: the
+  // cells it took there are given back as they were. A longer text (the not-found message)
+  // leaves what it wrote over the fields until they are drawn again.
+  put_back_covered(e.console, e.st.message, own_text_room(e.fields.page));
   clear_message(e.console, e.st.message);
+}
+
+int own_text_room(const Editor& e) {
+  return own_text_room(e.fields.page);
 }
 
 void repaint_screen(Editor& e) {
@@ -140,8 +151,8 @@ void repaint_screen(Editor& e) {
 }
 
 void show_notice(Editor& e, std::string_view text, MessageOwner owner) {
-  const auto width = static_cast<std::size_t>(e.console.columns());
-  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), width)), owner);
+  const auto room = static_cast<std::size_t>(own_text_room(e));
+  show_message(e, 1, 0, attr::not_found, text.substr(0, std::min(text.size(), room)), owner);
 }
 
 }  // namespace pemzo

@@ -59,9 +59,12 @@ file_offset page_of(const Editor& e, file_offset offset);
 void show_message(Editor& e, int row, int column, std::uint8_t attribute, std::string_view text,
                   MessageOwner owner = MessageOwner::notice);
 void clear_message(Editor& e);
-// A notice on the message line, from column 1 in the not-found attribute, cut to the screen's
-// width. (The message line's own columns are 1 to 42: a notice is written to fit them.)
+// An own notice on the message line, from column 1 in the not-found attribute, cut where own
+// texts end (one blank before the Page field; a notice is written to fit that room).
 void show_notice(Editor& e, std::string_view text, MessageOwner owner = MessageOwner::notice);
+// The columns from column 1 an own text may take now: it ends one blank before the Page field
+// as drawn (screen/own_text.h).
+int own_text_room(const Editor& e);
 // Ctrl+L: the whole screen painted anew at the next wait for a key.
 void repaint_screen(Editor& e);
 

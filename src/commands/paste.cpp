@@ -6,6 +6,8 @@
 #include "base/utf8.h"
 #include "commands/editor.h"
 #include "commands/page_display.h"
+#include "commands/view_only.h"
+#include "screen/own_text.h"
 
 namespace pemzo {
 namespace {
@@ -113,14 +115,15 @@ void enter_paste(Editor& e, const InputEvent& paste) {
   const EditResult edit = e.doc.edit(s.cursor.offset, bytes);
   if (edit.outcome == ChangeResult::journal_full) {
     ++e.console.pending_beeps;
-    show_notice(e, "Paste needs " + std::to_string(edit.needed) + " changes, " +
-                       std::to_string(edit.free) + " free (Ctrl+W)");
+    show_notice(e, "Paste needs " + counted(edit.needed, "change", "changes") + ", " +
+                       std::to_string(edit.free) + " free (" + room_key(e) + ")");
     return;
   }
   // Fewer bytes are set only where the file was cut behind the editor.
   const file_offset at = s.cursor.offset + static_cast<file_offset>(edit.count);
   // The page holding the next byte shows the new values; the cursor stays in its area.
   land_cursor_on(e, at > s.last_offset ? s.last_offset : at);
+  tell_view_only_once(e);
 }
 
 }  // namespace pemzo

@@ -17,6 +17,7 @@
 #include "editing/scanner.h"
 #include "editing/sliced_scan.h"
 #include "screen/layout.h"
+#include "screen/own_text.h"
 
 namespace pemzo {
 namespace {
@@ -26,7 +27,8 @@ void show_not_found(Editor& e, const std::string& pattern) {
   static constexpr std::string_view tail = ": not found";
   const auto width = static_cast<std::size_t>(e.console.columns());
   const std::size_t room = width > tail.size() ? width - tail.size() : 0;
-  show_notice(e, pattern.substr(0, std::min(pattern.size(), room)) + std::string(tail));
+  show_message(e, 1, 0, attr::not_found,
+               pattern.substr(0, std::min(pattern.size(), room)) + std::string(tail));
 }
 
 // Ask for a pattern (or a replacement) on the message line, typed under `rule`. An empty answer
@@ -80,9 +82,17 @@ void land_on(Editor& e, SearchKind kind, file_offset offset) {
   land_cursor_on(e, offset, row.lands_in, row.digit);
 }
 
+// The prompt a search asked with and the line typed at it, which stay on the message line
+// after a match is found.
+struct Asked {
+  const char* prompt = nullptr;  // none for a repeat
+  std::string answer;
+  LineRule rule;
+};
+
 // The forward search of F5, F6 and Ctrl+F from `from` on, to the end of the file; the cursor
 // goes to the match, or to `from` (kept on a byte of the file) when there is none.
-void search_from(Editor& e, const Pattern& p, file_offset from) {
+void search_from(Editor& e, const Pattern& p, file_offset from, const Asked& asked = {}) {
   EditorState& s = e.st;
   follow_file_length(e);
   e.search.last = p.kind;
@@ -100,7 +110,11 @@ void search_from(Editor& e, const Pattern& p, file_offset from) {
     if (const std::string found = search_kind(p.kind)->found(result.which, false); !found.empty()) {
       show_notice(e, found);
     } else if (watch.shown()) {
-      clear_message(e);
+      // The progress stood where the prompt and its answer stood: they come back.
+      if (asked.prompt != nullptr)
+        show_answered_prompt(e, asked.prompt, asked.answer, asked.rule);
+      else
+        clear_message(e);
     }
   } else {
     show_not_found(e, p.shown);
@@ -179,8 +193,8 @@ std::optional<Replacement> replacement_for(const Pattern& p, const std::string& 
   if (!r) return std::nullopt;
   if (r->bytes.size() != n) {
     const auto unit_bytes = static_cast<std::size_t>(row.unit_bytes);
-    refused = "The replacement needs " + std::to_string(n / unit_bytes) + " " + row.unit +
-              ", not " + std::to_string(r->bytes.size() / unit_bytes);
+    refused = "The replacement needs " + counted(n / unit_bytes, row.unit, row.units) + ", not " +
+              std::to_string(r->bytes.size() / unit_bytes);
     return std::nullopt;
   }
   if (r->mask.empty()) r->mask.assign(n, 0xFF);
@@ -223,18 +237,20 @@ Answer ask_replace(Editor& e) {
 void search_of_kind(Editor& e, SearchKind kind, bool repeat) {
   const SearchKindRow& row = *search_kind(kind);
   const file_offset from = e.st.cursor.offset + (repeat ? 1 : 0);
+  Asked asked;
   if (!repeat) {
-    std::string answer;
-    if (!ask_pattern(e, row.prompt, answer, row.line)) return;
+    asked.prompt = row.prompt;
+    asked.rule = row.line;
+    if (!ask_pattern(e, row.prompt, asked.answer, row.line)) return;
     std::string refused;
-    const std::optional<Pattern> typed = row.parse(answer, refused);
+    const std::optional<Pattern> typed = row.parse(asked.answer, refused);
     if (!typed) {
       if (!refused.empty()) show_notice(e, refused);
       return;
     }
     row.kept(e.search) = typed->shown;
   }
-  if (const std::optional<Pattern> p = kept_pattern(e, kind)) search_from(e, *p, from);
+  if (const std::optional<Pattern> p = kept_pattern(e, kind)) search_from(e, *p, from, asked);
 }
 
 }  // namespace
@@ -293,7 +309,14 @@ void replace_matches(Editor& e) {
       break;
     }
     if (found.outcome == ScanOutcome::not_found) {
-      if (last_seen < 0) why = p->shown + ": not found, ";
+      if (last_seen < 0) {
+        // The pattern gives way at its end, so that the whole notice ends before the Page
+        // field (the count has at most 19 digits).
+        const std::string tail = ": not found, ";
+        const std::size_t room = static_cast<std::size_t>(own_text_room(e)) - tail.size() -
+                                 std::string(" replaced").size() - 1;
+        why = p->shown.substr(0, room) + tail;
+      }
       break;
     }
     const file_offset at = found.offset;

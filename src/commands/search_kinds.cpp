@@ -53,11 +53,16 @@ std::optional<Replacement> text_replacement(const std::string& answer, std::stri
   return Replacement{std::vector<std::uint8_t>(answer.begin(), answer.end()), {}, {}};
 }
 
-// Hex pairs, "??" keeping the byte under it ("??" alone allowed).
+// Hex pairs, "??" keeping the byte under it; "??" alone is refused, as it would count every
+// match as replaced while it keeps every byte.
 std::optional<Replacement> hex_replacement(const std::string& answer, std::string& refused) {
   HexPattern hex = parse_hex_pattern(answer, true);
   if (!hex.error.empty()) {
     refused = hex.error;
+    return std::nullopt;
+  }
+  if (!hex.any_fixed()) {
+    refused = "?? alone changes no byte: give one or more";
     return std::nullopt;
   }
   return Replacement{std::move(hex.bytes), std::move(hex.mask), {}};
@@ -76,17 +81,18 @@ const SearchKindRow rows[] = {
     {SearchKind::text, "Search for:", LineRule{},
      [](SearchState& s) -> std::string& { return s.text_pattern; }, CursorArea::characters,
      CursorDigit::kept, false, text_pattern<SearchKind::text>, found_plainly, text_replacement,
-     "characters", 1},
+     "character", "characters", 1},
     {SearchKind::hex, "Search for HEX:", LineRule{},
      [](SearchState& s) -> std::string& { return s.hex_pattern_text; }, CursorArea::hex,
-     CursorDigit::kept, false, hex_pattern, found_plainly, hex_replacement, "hex pairs", 1},
+     CursorDigit::kept, false, hex_pattern, found_plainly, hex_replacement, "hex pair", "hex pairs",
+     1},
     {SearchKind::any_case, "Search any case:", LineRule{},
      [](SearchState& s) -> std::string& { return s.any_case_pattern; }, CursorArea::characters,
      CursorDigit::kept, true, text_pattern<SearchKind::any_case>, found_plainly, text_replacement,
-     "characters", 1},
+     "character", "characters", 1},
     {SearchKind::utf16, "Search for UTF-16:", text_line,
      [](SearchState& s) -> std::string& { return s.utf16_pattern; }, CursorArea::characters,
-     CursorDigit::kept, false, utf16_pattern, found_in_byte_order, utf16_replacement,
+     CursorDigit::kept, false, utf16_pattern, found_in_byte_order, utf16_replacement, "UTF-16 unit",
      "UTF-16 units", 2},
 };
 

@@ -49,9 +49,11 @@ struct SearchKindRow {
   // when `wrapped`; empty for nothing (a progress notice is then cleared).
   std::string (*found)(int which, bool wrapped);
   // The replacement typed at "Replace with:", or nullopt with the notice saying why it is
-  // refused; its length is checked against the pattern's in `unit`s of `unit_bytes` bytes.
+  // refused; its length is checked against the pattern's in units of `unit_bytes` bytes,
+  // named `unit` (one) and `units` (more or none).
   std::optional<Replacement> (*replacement)(const std::string& answer, std::string& refused);
   const char* unit;
+  const char* units;
   int unit_bytes;
 };
 

@@ -1,5 +1,6 @@
 #include "commands/write_now.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,23 +8,28 @@
 #include "commands/key_reading.h"
 #include "commands/page_display.h"
 #include "screen/layout.h"
+#include "screen/own_text.h"
 
 namespace pemzo {
 namespace {
 
 // "N changes written", what could not be written and why, or that the disk did not confirm
-// what was written, within the message line.
-std::string outcome_text(int written, const std::vector<WriteFailure>& failures,
+// what was written, ending before the Page field; the reason gives way when it does not fit.
+std::string outcome_text(const Editor& e, int written, const std::vector<WriteFailure>& failures,
                          const IoResult& synced) {
-  std::string text;
+  const int room = own_text_room(e);
   if (!failures.empty()) {
-    text = std::to_string(failures.size()) + " not written: " + failures.front().reason;
-  } else if (!synced.ok) {
-    text = std::to_string(written) + " written, not synced: " + synced.message();
-  } else {
-    text = std::to_string(written) + (written == 1 ? " change written" : " changes written");
+    const std::string count = counted(failures.size(), "change", "changes");
+    return first_fitting({count + " not written: " + failures.front().reason,
+                          count + " not written, kept in the journal"},
+                         room);
   }
-  return text.substr(0, layout::message_width);
+  const std::string count = counted(static_cast<std::uint64_t>(written), "change", "changes");
+  if (!synced.ok)
+    return first_fitting(
+        {count + " written, not synced: " + synced.message(), count + " written, not synced"},
+        room);
+  return count + " written";
 }
 
 }  // namespace
@@ -57,7 +63,7 @@ void write_now(Editor& e) {
   const IoResult& synced = outcome.synced;
   if (!synced.ok && written > 0 && !e.sync_failure) e.sync_failure = synced;
 
-  show_notice(e, outcome_text(written, outcome.failures, synced));
+  show_notice(e, outcome_text(e, written, outcome.failures, synced));
   // The page from the file again: the written bytes are no longer changes.
   land_cursor(e, s.cursor);
 }

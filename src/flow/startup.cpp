@@ -110,7 +110,8 @@ bool parse_changes(const std::string& text, int* out) {
 // Take the run's options from the start of `line` (after the program's name); each is a word
 // that would otherwise name a file nobody has, and a file of such a name is opened after "--".
 // Any other word ends them. False, with the reason in *why, for an option with a bad value.
-bool take_options(std::vector<std::string>* line, RunOptions* options, std::string* why) {
+bool take_options(std::vector<std::string>* line, RunOptions* options, bool utf8,
+                  std::string* why) {
   constexpr std::string_view changes = "--changes";
   std::size_t k = 1;
   for (; k < line->size(); ++k) {
@@ -127,8 +128,12 @@ bool take_options(std::vector<std::string>* line, RunOptions* options, std::stri
                (arg.size() == changes.size() || arg[changes.size()] == '=')) {
       const std::string value = arg.size() > changes.size() ? arg.substr(changes.size() + 1) : "";
       if (!parse_changes(value, &options->changes)) {
+        // The value as typed, in double quotes while it is plain; one that holds a control
+        // code or bytes the character set cannot show is quoted as file names are.
+        const std::string quoted = quote_name(value, utf8);
         *why = "--changes takes a whole number from 1 to " +
-               std::to_string(Document::max_capacity) + " (--changes=N), not \"" + value + "\"";
+               std::to_string(Document::max_capacity) + " (--changes=N), not " +
+               (quoted == value ? "\"" + value + "\"" : quoted);
         return false;
       }
     } else {
@@ -140,10 +145,10 @@ bool take_options(std::vector<std::string>* line, RunOptions* options, std::stri
 }
 
 // Whether `word` is an option the options file may hold: a run option, but not --no-config.
-bool option_for_file(const std::string& word, std::string* why) {
+bool option_for_file(const std::string& word, bool utf8, std::string* why) {
   std::vector<std::string> line = {"", word};
   RunOptions ignored;
-  if (!take_options(&line, &ignored, why)) return false;
+  if (!take_options(&line, &ignored, utf8, why)) return false;
   if (line.size() == 1 && word != "--no-config") return true;
   *why = quoted_option(word) + " is not an option the options file can hold";
   return false;
@@ -156,14 +161,19 @@ bool take_file_options(Host& host, bool utf8, const std::vector<std::string>& gi
   std::vector<std::string> line = {given[0]};
   std::string why;
   const EnvLookup env = [&host](const char* name) { return host.environment(name); };
-  if (!read_config_file(env, option_for_file, utf8, &line, &why)) {
+  if (!read_config_file(
+          env,
+          [utf8](const std::string& word, std::string* why_not) {
+            return option_for_file(word, utf8, why_not);
+          },
+          utf8, &line, &why)) {
     host.write_stderr("Pemzo: " + why + "\n");
     return false;
   }
   line.insert(line.end(), given.begin() + 1,
               given.begin() + 1 + static_cast<std::ptrdiff_t>(count));
   *options = RunOptions{};
-  return take_options(&line, options, &why);  // every word has been taken once already
+  return take_options(&line, options, utf8, &why);  // every word has been taken once already
 }
 
 std::string reason_line(int error) {
@@ -186,7 +196,7 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   // The options go first; the rest of the line counts as it would without them.
   std::vector<std::string> args = given;
   RunOptions options;
-  if (std::string why; !take_options(&args, &options, &why)) {
+  if (std::string why; !take_options(&args, &options, s.utf8, &why)) {
     host.write_stderr("Pemzo: " + why + "\n");
     return stopped_or(host, exit_bad_option);
   }
@@ -240,7 +250,10 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   }
 
   if (s.view_only) {
-    host.write_notice("The file cannot be edited only viewed.\n");
+    // Asked for, view-only is no failure: the notice says so, and the key wait stays.
+    host.write_notice(options.view_only
+                          ? "Viewing only, as --view-only asks: nothing will be written.\n"
+                          : "The file cannot be edited only viewed.\n");
     host.write_notice("Press any key to continue.");
     host.wait_any_key();
   }

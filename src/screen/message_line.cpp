@@ -109,9 +109,10 @@ void erase_echo(Console& c, MessageLine& m) {
   c.gotoxy(x, y);
 }
 
-void put_back_covered(Console& c, MessageLine& m) {
+void put_back_covered(Console& c, MessageLine& m, int last_column) {
   for (std::size_t k = 0; k < m.covered.size(); ++k) {
     const int column = layout::message_width + 1 + static_cast<int>(k);
+    if (column > last_column) break;
     const std::size_t at = static_cast<std::size_t>(column - 1);
     const Cell now = c.cell(column, row);
     if (at < m.text.size() && now.ch == static_cast<std::uint8_t>(m.text[at]) &&

@@ -67,9 +67,9 @@ void echo_on_message(Console& c, MessageLine& m, std::uint8_t cell);
 // Backspace at a prompt: the echo's last cell, left of the cursor, becomes a blank and the
 // cursor goes there.
 void erase_echo(Console& c, MessageLine& m);
-// Give back the cells past column 42 that the text covered, those that still show it (a field
-// drawn over them since stays); the text then ends at column 42.
-void put_back_covered(Console& c, MessageLine& m);
+// Give back the cells past column 42, up to `last_column`, that the text covered, those that
+// still show it (a field drawn over them since stays); the text then ends at column 42.
+void put_back_covered(Console& c, MessageLine& m, int last_column = 1 << 30);
 // Draw `saved` on columns 1 to 42 as it stood there, and make it the line's record (the legend
 // giving back what it covered).
 void restore_message_line(Console& c, MessageLine& m, const MessageLine& saved);

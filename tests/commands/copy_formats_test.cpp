@@ -1,6 +1,6 @@
 // The clipboard formats' rows: each letter picks one format, each encoder gives its text, and
-// each row's least length is never more than the text it bounds (else a copy that fits would
-// be refused).
+// each row's length is the length of that text (more would refuse a copy that fits, less would
+// send one the clipboard drops).
 #include "commands/copy_formats.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace pemzo::test {
 namespace {
 
-TEST(CopyFormats, EachRowEncodesAndItsLeastLengthBoundsTheText) {
+TEST(CopyFormats, EachRowEncodesAndItsLengthIsTheText) {
   const std::vector<std::uint8_t> sample{'H', 'i', 0x0A};
   struct Case {
     char letter;
@@ -35,20 +35,23 @@ TEST(CopyFormats, EachRowEncodesAndItsLeastLengthBoundsTheText) {
   }
   // Bytes that every encoder takes (printable ASCII), at the sizes where lines break.
   for (const CopyFormat& f : copy_formats()) {
-    for (std::size_t n : {1, 2, 3, 15, 16, 17, 31, 32, 33, 100}) {
+    for (std::size_t n : {1, 2, 3, 9, 10, 15, 16, 17, 31, 32, 33, 99, 100, 1000}) {
       const std::vector<std::uint8_t> bytes(n, 'x');
       std::string refused;
       const std::optional<std::string> text = f.encode(bytes, refused);
       ASSERT_TRUE(text) << f.name << " " << n;
-      EXPECT_LE(f.least_length(n), text->size()) << f.name << " " << n;
+      EXPECT_EQ(f.length(n), text->size()) << f.name << " " << n;
     }
   }
 }
 
 TEST(CopyFormats, LettersAreDistinctAndTheQuestionNamesEachRow) {
   std::set<char> letters{'F'};  // F is the file, asked for beside the formats
-  for (const CopyFormat& f : copy_formats()) EXPECT_TRUE(letters.insert(f.letter).second);
-  EXPECT_EQ(copy_format_choices(), "H hex, C C array, B base64, T text");
+  for (const CopyFormat& f : copy_formats()) {
+    EXPECT_TRUE(letters.insert(f.letter).second);
+    EXPECT_EQ(f.choice[0], f.letter) << "the question's word starts with its key";
+  }
+  EXPECT_EQ(copy_format_choices(), "Hex, C array, Base64, Text");
   EXPECT_EQ(copy_format_for('X'), nullptr);
   EXPECT_EQ(copy_format_for('h'), nullptr) << "the question upper-cases the key";
 }

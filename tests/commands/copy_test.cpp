@@ -31,11 +31,16 @@ std::string sample() {
   return b;
 }
 
+// The clipboard's notice for `what` ("4 bytes as hex"): sent, not seen to arrive.
+std::string sent(const std::string& what) {
+  return "Sent to clipboard, unconfirmed: " + what;
+}
+
 struct Copied {
   std::string sent;     // what the terminal was sent
   std::string message;  // the message line after the copy
   std::string question;
-  std::string row2_before, row2_after;  // row 2 before Ctrl+C and after the answer
+  std::string row2_before, row2_after;  // row 2 from column 54 before Ctrl+C and after the answer
 };
 
 // Run `ks`, which end with Ctrl+C and its answer, on a copy of `bytes`.
@@ -51,9 +56,9 @@ Copied copy_with(const std::string& bytes, const Keys& ks, const std::string& in
   c.sent = s.host.terminal_raw;
   const std::size_t n = ks.size();
   c.question = row_text(seen.at_key[n - 1], 2, 1, 80);
-  c.message = message_line(seen.at_key[n]);
-  c.row2_before = row_text(seen.at_key[n - 2], 2, 43, 80);
-  c.row2_after = row_text(seen.at_key[n], 2, 43, 80);
+  c.message = notice_line(seen.at_key[n]);
+  c.row2_before = row_text(seen.at_key[n - 2], 2, 54, 80);
+  c.row2_after = row_text(seen.at_key[n], 2, 54, 80);
   return c;
 }
 
@@ -65,18 +70,18 @@ TEST(Copy, EachFormatGoesToTheClipboard) {
     std::string text;
     std::string said;
   } cases[] = {
-      {from_char('H'), "DE AD BE EF", "Clipboard: 4 bytes as hex"},
-      {from_char('h'), "DE AD BE EF", "Clipboard: 4 bytes as hex"},
+      {from_char('H'), "DE AD BE EF", sent("4 bytes as hex")},
+      {from_char('h'), "DE AD BE EF", sent("4 bytes as hex")},
       {from_char('C'), "unsigned char data[4] = { 0xDE, 0xAD, 0xBE, 0xEF };",
-       "Clipboard: 4 bytes as C array"},
-      {from_char('b'), "3q2+7w==", "Clipboard: 4 bytes as base64"},
+       sent("4 bytes as C array")},
+      {from_char('b'), "3q2+7w==", sent("4 bytes as base64")},
   };
   for (const auto& c : cases) {
     const Copied got = copy_with(sample(), select_dead_beef + Keys{c.answer});
     EXPECT_EQ(got.sent, osc52(c.text)) << c.said;
     EXPECT_EQ(got.message, c.said);
-    EXPECT_EQ(got.question.substr(0, 59),
-              "Copy 4 bytes as: H hex, C C array, B base64, T text, F file");
+    EXPECT_EQ(got.question.substr(0, 54), "Copy 4 bytes: Hex, C array, Base64, Text or File?     ")
+        << "it ends before the Page field";
     EXPECT_EQ(got.row2_after, got.row2_before) << "the Page and Changes fields come back";
   }
 }
@@ -86,8 +91,8 @@ TEST(Copy, TheChangesAreLaidOverAndOneByteWithoutAMark) {
   const Copied one =
       copy_with(sample(), {down, from_char('1'), from_char('2'), left, ctrl_c, from_char('H')});
   EXPECT_EQ(one.sent, osc52("12"));
-  EXPECT_EQ(one.message, "Clipboard: 1 byte as hex");
-  EXPECT_EQ(one.question.substr(0, 16), "Copy 1 byte as: ");
+  EXPECT_EQ(one.message, sent("1 byte as hex"));
+  EXPECT_EQ(one.question.substr(0, 14), "Copy 1 byte: H");
   const Copied four = copy_with(sample(), {down, from_char('1'), from_char('2'), left, ctrl_t, f4,
                                            right, right, right, ctrl_c, from_char('H')});
   EXPECT_EQ(four.sent, osc52("12 AD BE EF"));
@@ -98,7 +103,7 @@ TEST(Copy, TextOnlyWhenItIsUtf8Text) {
                             right, right, right,  ctrl_c, from_char('T')};
   const Copied text = copy_with(sample(), select_text);
   EXPECT_EQ(text.sent, osc52("Hi\tyou"));
-  EXPECT_EQ(text.message, "Clipboard: 6 bytes as text");
+  EXPECT_EQ(text.message, sent("6 bytes as text"));
   const Copied bytes = copy_with(sample(), select_dead_beef + Keys{from_char('T')});
   EXPECT_EQ(bytes.sent, "");
   EXPECT_EQ(bytes.message, "Not UTF-8 text: use H, C, B or F");
@@ -113,34 +118,46 @@ TEST(Copy, EscOrAnotherKeySendsNothing) {
   }
 }
 
-// Terminals cap an OSC 52 string: text over 1 MiB is refused, at the limit it is sent.
-TEST(Copy, TextOverOneMebibyteIsRefused) {
+// tmux drops an OSC 52 string over 1 MiB whole: the string, its start and end included, is
+// capped there, and a refusal names the most bytes that fit in the form asked for.
+TEST(Copy, TheEncodedStringStaysWithinOneMebibyte) {
   const struct {
     file_offset bytes;
     keystroke format;
     bool sent;
+    const char* refusal;
   } cases[] = {
-      {1 << 20, from_char('T'), true},        {(1 << 20) + 1, from_char('T'), false},
-      {349525, from_char('H'), true},   // 3n - 1 = 1048574 characters
-      {349526, from_char('H'), false},  // 1048577
-      {(1 << 20) + 1, from_char('B'), false},
+      {786426, from_char('T'), true, ""},  // base64 of 1048568 characters, 8 around them
+      {786427, from_char('T'), false, "Clipboard: 786426 bytes at most as text; F file"},
+      {262142, from_char('H'), true, ""},  // 3n - 1 = 786425 characters
+      {262143, from_char('H'), false, "Clipboard: 262142 bytes at most as hex; F file"},
+      {128390, from_char('C'), true, ""},
+      {128391, from_char('C'), false, "Clipboard: 128390 bytes at most as C array; F file"},
+      {589818, from_char('B'), true, ""},
+      {589819, from_char('B'), false, "Clipboard: 589818 bytes at most as base64; F file"},
+      {(1 << 20) + 1, from_char('T'), false, "Clipboard: 786426 bytes at most as text; F file"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
     char last[32];
     std::snprintf(last, sizeof last, "0x%llX\n", static_cast<unsigned long long>(c.bytes - 1));
     const Copied got = copy_with(std::string(static_cast<std::size_t>(c.bytes) + 5, 'a'),
                                  {ctrl_t, ctrl_g, ctrl_c, c.format}, last);
-    EXPECT_EQ(!got.sent.empty(), c.sent) << c.bytes;
-    if (!c.sent) {
-      EXPECT_EQ(got.message, "Over 1 MiB for the clipboard: use F, file") << c.bytes;
+    EXPECT_EQ(!got.sent.empty(), c.sent);
+    if (c.sent) {
+      EXPECT_LE(got.sent.size(), std::size_t{1} << 20);
+      EXPECT_GT(got.sent.size(), (std::size_t{1} << 20) - 8) << "the largest that fits";
+    } else {
+      EXPECT_EQ(got.message, c.refusal);
     }
   }
 }
 
-// A notice as the message line shows it: its first 42 characters, without trailing blanks.
-std::string shown(const std::string& text) {
-  std::string s = text.substr(0, layout::message_width);
-  return s.substr(0, s.find_last_not_of(' ') + 1);
+// A notice about a file as the message line shows it: `head`, the name and `tail` in the 53
+// columns before the Page field, the name giving way from its front ("..." and its end).
+std::string shown(const std::string& head, const std::string& name, const std::string& tail) {
+  const std::size_t room = 53 - head.size() - tail.size();
+  return head + (name.size() <= room ? name : "..." + name.substr(name.size() - room + 3)) + tail;
 }
 
 // The export: Ctrl+T at 0x100, Ctrl+G to 0x1FF, Ctrl+C, F and a name.
@@ -163,10 +180,10 @@ Exported export_with(const std::string& edited, const std::string& input, const 
   s.run({edited});
   Exported r;
   const std::size_t n = ks.size();
-  r.message = message_line(seen.at_key[n]);
+  r.message = notice_line(seen.at_key[n]);
   r.question = row_text(seen.at_key[n - after_f.size()], 2, 1, 80);
-  r.row2_before = row_text(seen.at_key[n - after_f.size() - 3], 2, 43, 80);
-  r.row2_after = row_text(seen.at_key[n], 2, 43, 80);
+  r.row2_before = row_text(seen.at_key[n - after_f.size() - 3], 2, 54, 80);
+  r.row2_after = row_text(seen.at_key[n], 2, 54, 80);
   r.beeps = s.host.ui.beeps;
   return r;
 }
@@ -180,7 +197,7 @@ TEST(CopyToFile, WritesTheSelectionWithTheChangesIntoANewFile) {
   std::string want = sample().substr(0x100, 0x100);
   want[0xFF] = 0x77;
   EXPECT_EQ(read_whole_file(out), want);
-  EXPECT_EQ(r.message, shown("256 bytes written to " + out));
+  EXPECT_EQ(r.message, shown("256 bytes written to ", out, ""));
   EXPECT_EQ(r.row2_after, r.row2_before);
   EXPECT_EQ(f.contents(), sample()) << "the edited file is untouched";
 }
@@ -235,7 +252,7 @@ TEST(CopyToFile, TheEditedFileIsRefusedUnderAnyName) {
   ASSERT_EQ(::link(f.path().c_str(), hard.c_str()), 0);
   for (const std::string& name : {f.path(), link, hard}) {
     const Exported r = export_with(f.path(), name + "\n", {});
-    EXPECT_EQ(r.message, shown(name + " is the file being edited"));
+    EXPECT_EQ(r.message, shown("", name, " is the file being edited"));
     EXPECT_EQ(f.contents(), sample()) << name;
   }
   ::unlink(link.c_str());
@@ -250,18 +267,19 @@ TEST(CopyToFile, ErrorsAreNamed) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string name;
-    std::string message;
+    std::string shown_name, tail;
   } cases[] = {
-      {"/nonexistent-pemzo-dir/x", "/nonexistent-pemzo-dir/x: No such file or"},
-      {dir, dir + " is not a regular file"},
-      {"/dev/null", "/dev/null is not a regular file"},
-      {fifo, fifo + " is not a regular file"},  // and no wait for a reader
+      {"/nonexistent-pemzo-dir/x", "/nonexistent-pemzo-dir/x", ": No such file or directory"},
+      {dir, dir, " is not a regular file"},
+      {"/dev/null", "/dev/null", " is not a regular file"},
+      {fifo, fifo, " is not a regular file"},  // and no wait for a reader
       // Glyphs whose code page 437 byte the console acts on (BEL, LF) are shown as '?'.
-      {"/nonexistent-\xE2\x80\xA2-\xE2\x97\x99/x", "/nonexistent-?-?/x: No such file or directory"},
+      {"/nonexistent-\xE2\x80\xA2-\xE2\x97\x99/x", "/nonexistent-?-?/x",
+       ": No such file or directory"},
   };
   for (const auto& c : cases) {
     const Exported r = export_with(f.path(), c.name + "\n", {});
-    EXPECT_EQ(r.message, shown(c.message)) << c.name;
+    EXPECT_EQ(r.message, shown("", c.shown_name, c.tail)) << c.name;
     EXPECT_EQ(r.beeps, 0) << c.name;
   }
   // An empty name asks nothing and writes nothing.
@@ -279,7 +297,7 @@ TEST(CopyToFile, EscDuringTheWriteRemovesThePartialFile) {
   const CancelledScan r = cancel_long_scan(f.path(), "0x3FFFFFF\n" + out + "\n",
                                            {ctrl_t, ctrl_g, ctrl_c, from_char('F')});
   EXPECT_TRUE(r.progress_seen);
-  EXPECT_EQ(message_line(r.last), shown("Cancelled; " + out + " removed"));
+  EXPECT_EQ(notice_line(r.last), shown("Cancelled; ", out, " removed"));
   EXPECT_NE(::access(out.c_str(), F_OK), 0) << "the partial file is gone";
 }
 

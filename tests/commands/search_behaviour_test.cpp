@@ -268,6 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"FromTheCharArea", 0x234, "1\n", {f4, right}, 0x100},
                       PageCase{"FromLowNibble", 0x234, "1\n", {right}, 0x100},
                       PageCase{"NoNumberStays", 0x234, "zz\n", {down}, 0x10},
+                      PageCase{"HexPrefix", 0x1100, "0x10\n", {}, 0x1000},
+                      PageCase{"PlusSign", 0x1100, "+10\n", {}, 0x1000},
+                      PageCase{"BlanksSignAndPrefix", 0x1100, "  +0x1\n", {}, 0x100},
+                      PageCase{"MinusOneWrapsToTheLastPage", 0x1100, "-1\n", {}, 0x1000},
+                      PageCase{"MinusZeroIsPageZero", 0x234, "-0\n", {down}, 0},
+                      PageCase{"SignAloneStays", 0x234, "-\n", {down}, 0x10},
                       PageCase{"EnterAtOnceStays", 0x234, "\n", {down}, 0x10}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -296,6 +302,72 @@ TEST(GoToPageEmpty, EmptyFileDoesNothing) {
   const Outcome r = play("", "1\n", {f3});
   EXPECT_EQ(r.st.cursor.offset, 0);
   EXPECT_EQ(r.stdin_left, 2u) << "no prompt was asked";
+}
+
+}  // namespace
+}  // namespace pemzo::test
+
+namespace pemzo::test {
+namespace {
+
+// A search long enough to show its progress and then find its pattern: the message line shows
+// the prompt again, with the typed text behind it where it was typed on the terminal, as a
+// search that showed no progress leaves it.
+TEST(SearchProgress, AFoundSearchPutsThePromptBack) {
+  using namespace keys;
+  const struct {
+    const char* name;
+    bool on_terminal;
+    keystroke key;
+    std::string answer;
+    std::string message;
+  } cases[] = {
+      {"TextFromStdin", false, f5, "needle", text_search_prompt},
+      {"TextOnTheTerminal", true, f5, "needle", text_search_prompt + "needle"},
+      {"HexOnTheTerminal", true, f6, "0x6E, 65 65", hex_search_prompt + "0x6E, 65 65"},
+      {"AnyCaseOnTheTerminal", true, ctrl_f, "NEEDLE", "Search any case:NEEDLE"},
+  };
+  const file_offset size = file_offset{1} << 28;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A file of its own for each case, in no page cache yet: scanned in order by one reader,
+    // which looks at the clock after each block.
+    TempFile f("");
+    ASSERT_TRUE(make_sparse_file(f.path(), size));
+    ASSERT_TRUE(write_at(f.path(), size - 16, "needle"));
+    Session s;
+    s.host.clock_step = 40;
+    s.host.prompts_terminal = c.on_terminal;
+    s.keys({c.key});
+    if (c.on_terminal) {
+      s.type(c.answer);
+      s.keys({enter});
+    } else {
+      s.stdin_text(c.answer + "\n");
+    }
+    // A key that the scan drops once its progress shows, so that it is known to have shown.
+    bool progress_seen = false;
+    s.host.ui.push_key(from_char('q'), [&] {
+      progress_seen =
+          progress_seen || row_text(s.screen(), 2, 1, 42).find('%') != std::string::npos;
+      return progress_seen;
+    });
+    Console after;
+    const int leaving = c.on_terminal ? static_cast<int>(c.answer.size()) + 3 : 2;
+    s.host.ui.before_key = [&](int n) {
+      if (n == leaving) after = s.host.ui.screen;
+    };
+    // Esc is seen only once the scan has ended, so that it does not cancel it.
+    s.host.ui.push_key(
+        esc, [&] { return row_text(s.screen(), 2, 1, 42).find('%') == std::string::npos; });
+    s.keys({from_char('N')});
+    s.run({f.path()});
+    EXPECT_TRUE(progress_seen);
+    EXPECT_EQ(s.editor.st.cursor.offset, size - 16);
+    EXPECT_EQ(message_line(after), c.message);
+    EXPECT_EQ(row_attrs(after, 2, 1, static_cast<int>(c.message.size())),
+              std::string(c.message.size(), 'p'));
+  }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(SearchKinds, EachKindKeepsItsOwnRule) {
     EXPECT_EQ(p->bytes, c.bytes) << c.prompt;
     EXPECT_EQ(p->shown, c.kept) << c.prompt;
     EXPECT_EQ(row->found(1, true), c.found) << c.prompt;
-    EXPECT_STREQ(row->unit, c.unit);
+    EXPECT_STREQ(row->units, c.unit);
     // The kept line is the repeat's pattern: parsed again it gives the same bytes.
     const std::optional<Pattern> again = row->parse(p->shown, refused);
     ASSERT_TRUE(again) << c.prompt;

@@ -158,7 +158,7 @@ TEST(WriteNowFailure, AChangePastTheEndStaysInTheJournal) {
   };
   s.keys({Y, esc, N});
   ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(message_line(after), "1 not written: beyond the end of the file");
+  EXPECT_EQ(notice_line(after), "1 change not written: beyond the end of the file");
   EXPECT_EQ(changes_after, 1);
   EXPECT_EQ(f.contents(), "aB");
   EXPECT_EQ(s.host.out, written_report_head(1, f.path()) + change_line(0, 0x41, 0x61));
@@ -200,7 +200,7 @@ TEST_P(WriteNowEnd, ReportErrorsAndStatus) {
   EXPECT_EQ(f.contents(), c.file_after);
   EXPECT_EQ(s.host.out, replace_all(c.report, "{P}", f.path()));
   EXPECT_EQ(s.host.err, replace_all(c.errors, "{P}", f.path()));
-  EXPECT_EQ(message_line(s.screen()), c.message);
+  EXPECT_EQ(notice_line(s.screen()), c.message);
 }
 
 const std::string x_then_z =
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                 x_written,
                 not_confirmed,
                 6,
-                "1 written, not synced: Input/output error"},
+                "1 change written, not synced: Input/output error"},
         // N at the exit drops the later change only; the first one is still reported.
         EndCase{"SyncFailsThenN",
                 {from_char('x'), ctrl_w, Y, from_char('y'), esc, N},
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                 x_written,
                 "Pemzo: the terminal went away.\n" + not_confirmed,
                 6,
-                "1 written, not synced: Input/output error"}),
+                "1 change written, not synced: Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A running executable cannot be opened for writing, not even by root.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -394,7 +395,9 @@ TEST(HexBytes, ParsedOrRefused) {
   }
 }
 
-TEST(PageNumber, HexWithBlanksAndTrailingText) {
+// The page number is read as C's "%lx" reads it: strtoul in base 16, which each case is also
+// checked against.
+TEST(PageNumber, ReadAsCsHexConversion) {
   struct Case {
     const char* line;
     std::optional<std::uint64_t> page;
@@ -409,9 +412,33 @@ TEST(PageNumber, HexWithBlanksAndTrailingText) {
       {"   ", std::nullopt},
       {"x12", std::nullopt},
       {"FFFFFFFFFFFFFFFF", UINT64_MAX},
-      {"123456789ABCDEF0123", UINT64_MAX},  // saturates instead of wrapping
+      {"123456789ABCDEF0123", UINT64_MAX},  // too large: the largest, never wrapped
+      {"0x10", 0x10},
+      {"0X1f", 0x1F},
+      {"  0x10", 0x10},
+      {"+10", 0x10},
+      {"+0x10", 0x10},
+      {"-1", UINT64_MAX},  // wraps
+      {"-10", UINT64_MAX - 0xF},
+      {"-0", 0},
+      {"-FFFFFFFFFFFFFFFF", 1},
+      {"-123456789ABCDEF0123", UINT64_MAX},
+      {"0x", 0},  // the 0 before an x that no digit follows
+      {"0xg", 0},
+      {"0x 1", 0},
+      {"00x1", 0},  // 0x only at the start of the number
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"+-1", std::nullopt},
+      {"- 1", std::nullopt},
+      {"x", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_page_number(c.line), c.page) << c.line;
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_page_number(c.line), c.page) << c.line;
+    char* end = nullptr;
+    const unsigned long want = std::strtoul(c.line, &end, 16);
+    EXPECT_EQ(end == c.line ? std::nullopt : std::optional<std::uint64_t>(want), c.page) << c.line;
+  }
 }
 
 }  // namespace
@@ -443,7 +470,18 @@ TEST(HexPattern, BlanksWildcardsAndPadding) {
       {"DE ?", "", {}, {}, lone_question_mark},
       {"D EAD", "", {}, {}, blank_in_pair},
       {"DE A D", "", {}, {}, blank_in_pair},
-      {"0x41", "", {}, {}, hex_digits_only},
+      // The forms a paste takes: 0x prefixes, commas and colons between pairs.
+      {"0x41", "0x41", {0x41}, {0xFF}, ""},
+      {"0xDEADBEEF", "0xDEADBEEF", {0xDE, 0xAD, 0xBE, 0xEF}, {0xFF, 0xFF, 0xFF, 0xFF}, ""},
+      {"0xDE, 0XAD,0xbe", "0xDE, 0XAD,0xbe", {0xDE, 0xAD, 0xBE}, {0xFF, 0xFF, 0xFF}, ""},
+      {"de:ad:be", "de:ad:be", {0xDE, 0xAD, 0xBE}, {0xFF, 0xFF, 0xFF}, ""},
+      {" 0x4, ", "0x40", {0x40}, {0xFF}, ""},
+      {"0x??,41", "0x??,41", {0, 0x41}, {0, 0xFF}, ""},
+      {"0x", "", {}, {}, "No hex pairs"},
+      {", ,", "", {}, {}, "No hex pairs"},
+      {"0x4,1", "", {}, {}, blank_in_pair},
+      {"00x1", "", {}, {}, hex_digits_only},
+      {"0y41", "", {}, {}, hex_digits_only},
       {"4G", "", {}, {}, hex_digits_only},
   };
   for (const Case& c : cases) {

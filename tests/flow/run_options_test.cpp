@@ -55,6 +55,13 @@ TEST(RunOptions, WhatEachOptionMakesOfTheRun) {
       {{"--changes=", "file"}, 1, bad_changes + "\"\"\n"},
       {{"--changes", "file"}, 1, bad_changes + "\"\"\n"},
       {{"--mouse", "--changes=x"}, 1, bad_changes + "\"x\"\n"},
+      // A value the terminal would act on is quoted as a file name is, so it cannot move the
+      // cursor, ring the bell or fake a line of its own.
+      {{"--changes=\033[2J\a", "file"}, 1, bad_changes + "''$'\\033''[2J'$'\\a'\n"},
+      {{"--changes=5\nFile: x not found", "file"},
+       1,
+       bad_changes + "'5'$'\\n''File: x not found'\n"},
+      {{"--changes=it's", "file"}, 1, bad_changes + "\"it's\"\n"},
       // Words that are no option name files, as they always did.
       {{"--changesx"}, 2, "File: --changesx not found\n"},
       {{"--Mouse"}, 2, "File: --Mouse not found\n"},
@@ -112,7 +119,7 @@ TEST(RunOptions, ViewOnlyOnAWritableFile) {
   };
   s.keys({from_char('4'), from_char('1'), f4, ctrl_w, esc});
   EXPECT_EQ(s.run({"--view-only", f.path()}), 0);
-  EXPECT_EQ(s.host.err, view_only_notice + "\n" + press_any_key);
+  EXPECT_EQ(s.host.err, view_only_asked_notice + "\n" + press_any_key);
   EXPECT_EQ(s.host.any_key_waits, 1);
   EXPECT_FALSE(DocumentAccess::file(s.editor.doc).writable());
   EXPECT_EQ(row_text(at_esc, 5, 9, 10), "41");
@@ -121,6 +128,84 @@ TEST(RunOptions, ViewOnlyOnAWritableFile) {
   EXPECT_EQ(s.host.ui.keys_taken, 5) << "no question at the exit";
   EXPECT_EQ(s.host.out, not_changed_report(f.path()));
   EXPECT_EQ(f.contents(), "0123456789abcdef");
+}
+
+// In view-only mode, asked for or not, the first change says once that changes are shown and
+// never written, and a full journal points to Ctrl+U, as Ctrl+W writes nothing there.
+TEST(RunOptions, ViewOnlySaysWhatItIs) {
+  const std::string within = std::string(9, ' ');  // the message line's end, up to column 53
+  const struct {
+    const char* name;
+    std::vector<std::string> args;  // before the file's name
+    bool read_only;                 // the file cannot be opened for writing
+    Keys keys;
+    std::string paste;                  // pasted after the keys, when given
+    std::vector<std::string> messages;  // the message line (to column 53) after each key
+  } cases[] = {
+      {"AskedForFirstChangeOnce",
+       {"--view-only"},
+       false,
+       {from_char('4'), from_char('1'), down, from_char('4')},
+       "",
+       {view_only_change_notice, view_only_change_notice, "", ""}},
+      {"ReadOnlyFile", {}, true, {f4, from_char('x')}, "", {"", view_only_change_notice}},
+      {"JournalFullPointsToUndo",
+       {"--view-only", "--changes=1"},
+       false,
+       {from_char('4'), from_char('1'), from_char('4')},
+       "",
+       {view_only_change_notice, view_only_change_notice,
+        "Journal full: 1 change; Ctrl+U frees one"}},
+      {"EditingJournalFullStillWrites",
+       {"--changes=1"},
+       false,
+       {from_char('4'), from_char('1'), from_char('4')},
+       "",
+       {"", "", "Journal full: 1 change; Ctrl+W writes"}},
+      {"PasteTooLongPointsToUndo",
+       {"--view-only"},
+       false,
+       {from_char('4'), from_char('1')},
+       std::string(60, '7'),
+       {view_only_change_notice, view_only_change_notice,
+        "Paste needs 30 changes, 18 free (Ctrl+U)"}},
+      {"FirstChangeAPaste", {"--view-only"}, false, {home}, "4142", {"", view_only_change_notice}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile f(std::string(64, '.'));
+    std::string path = f.path();
+    if (c.read_only) {
+      // Root may write a file of mode 0444, never a running executable (ETXTBSY).
+      if (::geteuid() == 0) {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        ASSERT_GT(n, 0);
+        path.assign(buf, static_cast<std::size_t>(n));
+      } else {
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+      }
+    }
+    Session s;
+    Screens seen(s);
+    for (const keystroke k : c.keys) s.keys({k});
+    if (!c.paste.empty()) s.paste(c.paste);
+    s.keys({esc, from_char('N')});  // N answers the save question where there is one
+    std::vector<std::string> args = c.args;
+    args.push_back(path);
+    EXPECT_EQ(s.run(args), 0);
+    const bool asked = !c.args.empty() && c.args[0] == "--view-only";
+    EXPECT_EQ(s.editor.st.view_only, asked || c.read_only);
+    EXPECT_EQ(s.host.err.substr(0, s.host.err.find('\n')), asked         ? view_only_asked_notice
+                                                           : c.read_only ? view_only_notice
+                                                                         : "");
+    ASSERT_GE(seen.at_key.size(), c.messages.size() + 1);
+    for (std::size_t k = 0; k < c.messages.size(); ++k) {
+      const std::string line = row_text(seen.at_key[k + 1], 2, 1, 53);
+      EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), c.messages[k]) << "after key " << k;
+    }
+    EXPECT_EQ(f.contents(), std::string(64, '.'));
+  }
 }
 
 // With room for 100 changes, 64 typed bytes (four rows of the character area) are all kept,

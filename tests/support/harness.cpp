@@ -179,6 +179,12 @@ std::string message_line(const Console& c) {
   return m;
 }
 
+std::string notice_line(const Console& c) {
+  std::string m = row_text(c, 2, 1, 53);
+  m.erase(m.find_last_not_of(' ') + 1);
+  return m;
+}
+
 std::string offset_field(const Console& c, int digits) {
   const int width = static_cast<int>(offset_label.size()) + digits;
   const int from = std::min(60, 80 + 1 - width);

@@ -140,6 +140,9 @@ std::string row_attrs(const Console& c, int row, int from = 1, int to = 80);
 std::string trimmed_row(const Console& c, int row);
 // The message line: columns 1 to 42 of row 2, right-trimmed.
 std::string message_line(const Console& c);
+// The message line as Pemzo's own texts take it: row 2 up to column 53, one blank before the
+// Page field at column 55, right-trimmed.
+std::string notice_line(const Console& c);
 // The Offset field's cells for row offsets of `digits` digits: 7 + digits cells of row 1 from
 // column 60, or from as far left as lets a wider field end at column 80.
 std::string offset_field(const Console& c, int digits = 8);

@@ -76,6 +76,11 @@ inline std::string paste_needs_notice(int needed, int free) {
 // The two lines shown, before the editor's screen, for a file that can only be viewed.
 inline const std::string view_only_notice = "The file cannot be edited only viewed.";
 inline const std::string press_any_key = "Press any key to continue.";
+// The notice, in place of the first of those lines, when --view-only asked for the mode.
+inline const std::string view_only_asked_notice =
+    "Viewing only, as --view-only asks: nothing will be written.";
+// What the first change in view-only mode says on the message line.
+inline const std::string view_only_change_notice = "View-only: changes are shown, never written";
 
 // One change in the exit report, without the line's end: " Offset:" the offset in hex (8
 // digits or more), then the old and the new byte.

@@ -27,9 +27,9 @@ TEST(CopyInTmux, HexToTheClipboardAndASelectionToAFile) {
   // Bright white on green, in both areas.
   EXPECT_NE(t.screen(true).find("\x1b[97m\x1b[42mDE"), std::string::npos) << t.screen(true);
   t.keys("C-c");
-  ASSERT_TRUE(t.wait_text("Copy 4 bytes as: H hex, C C array, B base64, T text, F file"));
+  ASSERT_TRUE(t.wait_text("Copy 4 bytes: Hex, C array, Base64, Text or File?"));
   t.keys("H");
-  ASSERT_TRUE(t.wait_text("Clipboard: 4 bytes as hex")) << t.screen();
+  ASSERT_TRUE(t.wait_text("Sent to clipboard, unconfirmed: 4 bytes as hex")) << t.screen();
   ASSERT_TRUE(Session::wait([&] { return t.tmux("show-buffer") == "DE AD BE EF"; }))
       << t.tmux("show-buffer");
 

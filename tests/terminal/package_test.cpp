@@ -85,17 +85,25 @@ TEST(DebianPackage, InstallsBothProgramsAndTheManual) {
   EXPECT_TRUE(copyright.starts_with(
       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
       << copyright;
-  EXPECT_NE(copyright.find("\nCopyright: 2026 " + who + "\n"), std::string::npos) << copyright;
+  // Published under the MIT licence, which Debian names Expat; its text stands in the file.
+  EXPECT_NE(copyright.find("\nCopyright: 2027 The Pemzo developers\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted, free of charge,"),
+            std::string::npos)
+      << copyright;
+  EXPECT_EQ(copyright.find("rights reserved"), std::string::npos) << copyright;
   const Outcome changelog = run("gzip -dc " + quote(root + "/usr/share/doc/pemzo/changelog.gz"));
   EXPECT_EQ(changelog.status, 0) << changelog.output;
   EXPECT_TRUE(changelog.output.starts_with("pemzo (2.45) unstable; urgency=medium\n"))
       << changelog.output;
   EXPECT_NE(changelog.output.find("\n -- " + who + "  "), std::string::npos) << changelog.output;
 
-  // Debian's own checker finds no error (its warnings and notes are for the maintainer).
+  // Debian's own checker finds no error and no warning (its notes are for the maintainer).
   if (have("lintian")) {
     const Outcome lint = run("lintian " + quote(path));
     EXPECT_EQ(lint.output.find("E: "), std::string::npos) << lint.output;
+    EXPECT_EQ(lint.output.find("W: "), std::string::npos) << lint.output;
   }
 }
 
