@@ -16,7 +16,9 @@
 namespace pemzo {
 namespace {
 
-constexpr unsigned max_threads = 8;
+// A ceiling far above the cores a reader can keep busy, so that a huge machine starts no more
+// threads than its memory bandwidth can feed, while every machine measured gets one per CPU.
+constexpr unsigned max_threads = 64;
 constexpr file_offset default_min_parallel = file_offset{16} << 20;
 constexpr file_offset min_slice = file_offset{4} << 20;
 constexpr file_offset max_slice = file_offset{64} << 20;
