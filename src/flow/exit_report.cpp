@@ -139,14 +139,12 @@ int closing_steps(Editor& e) {
   if (e.keys.input_ended) {
     const std::string why =
         sig != 0 ? "stopped by signal " + std::to_string(sig) : "the terminal went away";
-    const int dropped = e.journal.change_count;
-    if (earlier == 0 && dropped > 0) {
-      // Nothing was written, and the changes made are lost: say how many.
-      e.host.write_stderr("Pemzo: " + why + "; " + std::to_string(dropped) +
-                          (dropped == 1 ? " change was" : " changes were") + " dropped and " +
-                          file_name(e) + " was not changed.\n");
-    } else if (earlier == 0) {
+    if (earlier == 0) {
       e.host.write_stderr("Pemzo: " + why + "; " + file_name(e) + " was not changed.\n");
+      // Nothing was written, and the changes made are lost: say how many.
+      if (const int dropped = e.journal.change_count; dropped > 0)
+        e.host.write_stderr("Pemzo: " + std::to_string(dropped) +
+                            (dropped == 1 ? " change was" : " changes were") + " dropped.\n");
     } else {
       // What Ctrl+W wrote is in the file and is listed; the live changes since are dropped.
       print_report(e, written_report(e, earlier, lines));

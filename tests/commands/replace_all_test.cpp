@@ -92,8 +92,8 @@ TEST(ReplaceAll, SignalEndsTheRunAtOnceAndWritesNothing) {
   EXPECT_GT(r.changes, 0);
   EXPECT_LT(r.changes, zeros) << "the run went on to the end";
   EXPECT_TRUE(r.file == std::string(zeros, '\0'));
-  EXPECT_EQ(r.err, "Pemzo: stopped by signal 15; " + std::to_string(r.changes) +
-                       " changes were dropped and " + r.path + " was not changed.\n");
+  EXPECT_EQ(r.err, "Pemzo: stopped by signal 15; " + r.path + " was not changed.\nPemzo: " +
+                       std::to_string(r.changes) + " changes were dropped.\n");
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ TEST_P(SignalDuringReplace, EndsAtOnceAndWritesNothing) {
   ASSERT_TRUE(ended) << "still replacing";
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 128 + c.signal);
-  EXPECT_EQ(read_file(dir.file("err.txt")), "Pemzo: stopped by signal " + std::to_string(c.signal) +
-                                                "; 1 change was dropped and " + big +
-                                                " was not changed.\n");
+  EXPECT_EQ(read_file(dir.file("err.txt")),
+            "Pemzo: stopped by signal " + std::to_string(c.signal) + "; " + big +
+                " was not changed.\nPemzo: 1 change was dropped.\n");
   std::ifstream in(big, std::ios::binary);
   EXPECT_EQ(in.get(), 0x01) << "nothing written";
 }
