@@ -346,8 +346,12 @@ bool TerminalHost::take_frame(Console& console) {
 // Whether the terminal has sent bytes not handled yet: read and waiting in the key input, or
 // still in the terminal's queue. Only looks (the key input's quiet clock is not touched).
 bool TerminalHost::input_waiting() {
+  return input_.pending() || tty_readable();
+}
+
+// Whether the terminal has bytes that a read would return at once.
+bool TerminalHost::tty_readable() {
   if (gone_ || tty_fd_ < 0 || terminal::stop_signal() != 0) return false;
-  if (input_.pending()) return true;
   struct pollfd p = {tty_fd_, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
@@ -380,9 +384,11 @@ void TerminalHost::present(Console& console) {
 }
 
 // Before any wait for input: the frame held back goes out, so that whatever waits for a key
-// (a prompt, a question, a window) shows first.
+// (a prompt, a question, a window) shows first. While the terminal has more bytes ready the
+// wait will not block, and the frame keeps waiting for them (as long as frame_hold_ms).
 void TerminalHost::send_held_frame() {
   if (!frame_held_ || !open_) return;
+  if (tty_readable() && now_ms() - held_since_ms_ < frame_hold_ms) return;
   frame_held_ = false;
   if (too_small_) return;
   if (!entered_) {

@@ -80,6 +80,7 @@ class TerminalHost final : public Host, public UserInterface {
   void paint();
   bool take_frame(Console& console);
   bool input_waiting();
+  bool tty_readable();
   void send_held_frame();
   void flush();
   Wait wait_input(int timeout_ms);
