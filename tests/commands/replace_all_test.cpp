@@ -3,6 +3,7 @@
 // run at once, writing nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "base/keys.h"
@@ -94,6 +95,32 @@ TEST(ReplaceAll, SignalEndsTheRunAtOnceAndWritesNothing) {
   EXPECT_TRUE(r.file == std::string(zeros, '\0'));
   EXPECT_EQ(r.err, "Pemzo: stopped by signal 15; " + r.path + " was not changed.\nPemzo: " +
                        std::to_string(r.changes) + " changes were dropped.\n");
+}
+
+}  // namespace
+}  // namespace pemzo::test
+
+namespace pemzo::test {
+namespace {
+
+// The terminal hangs up during the run (SIGHUP blocked or ignored, so only the end of input
+// tells): the run stops at its next look at the keys, and the program ends as a lost terminal
+// ends it, the one change made dropped, instead of scanning on through 1 GiB.
+TEST(ReplaceAll, TheTerminalsEndStopsTheRunAndTheProgram) {
+  TempFile f("");
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 30));
+  ASSERT_TRUE(write_at(f.path(), 0, "\x01"));
+  Session s;
+  s.host.clock_step = 40;  // each look at the clock: 40 ms
+  s.host.ui.hung_up = true;
+  s.stdin_text("01\n02\n");
+  s.keys({f6, ctrl_r, A});
+  EXPECT_EQ(s.run({f.path()}), 129);
+  EXPECT_EQ(s.host.err, "Pemzo: the terminal went away; " + f.path() +
+                            " was not changed.\nPemzo: 1 change was dropped.\n");
+  EXPECT_LT(s.host.clock, 40 * 64) << "the run went on";
+  std::ifstream in(f.path(), std::ios::binary);
+  EXPECT_EQ(in.get(), 0x01) << "nothing written";
 }
 
 }  // namespace
