@@ -87,8 +87,10 @@ TEST(SlowLink, HeldKeysEndOnTheScreenOfTheSameKeysOneAtATime) {
     c = static_cast<char>(x >> 24);
   }
   const std::string path = dir.write("random.bin", bytes);
-  // 15 rows down, then a page a key from the last row; pages; a few bytes right.
-  const std::vector<std::pair<std::string, int>> held = {{"Down", 40}, {"PgDn", 20}, {"Right", 3}};
+  // 15 rows down, then a page a key from the last row; pages; a few bytes right; a search
+  // typed ahead, whose prompt and echo give way to its message.
+  const std::vector<std::pair<std::string, int>> held = {{"Down", 40}, {"PgDn", 20}, {"Right", 3},
+                                                         {"F5", 1},    {"z", 2},     {"Enter", 1}};
   // The first two rows (name, size, offset; page, changes) once the keys are handled.
   std::string fields;
   const auto final_screen = [&](const std::string& command, bool at_once) {
