@@ -119,6 +119,12 @@ class Pane:
             self._control_command("display -p ready")  # the attach's own notices are past
         return self._control_command("send-keys -t t " + " ".join(_q(x) for x in k))
 
+    def command_timed(self, command):
+        """Runs a tmux command through the same control-mode client as send_timed; returns
+        (before, after) in monotonic ns."""
+        self.send_timed()  # attaches the client when it is not yet
+        return self._control_command(command)
+
     def _read_control(self):
         for line in self._control.stdout:
             if line.startswith((b"%end", b"%error")):

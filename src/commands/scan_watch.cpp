@@ -38,8 +38,10 @@ bool ScanWatch::operator()(file_offset reached) {
     last_shown_ = now;
     const double done = static_cast<double>(done_before_ + pass_done_);
     const auto percent = static_cast<int>(done * 100.0 / static_cast<double>(total_));
-    show_message(e_, 1, 0, attr::not_found,
-                 std::string(doing_) + "... " + std::to_string(percent) + "%  Esc cancels");
+    show_message(
+        e_, 1, 0, attr::not_found,
+        counting_ ? std::string(doing_) + "... " + std::to_string(count_) + " replaced  Esc stops"
+                  : std::string(doing_) + "... " + std::to_string(percent) + "%  Esc cancels");
     present(e_);
   }
   // Keys typed while the progress shows are read here: Esc cancels, any other is dropped.

@@ -12,6 +12,7 @@
 #include "commands/key_reading.h"
 #include "commands/line_input.h"
 #include "commands/page_display.h"
+#include "commands/replace_all.h"
 #include "commands/scan_watch.h"
 #include "commands/search_kinds.h"
 #include "editing/scanner.h"
@@ -210,6 +211,22 @@ bool replace_one(Editor& e, const Replacement& r, file_offset at, int which) {
   return e.doc.edit(at, bytes, r.mask).outcome != ChangeResult::journal_full;
 }
 
+// Every match from `at` (the one just answered with A) to `end`, at once.
+BulkReplaceOutcome replace_rest(Editor& e, const Pattern& p, const Replacement& r, file_offset at,
+                                file_offset end) {
+  BulkReplaceRequest request;
+  request.scan.pattern = p.bytes;
+  request.scan.mask = p.mask;
+  request.scan.second = p.second;
+  request.scan.any_case = p.kind == SearchKind::any_case;
+  request.scan.start = at;
+  request.scan.end = end;
+  request.bytes = r.bytes;
+  request.second_bytes = r.second;
+  request.mask = r.mask;
+  return replace_all_matches(e, request);
+}
+
 enum class Answer { yes, no, all, stop };
 
 // "Replace (Y/N/A)?" on the message line, until one of its keys (or Esc) is pressed.
@@ -299,7 +316,6 @@ void replace_matches(Editor& e) {
   file_offset from = e.st.cursor.offset;
   file_offset last_seen = -1;  // the match the cursor goes to at the end
   long replaced = 0;
-  bool all = false;
   std::string why;  // what ended the run early, before the count
   for (;;) {
     ScanWatch watch(e, end - from);
@@ -320,11 +336,8 @@ void replace_matches(Editor& e) {
       break;
     }
     const file_offset at = found.offset;
-    Answer a = all ? Answer::all : Answer::yes;
-    if (!all) {
-      land_on(e, p->kind, at);
-      a = ask_replace(e);
-    }
+    land_on(e, p->kind, at);
+    const Answer a = ask_replace(e);
     if (a == Answer::stop) {
       last_seen = at;
       why = "Replace stopped, ";
@@ -335,7 +348,14 @@ void replace_matches(Editor& e) {
       from = at + 1;
       continue;
     }
-    all = all || a == Answer::all;
+    if (a == Answer::all) {  // this match and every one after it, at once
+      const BulkReplaceOutcome rest = replace_rest(e, *p, *r, at, end);
+      replaced += rest.replaced;
+      if (rest.last >= 0) last_seen = rest.last;
+      if (rest.end == BulkReplaceEnd::journal_full) why = "The journal is full, ";
+      if (rest.end == BulkReplaceEnd::stopped) why = "Replace stopped, ";
+      break;
+    }
     if (!replace_one(e, *r, at, found.which)) {
       why = "The journal is full, ";
       break;

@@ -16,7 +16,9 @@
 namespace pemzo {
 namespace {
 
-constexpr unsigned max_threads = 8;
+// A ceiling far above the cores a reader can keep busy, so that a huge machine starts no more
+// threads than its memory bandwidth can feed, while every machine measured gets one per CPU.
+constexpr unsigned max_threads = 64;
 constexpr file_offset default_min_parallel = file_offset{16} << 20;
 constexpr file_offset min_slice = file_offset{4} << 20;
 constexpr file_offset max_slice = file_offset{64} << 20;
@@ -24,6 +26,9 @@ constexpr file_offset max_slice = file_offset{64} << 20;
 // slice's own start (its buffer, the pattern's tables) costs nothing beside its reads.
 constexpr file_offset slices_per_thread = 8;
 constexpr auto watch_every = std::chrono::milliseconds(50);
+// The block a worker reads and searches at a time: half of a core's second-level cache on the
+// machines measured.
+constexpr std::size_t worker_block = std::size_t{256} << 10;
 
 file_offset round_up(file_offset n, file_offset to) {
   return n / to * to + (n % to != 0 ? to : 0);
@@ -215,6 +220,11 @@ ScanResult sliced_search(const ScanRequest& request, const block_reader& read,
     ScanRequest slice = request;
     slice.start = from;
     slice.end = match_end(to, n, end);
+    // A worker's block stays in its core's own cache between the read that fills it and the
+    // search that reads it again, so that many workers do not share the memory's bandwidth
+    // with that second pass. (The whole range on the calling thread keeps its blocks.)
+    if (from != request.start || to != last_start)
+      slice.block_size = std::min(slice.block_size, worker_block);
     return backward ? scan_back_for(slice, read, go) : scan_for(slice, read, go);
   };
   return scan_in_slices(request.start, last_start, backward, scan, keep_going, p);

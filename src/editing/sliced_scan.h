@@ -34,8 +34,9 @@ struct SlicePlan {
   std::function<bool(file_offset low, file_offset high)> cached;
 };
 
-// The workers a scan uses by default: the CPUs this process may run on, at most 8 (the reads
-// out of the page cache stop getting faster beyond that on the machines measured).
+// The workers a scan uses by default: one per CPU this process may run on (its affinity), at
+// most 64. Reads out of the page cache go on getting faster up to 12 to 15 readers on a
+// 15-core machine, so every CPU the process is given takes a share.
 unsigned scan_thread_limit();
 
 // One slice's scan: the hits whose offset lies in [from, to), the nearest in the scan's

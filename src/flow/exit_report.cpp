@@ -143,6 +143,10 @@ int closing_steps(Editor& e) {
         sig != 0 ? "stopped by signal " + std::to_string(sig) : "the terminal went away";
     if (earlier == 0) {
       e.host.write_stderr("Pemzo: " + why + "; " + file_name(e) + " was not changed.\n");
+      // Nothing was written, and the changes made are lost: say how many.
+      if (const int dropped = e.doc.change_count(); dropped > 0)
+        e.host.write_stderr("Pemzo: " + std::to_string(dropped) +
+                            (dropped == 1 ? " change was" : " changes were") + " dropped.\n");
     } else {
       // What Ctrl+W wrote is in the file and is listed; the live changes since are dropped.
       print_report(e, written_report(e, earlier, lines));

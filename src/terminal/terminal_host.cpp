@@ -28,6 +28,11 @@ constexpr const char* bracketed_paste_off = "\x1b[?2004l";
 // error the read then tells.
 constexpr short read_would_return = POLLIN | POLLHUP | POLLERR | POLLNVAL;
 
+// While keys wait to be handled a frame is held back, so that a burst of keys over a slow link
+// sends the screen it ends on rather than every screen on the way; a burst that takes longer
+// still shows a frame this often, so that a held key visibly moves.
+constexpr std::int64_t frame_hold_ms = 100;
+
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
@@ -254,6 +259,7 @@ void TerminalHost::close_screen() {
   if (!open_) return;
   disarm_crash_restore();
   out_.clear();
+  frame_held_ = false;  // the screen is given back: what it would have shown is moot
   if (entered_) out_ += leave_;
   // A terminal without an alternate screen keeps the editor's rows: blank them row by row and
   // home the cursor, so that the report starts on a clean screen as it would after leaving an
@@ -295,6 +301,7 @@ void TerminalHost::repaint_all() {
 // terminal (the inspector's panel beside the editor, on a terminal made narrower since) cut at
 // the terminal's right edge rather than left to wrap onto the rows below.
 void TerminalHost::paint() {
+  frame_held_ = false;
   const int columns = std::min(shown_columns_, std::max(visible_columns_, 1));
   if (columns == shown_columns_) {
     writer_->frame(shown_, visible_rows_, shown_columns_, cursor_row_, cursor_column_,
@@ -336,18 +343,59 @@ bool TerminalHost::take_frame(Console& console) {
   return resized;
 }
 
+// Whether the terminal has sent bytes not handled yet: read and waiting in the key input, or
+// still in the terminal's queue. Only looks (the key input's quiet clock is not touched).
+bool TerminalHost::input_waiting() {
+  return input_.pending() || tty_readable();
+}
+
+// Whether the terminal has bytes that a read would return at once.
+bool TerminalHost::tty_readable() {
+  if (gone_ || tty_fd_ < 0 || terminal::stop_signal() != 0) return false;
+  struct pollfd p = {tty_fd_, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 void TerminalHost::present(Console& console) {
   if (!open_) return;
   service_signals();
   if (take_frame(console)) check_size();
-  if (!too_small_) {
-    if (!entered_) {
-      out_ += enter_;
-      entered_ = true;
-    }
-    paint();
-  }
   for (; console.pending_beeps > 0; --console.pending_beeps) out_ += bell_;
+  if (too_small_) {
+    flush();
+    return;
+  }
+  // More input to handle first: the frame waits for it (the cells are kept, so whatever
+  // paints next paints these), unless it has waited its longest already.
+  if (input_waiting()) {
+    const std::int64_t now = now_ms();
+    if (!frame_held_) {
+      frame_held_ = true;
+      held_since_ms_ = now;
+    }
+    if (now - held_since_ms_ < frame_hold_ms) return;
+  }
+  if (!entered_) {
+    out_ += enter_;
+    entered_ = true;
+  }
+  paint();
+  flush();
+}
+
+// Before any wait for input: the frame held back goes out, so that whatever waits for a key
+// (a prompt, a question, a window) shows first. While the terminal has more bytes ready the
+// wait will not block, and the frame keeps waiting for them (as long as frame_hold_ms).
+void TerminalHost::send_held_frame() {
+  if (!frame_held_ || !open_) return;
+  if (tty_readable() && now_ms() - held_since_ms_ < frame_hold_ms) return;
+  frame_held_ = false;
+  if (too_small_) return;
+  if (!entered_) {
+    out_ += enter_;
+    entered_ = true;
+  }
+  paint();
   flush();
 }
 
@@ -509,6 +557,7 @@ std::optional<InputEvent> TerminalHost::take_input_within(int timeout_ms, bool* 
       }
       if (wait_ms < 0 || wait_ms > left) wait_ms = static_cast<int>(left);
     }
+    if (wait_ms != 0) send_held_frame();
     if (wait_input(wait_ms) == Wait::gone) gone_ = true;
   }
 }
@@ -528,6 +577,7 @@ void TerminalHost::wait_any_key() {
   while (!key && terminal::stop_signal() == 0) {
     int wait_ms = -1;
     key = input_.next(now_ms(), &wait_ms).has_value();
+    if (!key && wait_ms != 0) send_held_frame();
     if (!key && wait_input(wait_ms) == Wait::gone) break;
   }
   tcsetattr(tty_fd_, TCSANOW, &old);
@@ -558,6 +608,7 @@ std::optional<std::uint8_t> TerminalHost::read_stdin_byte() {
         continue;
       }
     }
+    if (wait_ms != 0) send_held_frame();
     const int wake = wake_fd();
     struct pollfd p[3] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}, {tty_fd_, POLLIN, 0}};
     const nfds_t count = watch ? 3 : 2;

@@ -1,7 +1,9 @@
 #pragma once
 // The real host and terminal, through the run: standard streams, the controlling terminal
 // (/dev/tty) taken over and given back, each frame painted on its alternate screen in one
-// write, keys waited for, and what the signals ask (stop, suspend, resize) carried out.
+// write, keys waited for, and what the signals ask (stop, suspend, resize) carried out. A frame
+// presented while more input waits is held back until the input is handled (at most 100 ms),
+// so a burst of keys sends the screen it ends on; every wait for input sends it first.
 // One object per process: the program's entry makes it and keeps it to the end.
 
 #include <termios.h>
@@ -78,6 +80,9 @@ class TerminalHost final : public Host, public UserInterface {
   void repaint_all();
   void paint();
   bool take_frame(Console& console);
+  bool input_waiting();
+  bool tty_readable();
+  void send_held_frame();
   void flush();
   Wait wait_input(int timeout_ms);
   Wait store_terminal_bytes();
@@ -99,6 +104,10 @@ class TerminalHost final : public Host, public UserInterface {
   int shown_rows_ = 0, shown_columns_ = 0;
   int visible_rows_ = 0;  // the rows of it that the terminal has room for
   int cursor_row_ = 0, cursor_column_ = 0;
+  // A frame presented while more input was waiting, not sent yet: it goes out before the
+  // next wait for input, or once it has been held for frame_hold_ms.
+  bool frame_held_ = false;
+  std::int64_t held_since_ms_ = 0;
   int visible_columns_ = 80;  // the terminal's width when it was last measured
   std::vector<Cell> cut_;     // a frame wider than the terminal, cut at its right edge
   bool cursor_visible_ = true;

@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                 SIGTERM,
                 "ABCD",
                 "",
-                "Pemzo: stopped by signal 15; {P} was not changed.\n",
+                "Pemzo: stopped by signal 15; {P} was not changed.\nPemzo: 1 change was dropped.\n",
                 143,
                 ""},
         // A failed sync outranks the stop: the status says that not everything is on the disk.

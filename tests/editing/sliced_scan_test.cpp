@@ -4,6 +4,7 @@
 #include "editing/sliced_scan.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -372,4 +373,31 @@ TEST(SlicedSearch, TellsWhichOfTwoPatternsMatched) {
   }
 }
 
+}  // namespace pemzo
+
+namespace pemzo {
+namespace {
+
+// The workers follow the CPUs the process may run on, past the 8 that once were the cap.
+TEST(SlicedSearch, WorkersFollowTheAffinity) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  const int allowed = CPU_COUNT(&before);
+  EXPECT_EQ(scan_thread_limit(), static_cast<unsigned>(std::min(allowed, 64)));
+  if (allowed >= 2) {
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+      if (CPU_ISSET(cpu, &before)) {
+        CPU_SET(cpu, &two);
+        ++taken;
+      }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    EXPECT_EQ(scan_thread_limit(), 2u);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  }
+}
+
+}  // namespace
 }  // namespace pemzo

@@ -3,7 +3,10 @@
 // differently from another, and a screen scribbled over by other output.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/screen_texts.h"
 #include "terminal/temp_dir.h"
@@ -70,6 +73,64 @@ TEST(SlowLink, HeldDownOverA300BaudLineTypesNothing) {
   ASSERT_TRUE(s.wait_dead()) << s.screen();
   EXPECT_EQ(s.exit_status(), 0);
   EXPECT_EQ(read_file(path), with_byte(bytes, 0, 0x41));
+}
+
+// Keys sent at once over the slow link are handled before any frame goes out, and the frame
+// sent at the end is the screen the same keys give one at a time, colours and cursor included
+// (a file of random bytes, so that every page on the way differs).
+TEST(SlowLink, HeldKeysEndOnTheScreenOfTheSameKeysOneAtATime) {
+  TempDir dir;
+  std::string bytes(0x10000, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : bytes) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  const std::string path = dir.write("random.bin", bytes);
+  // 15 rows down, then a page a key from the last row; pages; a few bytes right; a search
+  // typed ahead, whose prompt and echo give way to its message.
+  const std::vector<std::pair<std::string, int>> held = {{"Down", 40}, {"PgDn", 20}, {"Right", 3},
+                                                         {"F5", 1},    {"z", 2},     {"Enter", 1}};
+  // The first two rows (name, size, offset; page, changes) once the keys are handled.
+  std::string fields;
+  const auto final_screen = [&](const std::string& command, bool at_once) {
+    Session s(command);
+    EXPECT_TRUE(s.wait_text(changes_label + "00")) << s.screen();
+    s.keys("4");
+    EXPECT_TRUE(s.wait_text(changes_label + "01")) << s.screen();
+    for (const auto& [key, count] : held) {
+      if (at_once) {
+        s.keys("-N " + std::to_string(count) + " " + key);
+        continue;
+      }
+      // Each key moves the cursor (Right from a high digit to the low one, on the same byte).
+      const auto look = [&] { return s.screen() + s.format("#{cursor_x},#{cursor_y}"); };
+      for (int k = 0; k < count; ++k) {
+        const std::string before = look();
+        s.keys(key);
+        EXPECT_TRUE(Session::wait([&] { return look() != before; })) << key << " " << k;
+      }
+    }
+    if (at_once) {
+      EXPECT_TRUE(s.wait_screen([&](const std::string& now) { return now.starts_with(fields); }))
+          << s.screen();
+      // Let whatever is still on its way arrive.
+      Session::wait([] { return false; }, std::chrono::milliseconds(1000));
+    } else {
+      const std::string now = s.screen();
+      fields = now.substr(0, now.find('\n', now.find('\n') + 1));
+    }
+    const std::string screen = s.screen(true) + "cursor " + s.format("#{cursor_x},#{cursor_y}");
+    EXPECT_TRUE(s.answer_save_question("n")) << s.screen();
+    EXPECT_TRUE(s.wait_dead()) << s.screen();
+    return screen;
+  };
+  const std::string one_at_a_time = final_screen(pemzo + " " + quote(path), false);
+  ASSERT_TRUE(has(fields, page_field_text(0x2D))) << fields;
+  const std::string at_once = final_screen(
+      "python3 " + quote(slow_link()) + " 50000 " + quote(pemzo) + " " + quote(path), true);
+  EXPECT_EQ(at_once, one_at_a_time);
+  EXPECT_EQ(read_file(path), bytes);
 }
 
 // tmux's paste-buffer -p marks the text as pasted, as a terminal's bracketed paste does.
