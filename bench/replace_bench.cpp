@@ -38,15 +38,13 @@ double seconds_since(Clock::time_point t) {
 }
 
 struct Opened {
-  explicit Opened(const std::string& path) {
+  explicit Opened(const std::string& path)
+      : doc(open_stream(path), pemzo::Document::max_capacity) {}
+  static pemzo::FileStream open_stream(const std::string& path) {
     int error = 0;
-    stream = std::move(*pemzo::FileStream::open(path, false, &error));
-    pemzo::journal_reset(journal);
-    journal.capacity = pemzo::ChangeJournal::max_capacity;
+    return std::move(*pemzo::FileStream::open(path, false, &error));
   }
-  pemzo::FileStream stream;
-  pemzo::ChangeJournal journal;
-  pemzo::Document doc{stream, journal};
+  pemzo::Document doc;
 };
 
 const std::vector<std::uint8_t> zero = {0x00}, ff = {0xFF}, all = {0xFF};
@@ -70,7 +68,7 @@ double paste(const std::string& path) {
   Opened o(path);
   const std::vector<std::uint8_t> bytes(size, 0xFF);
   const auto t = Clock::now();
-  o.doc.set_bytes(0, bytes);
+  o.doc.edit(0, bytes);
   return seconds_since(t);
 }
 
@@ -90,8 +88,7 @@ double one_by_one(const std::string& path, int count) {
     r.end = o.doc.length();
     const pemzo::ScanResult found = pemzo::scan_for(r, read);
     if (found.outcome != pemzo::ScanOutcome::found) break;
-    (void)pemzo::journal_lookup(o.journal, found.offset);
-    o.doc.set_byte(found.offset, 0xFF);
+    o.doc.edit(found.offset, ff);
     from = found.offset + 1;
   }
   return seconds_since(t);
@@ -100,7 +97,7 @@ double one_by_one(const std::string& path, int count) {
 // Showing pages among the changes: each page's read with the changes laid over; per page.
 double page_reads(const std::string& path) {
   Opened o(path);
-  o.doc.set_bytes(0, std::vector<std::uint8_t>(size, 0xFF));
+  o.doc.edit(0, std::vector<std::uint8_t>(size, 0xFF));
   std::uint8_t page[256];
   const int pages = 4096;
   const auto t = Clock::now();
