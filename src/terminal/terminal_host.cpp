@@ -290,6 +290,10 @@ void TerminalHost::flush() {
 
 void TerminalHost::repaint_all() {
   writer_->invalidate();
+  enter_and_paint();
+}
+
+void TerminalHost::enter_and_paint() {
   if (!entered_) {
     out_ += enter_;
     entered_ = true;
@@ -375,11 +379,7 @@ void TerminalHost::present(Console& console) {
     }
     if (now - held_since_ms_ < frame_hold_ms) return;
   }
-  if (!entered_) {
-    out_ += enter_;
-    entered_ = true;
-  }
-  paint();
+  enter_and_paint();
   flush();
 }
 
@@ -391,11 +391,7 @@ void TerminalHost::send_held_frame() {
   if (tty_readable() && now_ms() - held_since_ms_ < frame_hold_ms) return;
   frame_held_ = false;
   if (too_small_) return;
-  if (!entered_) {
-    out_ += enter_;
-    entered_ = true;
-  }
-  paint();
+  enter_and_paint();
   flush();
 }
 

@@ -79,6 +79,8 @@ class TerminalHost final : public Host, public UserInterface {
   void check_size();
   void repaint_all();
   void paint();
+  // The alternate screen entered once, then paint().
+  void enter_and_paint();
   bool take_frame(Console& console);
   bool input_waiting();
   bool tty_readable();
