@@ -239,6 +239,35 @@ TEST(Fit, WithoutItA200x50WindowShowsThe80ColumnScreen) {
   EXPECT_EQ(wide.reached, small.reached);
 }
 
+TEST(Fit, TheOptionsFileMayAskForItAndTheCommandLineUndoIt) {
+  struct Case {
+    std::string file;  // the options file's text
+    std::vector<std::string> args;
+    int columns;  // the screen's at 200x50
+  } cases[] = {
+      {"--fit\n", {}, 200},
+      {"--fit\n", {"--no-fit"}, 80},
+      {"--no-fit\n", {"--fit"}, 200},
+      {"--fit\n--no-fit\n", {}, 80},
+      {"--fit\n", {"--no-config"}, 80},
+  };
+  TempFile data(counting_bytes(100));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + (c.args.empty() ? "" : c.args[0]));
+    TempFile config(c.file, "config");
+    Session s;
+    s.host.env = {{"PEMZO_CONFIG", config.path()}};
+    s.host.columns = 200;
+    s.host.rows = 50;
+    s.keys({esc});
+    std::vector<std::string> line = c.args;
+    line.push_back(data.path());
+    EXPECT_EQ(s.run(line), 0);
+    EXPECT_EQ(s.screen().columns(), c.columns);
+    EXPECT_EQ(s.editor.st.geometry.bytes_per_row, c.columns == 200 ? 32 : 16);
+  }
+}
+
 // A resize while the editor waits: the console, the page and its rows follow the window, and the
 // cursor stays on its byte, on its cell of the new layout.
 TEST(Fit, AResizeLaysThePageOutAgainAndKeepsTheCursorOnItsByte) {
