@@ -1,8 +1,6 @@
 #include "commands/window_fit.h"
 
-#include <algorithm>
 
-#include "commands/bookmarks.h"
 #include "commands/editor.h"
 #include "commands/page_display.h"
 
