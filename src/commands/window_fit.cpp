@@ -1,6 +1,5 @@
 #include "commands/window_fit.h"
 
-
 #include "commands/editor.h"
 #include "commands/page_display.h"
 
