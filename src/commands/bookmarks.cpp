@@ -130,8 +130,8 @@ void clear_bookmark(Editor& e, int n) {
 }  // namespace
 
 void draw_bookmark_marks(Editor& e) {
-  draw_bookmark_marks(e.console, e.view.columns, e.doc.page().start, e.doc.page().bytes_in_page,
-                      e.bookmarks.at);
+  draw_bookmark_marks(e.console, e.view.columns, e.st.geometry, e.doc.page().start,
+                      e.doc.page().bytes_in_page, e.bookmarks.at);
 }
 
 void start_bookmarks(Editor& e) {

@@ -29,8 +29,8 @@ namespace {
 void echo_in_other_area(Editor& e, std::uint8_t value) {
   const EditorState& s = e.st;
   const layout::DataColumns& columns = e.view.columns;
-  const int k = layout::place_in_row(s.cursor.offset);
-  const int row = layout::data_row(s.cursor.offset);
+  const int k = s.geometry.place_in_row(s.cursor.offset);
+  const int row = s.geometry.data_row(s.cursor.offset);
   if (s.cursor.in_characters()) {
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", value);
@@ -57,8 +57,8 @@ std::optional<std::uint8_t> shown_byte(const Editor& e, file_offset offset) {
 void draw_both_digits(Editor& e, std::uint8_t value) {
   char digits[3];
   std::snprintf(digits, sizeof digits, "%02X", value);
-  e.console.gotoxy(e.view.columns.hex_column(layout::place_in_row(e.st.cursor.offset)),
-                   layout::data_row(e.st.cursor.offset));
+  e.console.gotoxy(e.view.columns.hex_column(e.st.geometry.place_in_row(e.st.cursor.offset)),
+                   e.st.geometry.data_row(e.st.cursor.offset));
   e.console.textattr(attr::typed_hex);
   e.console.cputs(digits);
 }

@@ -20,11 +20,19 @@ struct PanelPlace {
   int frame_columns = 0, frame_rows = 0;
 };
 
-constexpr int beside_left = layout::screen_columns + 2;
-constexpr int below_top = layout::screen_rows + 1;
+// The panel's places leave the page alone: beside the screen's 80 columns, or beside a wider
+// page's rows and their bookmark marks (--fit); below row 25, or below a taller page's own keys.
+int left_beside(const Editor& e) {
+  const layout::DataColumns& columns = e.view.columns;
+  return std::max(layout::screen_columns, columns.char_column(columns.bytes_per_row - 1) + 2) + 2;
+}
+int top_below(const Editor& e) {
+  return std::max(layout::screen_rows, e.st.geometry.own_keys_row()) + 1;
+}
 
 PanelPlace panel_place(Editor& e) {
   PanelPlace p;
+  const int beside_left = left_beside(e), below_top = top_below(e);
   const int rows = e.console.rows();
   // The width is the terminal's now: the panel goes when the terminal is made narrower. The
   // rows below are the console's own, which has as many as the terminal had at start.

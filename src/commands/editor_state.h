@@ -18,6 +18,8 @@ struct EditorState : ScreenState {
   // run, for every name and text shown or quoted.
   bool utf8 = false;
   Cursor cursor;
+  // --fit: the page fills the window, and follows its size (commands/window_fit.h).
+  bool fit = false;
   bool quit_requested = false;
   bool saved_on_exit = false;  // Y at the exit question: the closing steps save
   // In view-only mode: the first change has said that changes are shown and never written.

@@ -28,9 +28,9 @@ void go_to_page(Editor& e) {
   // A page whose offset would not fit in an offset lies past the end: the last page.
   const file_offset last_page_start = page_of(e, s.last_offset);
   const auto max_page =
-      static_cast<std::uint64_t>(std::numeric_limits<file_offset>::max() / s.page_size);
+      static_cast<std::uint64_t>(std::numeric_limits<file_offset>::max() / s.geometry.page_size);
   file_offset offset =
-      *page > max_page ? last_page_start : static_cast<file_offset>(*page) * s.page_size;
+      *page > max_page ? last_page_start : static_cast<file_offset>(*page) * s.geometry.page_size;
   if (offset > s.last_offset) offset = last_page_start;
 
   land_cursor(e, cursor_moves::on(offset, CursorArea::hex));

@@ -16,10 +16,10 @@ void click_at(Editor& e, int column, int row) {
   const layout::DataColumns& columns = e.view.columns;
   const int data_row = row - layout::first_data_row;
   const file_offset page_start = e.doc.page().start;
-  if (data_row < 0 || data_row >= s.rows_per_page || page_start < 0) return;
+  if (data_row < 0 || data_row >= s.geometry.rows_per_page || page_start < 0) return;
   int byte = -1, nibble = 0;
   bool character = false;
-  for (int k = 0; k < layout::bytes_per_row && byte < 0; ++k) {
+  for (int k = 0; k < s.geometry.bytes_per_row && byte < 0; ++k) {
     if (column == columns.hex_column(k) || column == columns.hex_column(k) + 1) {
       byte = k;
       nibble = column - columns.hex_column(k);
@@ -29,7 +29,7 @@ void click_at(Editor& e, int column, int row) {
     }
   }
   if (byte < 0) return;
-  const file_offset in_page = static_cast<file_offset>(data_row) * layout::bytes_per_row + byte;
+  const file_offset in_page = static_cast<file_offset>(data_row) * s.geometry.bytes_per_row + byte;
   if (in_page >= e.doc.page().bytes_in_page || in_page > s.last_offset - page_start) return;
   s.cursor = character ? cursor_moves::on(page_start + in_page, CursorArea::characters)
                        : cursor_moves::on(page_start + in_page, CursorArea::hex,

@@ -13,8 +13,6 @@
 namespace pemzo {
 namespace {
 
-constexpr file_offset bytes_per_row = layout::bytes_per_row;
-
 void clear_standing_message(Editor& e) {
   if (e.st.message.shown) clear_message(e);
 }
@@ -31,17 +29,17 @@ void page_turn(Editor& e, file_offset start) {
 
 void page_forward(Editor& e) {
   clear_standing_message(e);
-  page_turn(e, page_of(e, e.st.cursor.offset + e.st.page_size));
+  page_turn(e, page_of(e, e.st.cursor.offset + e.st.geometry.page_size));
 }
 
 void page_backward(Editor& e) {
   clear_standing_message(e);
-  page_turn(e, page_of(e, std::max<file_offset>(e.st.cursor.offset - e.st.page_size, 0)));
+  page_turn(e, page_of(e, std::max<file_offset>(e.st.cursor.offset - e.st.geometry.page_size, 0)));
 }
 
 // Refused whenever the same place on the next page would lie past the last byte.
 void key_page_down(Editor& e) {
-  if (e.st.last_offset - e.st.cursor.offset < e.st.page_size) return;
+  if (e.st.last_offset - e.st.cursor.offset < e.st.geometry.page_size) return;
   page_forward(e);
 }
 
@@ -53,41 +51,43 @@ void key_page_up(Editor& e) {
 // On the page's last row Down turns a whole page, keeping row and column.
 void key_down(Editor& e) {
   EditorState& s = e.st;
-  if (s.last_offset - s.cursor.offset < bytes_per_row) return;
+  const layout::PageGeometry& g = s.geometry;
+  if (s.last_offset - s.cursor.offset < g.bytes_per_row) return;
   clear_standing_message(e);
-  if (s.cursor.offset % s.page_size >= s.page_size - bytes_per_row) {
+  if (s.cursor.offset % g.page_size >= g.page_size - g.bytes_per_row) {
     page_forward(e);
   } else {
-    s.cursor = cursor_moves::rows_on(s.cursor, 1);
+    s.cursor = cursor_moves::rows_on(s.cursor, 1, g);
   }
 }
 
 // On the page's first row Up turns a whole page back, keeping row and column.
 void key_up(Editor& e) {
   EditorState& s = e.st;
-  if (s.cursor.offset - bytes_per_row < 0) return;
+  const layout::PageGeometry& g = s.geometry;
+  if (s.cursor.offset - g.bytes_per_row < 0) return;
   clear_standing_message(e);
-  if (s.cursor.offset % s.page_size < bytes_per_row) {
+  if (s.cursor.offset % g.page_size < g.bytes_per_row) {
     key_page_up(e);
   } else {
-    s.cursor = cursor_moves::rows_on(s.cursor, -1);
+    s.cursor = cursor_moves::rows_on(s.cursor, -1, g);
   }
 }
 
 void key_right(Editor& e) {
-  e.st.cursor = cursor_moves::right(e.st.cursor, e.st.last_offset);
+  e.st.cursor = cursor_moves::right(e.st.cursor, e.st.last_offset, e.st.geometry);
 }
 
 void key_left(Editor& e) {
-  e.st.cursor = cursor_moves::left(e.st.cursor, e.st.last_offset);
+  e.st.cursor = cursor_moves::left(e.st.cursor, e.st.last_offset, e.st.geometry);
 }
 
 void key_home(Editor& e) {
-  e.st.cursor = cursor_moves::row_start(e.st.cursor);
+  e.st.cursor = cursor_moves::row_start(e.st.cursor, e.st.geometry);
 }
 
 void key_end(Editor& e) {
-  e.st.cursor = cursor_moves::row_end(e.st.cursor, e.st.last_offset);
+  e.st.cursor = cursor_moves::row_end(e.st.cursor, e.st.last_offset, e.st.geometry);
 }
 
 void key_switch_area(Editor& e) {
@@ -106,7 +106,7 @@ void key_file_start(Editor& e) {
 void key_file_end(Editor& e) {
   EditorState& s = e.st;
   follow_file_length(e);
-  if (s.last_offset - s.cursor.offset <= s.page_size) return;
+  if (s.last_offset - s.cursor.offset <= s.geometry.page_size) return;
   clear_standing_message(e);
   land_cursor(e, cursor_moves::moved_to(s.cursor, page_of(e, s.last_offset)));
 }

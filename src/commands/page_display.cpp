@@ -14,21 +14,20 @@
 namespace pemzo {
 
 file_offset shown_page_number(const Editor& e) {
-  return ScreenState::page_number_of(e.doc.page().start);
+  return e.st.page_number_of(e.doc.page().start);
 }
 
 file_offset page_of(const Editor& e, file_offset offset) {
-  // page_size is a power of two.
-  return offset & ~(e.st.page_size - 1);
+  return e.st.geometry.page_start_of(std::max<file_offset>(offset, 0));
 }
 
 file_offset load_page(Editor& e, file_offset start) {
   EditorState& s = e.st;
-  const int got = e.doc.load_page(start, static_cast<std::size_t>(s.page_size));
+  const int got = e.doc.load_page(start, static_cast<std::size_t>(s.geometry.page_size));
   // Another program may have changed the file's length: it now ends where a short read stops
   // or where its length says, whichever is lower.
   file_offset now_last = e.doc.length() - 1;
-  if (got < s.page_size) now_last = std::min(now_last, start + got - 1);
+  if (got < s.geometry.page_size) now_last = std::min(now_last, start + got - 1);
   if (now_last > s.last_offset) {
     s.last_offset = now_last;  // grown: the last page and the Size field follow
   } else if (now_last < s.last_offset) {
@@ -77,7 +76,7 @@ void draw_loaded_page(Editor& e, file_offset start) {
   OtherBytes other;
   if (CompareState& c = e.compare; c.other.is_open()) {
     // The second file's bytes at the same offsets, one read, for the marks of the differences.
-    c.page.resize(static_cast<std::size_t>(s.page_size));
+    c.page.resize(static_cast<std::size_t>(s.geometry.page_size));
     other.bytes = c.page.data();
     other.count = static_cast<int>(c.other.read_at(
         start, c.page.data(), static_cast<std::size_t>(e.doc.page().bytes_in_page)));

@@ -21,6 +21,7 @@
 #include "commands/paste.h"
 #include "commands/search.h"
 #include "commands/selection.h"
+#include "commands/window_fit.h"
 #include "commands/write_now.h"
 #include "screen/key_table.h"
 #include "screen/layout.h"
@@ -158,7 +159,7 @@ constexpr std::array<key_handler, 256> key_table = make_key_table();
 }  // namespace
 
 void place_cursor(Editor& e) {
-  const ScreenPos cell = cursor_cell(e.st.cursor, e.view.columns);
+  const ScreenPos cell = cursor_cell(e.st.cursor, e.view.columns, e.st.geometry);
   e.console.gotoxy(cell.column, cell.row);
 }
 
@@ -187,17 +188,24 @@ void update_loop_fields(Editor& e) {
   place_cursor(e);
 }
 
-// While the loop waits for a key: a file another program has grown or cut is followed.
+// While the loop waits for a key: a file another program has grown or cut is followed, and
+// with --fit the window's size.
 void follow_while_idle(Editor& e) {
-  if (follow_file_length(e)) update_loop_fields(e);
+  const bool resized = follow_window_size(e);
+  const bool length_changed = !e.doc.sized_by_reading() && follow_file_length(e);
+  if (resized || length_changed) update_loop_fields(e);
 }
 
 }  // namespace
 
+void follow_window_while_waiting(Editor& e) {
+  if (e.keys.mouse_wanted && follow_window_size(e)) update_loop_fields(e);
+}
+
 void run_main_loop(Editor& e) {
   EditorState& s = e.st;
   // A file sized by reading learns its length only from reads; waking up would tell nothing.
-  const idle_check idle = e.doc.sized_by_reading() ? nullptr : follow_while_idle;
+  const idle_check idle = e.doc.sized_by_reading() && !s.fit ? nullptr : follow_while_idle;
   e.console.clrscr();
   message_line_blanked(s.message, e.console.attribute());
   draw_name_field(e.console, e.fields.title, s.file_name, s.utf8);
@@ -206,6 +214,7 @@ void run_main_loop(Editor& e) {
   start_bookmarks(e);
 
   while (!s.quit_requested) {
+    follow_window_size(e);  // a window resized while a prompt or a window was up
     update_loop_fields(e);
     const int code = read_loop_key(e, idle);
     if (e.keys.input_ended) break;

@@ -10,5 +10,8 @@ void run_main_loop(Editor& e);
 void place_cursor(Editor& e);
 // Run the handler of the key table for `code` (byte entry for a key without a row).
 void dispatch_key(Editor& e, int code);
+// While the main loop waits for a command key: with --fit, a window whose size has changed lays
+// the screen out again at once, the loop's fields and the cursor with it.
+void follow_window_while_waiting(Editor& e);
 
 }  // namespace pemzo

@@ -8,6 +8,7 @@
 #include "commands/data_values.h"
 #include "commands/editor.h"
 #include "commands/host.h"
+#include "commands/window_fit.h"
 #include "flow/config_file.h"
 #include "flow/exit_report.h"
 #include "flow/main_loop.h"
@@ -77,7 +78,9 @@ constexpr const char* command_line_help =
     "  --view-only   open the file for viewing only: nothing is ever written\n"
     "  --mouse       a click puts the cursor on a byte, the wheel moves three rows\n"
     "                (the terminal's own mouse selection then needs Shift)\n"
-    "  --no-view-only, --no-mouse   undo those options (of the options file)\n"
+    "  --fit         the page fills the window: as many rows as its height allows,\n"
+    "                16, 32, 64 or more bytes a row as its width does (16 at 80x25)\n"
+    "  --no-view-only, --no-mouse, --no-fit   undo those (of the options file)\n"
     "  --no-config   read no options file\n"
     "The options file, ~/.config/pemzo/config ($XDG_CONFIG_HOME/pemzo/config, or the\n"
     "file PEMZO_CONFIG names), holds options one a line (# starts a comment); they are\n"
@@ -91,6 +94,7 @@ struct RunOptions {
   int changes = Document::default_capacity;
   bool view_only = false;
   bool mouse = false;
+  bool fit = false;
   bool no_config = false;  // the command line's alone: no options file is read
 };
 
@@ -122,6 +126,8 @@ bool take_options(std::vector<std::string>* line, RunOptions* options, bool utf8
       options->view_only = arg == "--view-only";
     } else if (arg == "--mouse" || arg == "--no-mouse") {
       options->mouse = arg == "--mouse";
+    } else if (arg == "--fit" || arg == "--no-fit") {
+      options->fit = arg == "--fit";
     } else if (arg == "--no-config") {
       options->no_config = true;
     } else if (arg.starts_with(changes) &&
@@ -260,8 +266,18 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
 
   s.last_offset = e.doc.length() - 1;
   e.view.columns.offset_digits = layout::offset_digits_for(s.last_offset);
+  // --fit: the console and the page take the window's size (at 80x25 the same as without).
+  s.fit = options.fit;
+  if (s.fit) {
+    const WindowLayout w =
+        window_layout(true, term_columns, term_rows, e.view.columns.offset_digits);
+    const bool directvideo = e.console.directvideo;
+    e.console = Console(w.console_rows, w.console_columns);
+    e.console.directvideo = directvideo;
+    set_page_geometry(e, w.geometry);
+  }
   e.fields.title = title_row_for(s.last_offset, e.view.columns);
-  e.doc.load_page(0, static_cast<std::size_t>(s.page_size));  // the journal is still empty
+  e.doc.load_page(0, static_cast<std::size_t>(s.geometry.page_size));  // the journal is still empty
 
   host.capture_mouse(options.mouse);
   std::string why;
@@ -272,7 +288,10 @@ int run_editor(Editor& e, const std::vector<std::string>& given) {
   }
 
   // After a resize the terminal paints the screen as it is then, laid out for the new size.
-  e.ui->set_frame_source([&e]() -> Console& { return screen_to_present(e); });
+  e.ui->set_frame_source([&e]() -> Console& {
+    follow_window_while_waiting(e);
+    return screen_to_present(e);
+  });
   run_main_loop(e);
   return closing_steps(e);
 }

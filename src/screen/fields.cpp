@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 #include "base/utf8.h"
 #include "screen/glyphs.h"
@@ -180,21 +181,24 @@ void HeaderRows::draw(Console& c, const layout::DataColumns& columns) {
   std::snprintf(text, sizeof text, "Pemzo %s %s", pemzo_version, pemzo_build_date);
   write_at(c, 1, layout::version_row, attr::version_row, text);
 
-  // "00 01 ... 0F" over the hex digits, the gap's blanks (two below 15 offset digits),
-  // "0123456789ABCDEF" over the characters.
-  int n = 0;
-  for (int k = 0; k < layout::bytes_per_row; ++k)
-    n += std::snprintf(text + n, sizeof text - n, "%02X ", k);
-  n += std::snprintf(text + n, sizeof text - n, "%*s", columns.gap(), "");
-  for (int k = 0; k < layout::bytes_per_row; ++k)
-    n += std::snprintf(text + n, sizeof text - n, "%X", k);
-  write_at(c, columns.hex_start(), layout::header_row, attr::column_header, text);
+  // "00 01 ... 0F" (on to the row's last byte: 3F with 64 bytes) over the hex digits, the
+  // gap's blanks (two below 15 offset digits), "0123456789ABCDEF" over the characters, once
+  // for every 16 of them.
+  std::string header;
+  char label[12];
+  for (int k = 0; k < columns.bytes_per_row; ++k) {
+    std::snprintf(label, sizeof label, "%02X ", k);
+    header += label;
+  }
+  header.append(static_cast<std::size_t>(columns.gap()), ' ');
+  for (int k = 0; k < columns.bytes_per_row; ++k) header += "0123456789ABCDEF"[k % 16];
+  write_at(c, columns.hex_start(), layout::header_row, attr::column_header, header.c_str());
 }
 
 const char* const own_keys_line =
     "More keys: F11  Offset: ^G  Write: ^W  Copy: ^C  Compare: ^O  Bookmarks: ^X";
 
-void FooterRows::draw(Console& c) {
+void FooterRows::draw(Console& c, int first_row) {
   static constexpr const char* rows[] = {
       "Help: F1           Toggle ASCII/HEX area: F4          Toggle Ext Chars: F9",
       "Search ASCII: F5   Search HEX: F6(Shift+F5/F6:Repeat) Exit: F10: or <ESC>",
@@ -203,9 +207,8 @@ void FooterRows::draw(Console& c) {
   };
   drawn = true;
   for (int k = 0; k < 4; ++k)
-    write_at(c, 1, layout::footer_row + k, k < 3 ? attr::key_help : attr::key_help_last, rows[k]);
-  if (c.rows() >= layout::own_keys_row)
-    write_at(c, 1, layout::own_keys_row, attr::key_help, own_keys_line);
+    write_at(c, 1, first_row + k, k < 3 ? attr::key_help : attr::key_help_last, rows[k]);
+  if (c.rows() >= first_row + 4) write_at(c, 1, first_row + 4, attr::key_help, own_keys_line);
 }
 
 }  // namespace pemzo

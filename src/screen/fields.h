@@ -98,7 +98,9 @@ extern const char* const own_keys_line;
 // key help's yellow; drawn once.
 struct FooterRows {
   bool drawn = false;
-  void draw(Console& c);  // sets drawn
+  // The four rows from `first_row` on, and the own keys' row below them when the screen has
+  // it; sets drawn.
+  void draw(Console& c, int first_row);
 };
 
 // Every field's memory, owned by the run.

@@ -67,42 +67,97 @@ inline constexpr int own_keys_row =
     25;  // the most used of Pemzo's own keys, when there is a row 25
 inline constexpr int min_rows = 24, min_columns = 80;  // the smallest terminal the editor runs on
 inline constexpr int screen_rows = 25, screen_columns = 80;  // the editor's own screen
-inline constexpr int bytes_per_row = 16;
-inline constexpr int rows_per_page = 16;
-inline constexpr int page_size = bytes_per_row * rows_per_page;  // bytes of one page
+// The page's geometry for the run, in one record: the bytes of a data row, the rows of a page,
+// the page's bytes (the two multiplied) and the 0-based screen row of its last data row. The
+// default is the 80x25 screen's page, 16 rows of 16 bytes on rows 5 to 20; --fit sizes it to
+// the window (fitted_geometry). A row holds a power of two of bytes, so that a page start, a
+// multiple of page_size, is a row start and every row's offset is round; page_size itself need
+// not be a power of two.
+struct PageGeometry {
+  int bytes_per_row = 16;
+  int rows_per_page = 16;
+  std::int64_t page_size = 256;
+  int last_data_row = 19;  // 0-based: screen row 20
 
-// Where the byte at file offset `offset` stands on its page: its place in its row (0 to 15)
-// and the 1-based screen row of that row (a page's rows stand on rows 5 to 20). Every cell of
-// a byte on screen is found through these and DataColumns.
-constexpr int place_in_row(std::int64_t offset) {
-  return static_cast<int>(offset % bytes_per_row);
-}
-constexpr int data_row(std::int64_t offset) {
-  return first_data_row + static_cast<int>((offset % page_size) / bytes_per_row);
-}
-inline constexpr int last_place_in_row = bytes_per_row - 1;
-inline constexpr int last_page_row = first_data_row + rows_per_page - 1;  // the 16th: row 20
+  static constexpr PageGeometry of(int bytes_per_row, int rows) {
+    return {bytes_per_row, rows, std::int64_t{bytes_per_row} * rows, first_data_row + rows - 2};
+  }
+  // Where the byte at file offset `offset` stands on its page: its place in its row and the
+  // 1-based screen row of that row. Every cell of a byte on screen is found through these and
+  // DataColumns.
+  constexpr int place_in_row(std::int64_t offset) const {
+    return static_cast<int>(offset % bytes_per_row);
+  }
+  constexpr int last_place_in_row() const { return bytes_per_row - 1; }
+  constexpr int data_row(std::int64_t offset) const {
+    return first_data_row + static_cast<int>((offset % page_size) / bytes_per_row);
+  }
+  constexpr int last_page_row() const { return last_data_row + 1; }  // 1-based
+  constexpr int footer_row() const { return last_page_row() + 1; }   // four rows of key help
+  constexpr int own_keys_row() const { return footer_row() + 4; }    // when the screen has it
+  // The start of the page holding `offset` (0 or more).
+  constexpr std::int64_t page_start_of(std::int64_t offset) const {
+    return offset - offset % page_size;
+  }
+  friend constexpr bool operator==(const PageGeometry&, const PageGeometry&) = default;
+};
+static_assert(PageGeometry{} == PageGeometry::of(16, 16));
+static_assert(PageGeometry{}.footer_row() == footer_row &&
+              PageGeometry{}.own_keys_row() == own_keys_row);
 
-// The data rows' geometry. Every column right of the row offset moves with the offset's width:
-// d hex digits (8 for files below 4 GiB, more for larger ones) shift the rest by d - 8. The
-// character area stands two blanks after the hex area's last blank while that fits 80 columns
-// (up to 14 digits), then one (15) and none (16); the 0x00 cell behind a row falls past
-// column 80 from 14 digits on and is not drawn.
+// The columns a data row of `bytes_per_row` bytes takes with `offset_digits` digits in its
+// offset, up to its last character: the offset, three per byte, two blanks, one per byte.
+constexpr int row_width(int offset_digits, int bytes_per_row) {
+  return offset_digits + 2 + 4 * bytes_per_row;
+}
+static_assert(row_width(8, 16) == 74 && row_width(8, 32) == 138 && row_width(8, 64) == 266);
+
+// The page that fills a window of `columns` x `rows` (--fit): the largest power of two of bytes
+// a row whose offsets have `offset_digits` digits can hold (16 at least, at most 256, whose
+// columns the column header's two digits still label), and as many rows as stand between the
+// column header and the four rows of key help, with the own keys' row last when the window has
+// 25 rows or more (16 at least). At 80x25, and at 80x24, it is the default page.
+constexpr PageGeometry fitted_geometry(int columns, int rows, int offset_digits) {
+  int bytes = 16;
+  while (bytes < 256 && row_width(offset_digits, 2 * bytes) <= columns) bytes *= 2;
+  const int below_page = rows >= screen_rows ? 5 : 4;
+  const int page_rows = rows - (first_data_row - 1) - below_page;
+  return PageGeometry::of(bytes, page_rows > 16 ? page_rows : 16);
+}
+static_assert(fitted_geometry(80, 25, 8) == PageGeometry{});
+static_assert(fitted_geometry(80, 24, 8) == PageGeometry{});
+static_assert(fitted_geometry(137, 25, 8).bytes_per_row == 16);
+static_assert(fitted_geometry(200, 50, 8) == PageGeometry::of(32, 41));
+static_assert(fitted_geometry(266, 25, 8).bytes_per_row == 64);
+static_assert(fitted_geometry(138, 25, 9).bytes_per_row == 16);
+
+// The data rows' columns. Every column right of the row offset moves with the offset's width:
+// d hex digits (8 for files below 4 GiB, more for larger ones) shift the rest by d - 8. With 16
+// bytes a row, the character area stands two blanks after the hex area's last blank while that
+// fits 80 columns (up to 14 digits), then one (15) and none (16); the 0x00 cell behind a row
+// falls past column 80 from 14 digits on and is not drawn. A wider row (--fit) is only chosen
+// where its two blanks fit.
 struct DataColumns {
   int offset_digits = 8;
+  int bytes_per_row = 16;  // the page geometry's
   constexpr int shift() const { return offset_digits - 8; }
   // The blanks between the hex area (its last "XX " included) and the characters.
-  constexpr int gap() const { return offset_digits <= 14 ? 2 : 16 - offset_digits; }
+  constexpr int gap() const {
+    return offset_digits <= 14 || bytes_per_row > 16 ? 2 : 16 - offset_digits;
+  }
   constexpr int hex_start() const { return 9 + shift(); }  // first hex digit and column header
   constexpr int hex_column(int k) const { return hex_start() + 3 * k; }  // byte k's high digit
-  constexpr int char_column(int k) const { return 57 + shift() + gap() + k; }  // byte k's char
+  constexpr int char_column(int k) const {
+    return hex_start() + 3 * bytes_per_row + gap() + k;
+  }                                                                 // byte k's character
   constexpr int ascii_first() const { return char_column(0) - 1; }  // 0-based, ascii_column's
   constexpr int blank_width() const {
-    return char_column(last_place_in_row);
+    return char_column(bytes_per_row - 1);
   }  // a blank row's width
 };
 static_assert(DataColumns{8}.char_column(0) == 59 && DataColumns{8}.blank_width() == 74);
 static_assert(DataColumns{16}.hex_start() == 17 && DataColumns{16}.char_column(15) == 80);
+static_assert(DataColumns{8, 32}.blank_width() == row_width(8, 32));
 
 // The number of hex digits the row offsets need for a file whose last offset is `last`.
 constexpr int offset_digits_for(std::int64_t last) {

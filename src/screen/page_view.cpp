@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 #include "base/utf8.h"
 
@@ -10,7 +11,6 @@ namespace pemzo {
 
 namespace {
 
-constexpr int bytes_per_row = layout::bytes_per_row;
 constexpr ByteCell byte_cells[] = {ByteCell::high, ByteCell::low, ByteCell::character};
 
 std::uint8_t& look_of(PageView& view, int index, ByteCell cell) {
@@ -24,9 +24,9 @@ bool selected(const PageView& view, int index) {
 // Paint the cells of shown byte `index` that stand on the screen as they look now: their look,
 // or the selection's attribute over it.
 void paint_byte(Console& c, PageView& view, int index) {
-  const int last_column = std::min(c.columns(), layout::screen_columns);
-  const int row = layout::data_row(index);
-  const int k = layout::place_in_row(index);
+  const int last_column = c.columns();
+  const int row = layout::first_data_row + index / view.columns.bytes_per_row;
+  const int k = index % view.columns.bytes_per_row;
   const bool in_selection = selected(view, index);
   for (const ByteCell cell : byte_cells) {
     const int column = cell == ByteCell::character
@@ -77,7 +77,7 @@ void set_cell_look(Console& c, PageView& view, int index, ByteCell cell, std::ui
 
 void select_on_page(Console& c, PageView& view, int first, int last) {
   first = std::max(first, 0);
-  last = std::min({last, view.count - 1, layout::page_size - 1});
+  last = std::min(last, view.count - 1);
   const int old_first = view.selected_first, old_last = view.selected_last;
   view.selected_first = first;
   view.selected_last = last;
@@ -114,8 +114,8 @@ void draw_highlights(Console& c, PageView& view, const ScreenState& s, const Doc
   char digits[4];
   for (const JournalEntry& change : doc.changes_in(start, end)) {
     std::snprintf(digits, sizeof digits, "%02X", change.new_byte);
-    c.gotoxy(view.columns.hex_column(layout::place_in_row(change.offset)),
-             layout::data_row(change.offset));
+    c.gotoxy(view.columns.hex_column(s.geometry.place_in_row(change.offset)),
+             s.geometry.data_row(change.offset));
     c.textattr(attr::changed_byte);
     c.cputs(digits);
     const int index = static_cast<int>(change.offset - start);
@@ -129,14 +129,15 @@ void draw_highlights(Console& c, PageView& view, const ScreenState& s, const Doc
 void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
                const Document& doc, const std::uint8_t* bytes, int count, OtherBytes other) {
   const file_offset start = doc.page().start;
-  fields.page.update(c, ScreenState::page_number_of(start));
+  fields.page.update(c, s.page_number_of(start));
   fields.size.update(c, fields.title, s.last_offset);  // the file may have been cut meanwhile
   fields.changes.update_with_page(c, doc.change_count());
   if (fields.header.pending) fields.header.draw(c, view.columns);
 
-  const int last_row = s.last_data_row + 1;
-  const int rows = last_row - layout::first_data_row + 1;
-  count = std::clamp(count, 0, rows * bytes_per_row);
+  const int bytes_per_row = s.geometry.bytes_per_row;
+  const int last_row = s.geometry.last_page_row();
+  count = static_cast<int>(std::clamp<file_offset>(count, 0, s.geometry.page_size));
+  view.looks.assign(static_cast<std::size_t>(3 * count), attr::page_row);
 
   // Each row: the offset in 0x30, then hex and characters cell by cell in 0x07. A short row
   // keeps its hex area full width with spaces and pads its character area (the gap's blanks
@@ -144,7 +145,10 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
   const int gap = view.columns.gap();
   const int short_row_chars = gap + bytes_per_row - 1;
   char offset_text[24];
-  char text[3 * bytes_per_row + 2 + bytes_per_row + 1];
+  std::string text_buffer(static_cast<std::size_t>(4 * bytes_per_row + 2), ' ');
+  std::string chars_buffer(static_cast<std::size_t>(bytes_per_row + 2), ' ');
+  char* const text = text_buffer.data();
+  const std::size_t text_size = text_buffer.size() + 1;  // with its terminating NUL
   int row = layout::first_data_row;
   int i = 0;
   file_offset row_offset = start;
@@ -155,14 +159,16 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
     c.textattr(attr::row_offset);
     c.cputs(offset_text);
 
-    char chars[2 + bytes_per_row] = {' ', ' '};
+    char* const chars = chars_buffer.data();
     int n_hex = 0, n_chars = gap;
     int k = 0;
     for (; k < bytes_per_row && i < count; ++k, ++i, ++row_offset) {
-      n_hex += std::snprintf(text + n_hex, sizeof text - n_hex, "%02X ", bytes[i]);
+      n_hex += std::snprintf(text + n_hex, text_size - static_cast<std::size_t>(n_hex), "%02X ",
+                             bytes[i]);
       chars[n_chars++] = static_cast<char>(page_glyph(bytes[i], s.show_extended));
     }
-    for (; k < bytes_per_row; ++k) n_hex += std::snprintf(text + n_hex, sizeof text - n_hex, "   ");
+    for (; k < bytes_per_row; ++k)
+      n_hex += std::snprintf(text + n_hex, text_size - static_cast<std::size_t>(n_hex), "   ");
     while (n_chars < short_row_chars) chars[n_chars++] = ' ';
     std::copy(chars, chars + n_chars, text + n_hex);
     bios_write_row(c, view.columns, row,
@@ -182,16 +188,15 @@ void draw_page(Console& c, PageView& view, StatusFields& fields, ScreenState& s,
     if (look != attr::page_row) paint_byte(c, view, i);
   }
 
-  char blanks[81];
-  const int blank_width = std::min(view.columns.blank_width(), static_cast<int>(sizeof blanks) - 1);
-  std::snprintf(blanks, sizeof blanks, "%*s", blank_width, "");
+  const std::string blanks(
+      static_cast<std::size_t>(std::min(view.columns.blank_width(), c.columns())), ' ');
   for (; row <= last_row; ++row) {
     c.gotoxy(1, row);
     c.textattr(attr::page_row);
-    c.cputs(blanks);
+    c.cputs(blanks.c_str());
   }
 
-  if (!fields.footer.drawn) fields.footer.draw(c);
+  if (!fields.footer.drawn) fields.footer.draw(c, s.geometry.footer_row());
 
   if (view.last_highlighted_start != start || s.redraw_highlights) {
     view.last_highlighted_start = start;

@@ -1,10 +1,10 @@
 #pragma once
-// The page view: up to sixteen data rows on screen rows 5 to 20, and the highlights of the
-// changed bytes.
+// The page view: the page's data rows from screen row 5 on (sixteen, on rows 5 to 20, unless
+// --fit sizes the page to the window), and the highlights of the changed bytes.
 
-#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/file_offset.h"
 #include "editing/document.h"
@@ -28,7 +28,7 @@ struct PageView {
   // attribute or the byte's class, a difference from the second file, a highlighted change, a
   // typed value's echo. Worked out when the page is drawn; an echo and Ctrl+K change it in
   // place, and the selection is laid over it.
-  std::array<std::uint8_t, 3 * layout::page_size> looks{};
+  std::vector<std::uint8_t> looks;  // sized for the page when it is drawn
   // The selection's bytes on the page as they are painted (indices, both included): none
   // after a draw.
   int selected_first = 0, selected_last = -1;

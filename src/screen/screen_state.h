@@ -10,10 +10,9 @@
 namespace pemzo {
 
 struct ScreenState {
-  // The page geometry, the same for every run: 16 rows of 16 bytes on screen rows 5 to 20.
-  static constexpr int rows_per_page = layout::rows_per_page;
-  static constexpr file_offset page_size = layout::page_size;
-  static constexpr int last_data_row = layout::last_page_row - 1;  // 0-based
+  // The page geometry: 16 rows of 16 bytes on screen rows 5 to 20, or the window's with --fit
+  // (laid out again when the window's size changes).
+  layout::PageGeometry geometry;
 
   file_offset last_offset = 0;  // file length - 1 (-1 for an empty file)
   bool show_extended = false;
@@ -22,11 +21,12 @@ struct ScreenState {
   MessageLine message;  // what stands on the message line; message.shown is message_shown
 
   // The number of the page starting at `start`, counted from 0 (0 before the first page).
-  static constexpr file_offset page_number_of(file_offset start) {
-    return start > 0 ? start / page_size : 0;
+  constexpr file_offset page_number_of(file_offset start) const {
+    return start > 0 ? start / geometry.page_size : 0;
   }
   // The end of the page starting at `start`: past its last byte, within the file.
   constexpr file_offset page_end_of(file_offset start) const {
+    const file_offset page_size = geometry.page_size;
     return start + (page_size < last_offset + 1 - start ? page_size : last_offset + 1 - start);
   }
 };

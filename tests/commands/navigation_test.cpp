@@ -63,7 +63,7 @@ TEST_P(Moves, CursorStateAndScreen) {
   EXPECT_EQ(o.st.cursor.offset, c.cursor);
   EXPECT_EQ(o.st.cursor.low_nibble(), c.low_nibble);
   EXPECT_EQ(o.ascii_column, c.ascii_column);
-  EXPECT_EQ(ScreenState::page_number_of(o.page_start), c.page);
+  EXPECT_EQ(ScreenState{}.page_number_of(o.page_start), c.page);
   EXPECT_EQ(offset_field(o.screen), offset_field_text(c.cursor));
   EXPECT_EQ(page_field(o.screen), page_field_text(c.page));
   if (c.file_size > 0) {

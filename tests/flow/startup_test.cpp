@@ -202,8 +202,8 @@ TEST_P(FirstPage, GeometryAndFirstRead) {
   EXPECT_EQ(s.run({f.path()}), 0);
   EXPECT_EQ(s.editor.st.last_offset, c.last_offset);
   EXPECT_EQ(s.editor.doc.page().bytes_in_page, c.bytes_in_page);
-  EXPECT_EQ(s.editor.st.page_size, 256);
-  EXPECT_EQ(s.editor.st.last_data_row, 19);
+  EXPECT_EQ(s.editor.st.geometry.page_size, 256);
+  EXPECT_EQ(s.editor.st.geometry.last_data_row, 19);
   EXPECT_EQ(s.editor.doc.page().page_buffer.size(), 256u);
   EXPECT_FALSE(s.editor.st.view_only);
 }

@@ -325,6 +325,11 @@ GoldenCase read_case(const std::string& dir) {
     } else if (k == "args") {
       have_args = true;
       for (std::size_t i = 1; i < w.size(); ++i) c.args.push_back(w[i].text);
+    } else if (k == "window") {
+      if (w.size() != 3) fail(where, n, "window takes the columns and the rows");
+      c.columns = std::stoi(w[1].text);
+      c.rows = std::stoi(w[2].text);
+      if (c.columns < 1 || c.rows < 1) fail(where, n, "window takes two sizes");
     } else if (k == "stdin") {
       c.prompts_from_stdin = true;
       for (std::size_t i = 1; i < w.size(); ++i) {

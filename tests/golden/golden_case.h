@@ -42,6 +42,7 @@ struct GoldenCase {
   std::string stdin_text;
   bool prompts_from_stdin = false;  // a `stdin` line was given
   std::vector<ScriptItem> script;
+  int columns = 80, rows = 25;  // the terminal's size (`window COLUMNS ROWS`)
 };
 
 // Reads `dir`/case. Throws std::runtime_error with the file, the line and the fault.

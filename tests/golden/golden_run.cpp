@@ -337,6 +337,8 @@ Outcome play(const GoldenCase& c) {
     test::Session s;
     s.host.prompts_terminal = !c.prompts_from_stdin;
     s.host.stdin_text = c.stdin_text;
+    s.host.columns = c.columns;
+    s.host.rows = c.rows;
     int total = 0;
     std::vector<int> snaps = queue_script(c, s.host.ui, mouse, &total, [&](int before) {
       o.screens.push_back({"in a wait after input " + std::to_string(before), s.screen()});
@@ -375,11 +377,11 @@ std::string screens_text(const std::vector<Snapshot>& screens) {
   // Letters of their own for attributes the harness names none for, in order of appearance.
   const std::string spare = "ABCEFGIJKLMNOPQRTUVWXYZadefhijklmoqtuvwxz0123456789";
   std::string s;
-  std::string ruler = "    ";
-  for (int col = 1; col <= 80; ++col)
-    ruler += col % 10 == 0 ? static_cast<char>('0' + col / 10 % 10) : col % 5 == 0 ? '+' : '-';
   for (std::size_t k = 0; k < screens.size(); ++k) {
     const Console& c = screens[k].screen;
+    std::string ruler = "    ";
+    for (int col = 1; col <= c.columns(); ++col)
+      ruler += col % 10 == 0 ? static_cast<char>('0' + col / 10 % 10) : col % 5 == 0 ? '+' : '-';
     std::map<std::uint8_t, char> letters;
     std::size_t spare_used = 0;
     auto letter = [&](std::uint8_t attr) {

@@ -23,22 +23,22 @@ constexpr Digit high = Digit::high, low = Digit::low;
 
 enum class Move { right, left, row_start, row_end, switch_area, down, up };
 
-Cursor apply(Move m, Cursor c, file_offset last) {
+Cursor apply(Move m, Cursor c, file_offset last, const layout::PageGeometry& g = {}) {
   switch (m) {
     case Move::right:
-      return right(c, last);
+      return right(c, last, g);
     case Move::left:
-      return left(c, last);
+      return left(c, last, g);
     case Move::row_start:
-      return row_start(c);
+      return row_start(c, g);
     case Move::row_end:
-      return row_end(c, last);
+      return row_end(c, last, g);
     case Move::switch_area:
       return switch_area(c);
     case Move::down:
-      return rows_on(c, 1);
+      return rows_on(c, 1, g);
     case Move::up:
-      return rows_on(c, -1);
+      return rows_on(c, -1, g);
   }
   return c;
 }

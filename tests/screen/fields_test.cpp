@@ -290,7 +290,7 @@ TEST_F(Fields, PageFieldShrinksCleanlyAndStaysClearOfChanges) {
   };
   for (const auto& [page, text] : steps) {
     SCOPED_TRACE(text);
-    e.fields.page.draw(e.console, ScreenState::page_number_of(page * e.st.page_size));
+    e.fields.page.draw(e.console, e.st.page_number_of(page * e.st.geometry.page_size));
     EXPECT_EQ(e.fields.page.last_shown, page);
     EXPECT_EQ(row_text(c, 2, 48, 74), text);
   }

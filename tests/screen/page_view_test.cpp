@@ -124,7 +124,7 @@ TEST_F(PageView, RowOffsetsOfPage3) {
   file_of(1024);
   draw(0x300);
   EXPECT_EQ(e.doc.page().start, 0x300);
-  EXPECT_EQ(ScreenState::page_number_of(e.doc.page().start), 3);
+  EXPECT_EQ(e.st.page_number_of(e.doc.page().start), 3);
   EXPECT_EQ(page_field(c), page_field_text(3));
   for (int r = 0; r < 16; ++r) {
     char want[12];
