@@ -107,7 +107,7 @@ void open_editor(pemzo::Editor& e, const std::string& path) {
   s.last_offset = pemzo::DocumentAccess::file(e.doc).length() - 1;
   e.view.columns.offset_digits = pemzo::layout::offset_digits_for(s.last_offset);
   e.fields.title = pemzo::title_row_for(s.last_offset, e.view.columns);
-  e.doc.load_page(0, static_cast<std::size_t>(s.page_size));
+  e.doc.load_page(0, static_cast<std::size_t>(s.geometry.page_size));
   pemzo::DocumentAccess::journal(e.doc).capacity = changes;
   pemzo::journal_reset(pemzo::DocumentAccess::journal(e.doc));
 }
