@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,6 +285,9 @@ void replace_matches(Editor& e) {
   file_offset last_seen = -1;  // the match the cursor goes to at the end
   long replaced = 0;
   bool all = false;
+  // Each match answered Y is a step of its own; from A on, the rest of the run is one step,
+  // however it ends.
+  std::optional<Document::StepScope> all_step;
   std::string why;  // what ended the run early, before the count
   for (;;) {
     ScanWatch watch(e, end - from);
@@ -313,6 +317,7 @@ void replace_matches(Editor& e) {
       continue;
     }
     all = all || a == Answer::all;
+    if (all && !all_step) all_step.emplace(e.doc);
     if (!replace_one(e, *r, at, found.which)) {
       why = "The journal is full, ";
       break;
@@ -322,6 +327,7 @@ void replace_matches(Editor& e) {
     if (end - at <= n) break;
     from = at + n;
   }
+  all_step.reset();
   if (last_seen >= 0) land_on(e, p->kind, last_seen);
   if (e.keys.input_ended) return;
   show_notice(e, why + std::to_string(replaced) + " replaced");
