@@ -219,7 +219,7 @@ std::optional<StepResult> Document::undo_step() {
     if (c.active == 1 && (newest == nullptr || c.recorded > newest->recorded)) newest = &c;
   if (newest == nullptr) return std::nullopt;
   const file_offset offset = newest->offset;
-  undo(offset);
+  undo(offset);  // which keeps the steps within their limit
   StepResult r;
   r.first = offset;
   r.count = 1;
