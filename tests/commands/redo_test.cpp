@@ -364,6 +364,36 @@ TEST_P(ReplaceSteps, UndoneAndRedoneByStep) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceSteps, testing::ValuesIn(replace_cases));
 
+// A run of A cut short by Esc while it scans on is one step too: what it replaced before the Esc.
+TEST(StepUndo, ARunStoppedByEscIsOneStep) {
+  TempFile f("");
+  ASSERT_TRUE(make_sparse_file(f.path(), file_offset{1} << 40));
+  ASSERT_TRUE(write_at(f.path(), 0, "AB.AB"));
+  Session s;
+  s.host.clock_step = 40;
+  s.stdin_text("AB\nXY\n");
+  s.keys({f5, ctrl_r, A});
+  std::string stopped;
+  s.host.ui.push_key(esc, [&] {
+    stopped = message_line(s.screen());
+    return stopped.find('%') != std::string::npos;
+  });
+  std::vector<std::string> messages;
+  std::vector<int> changes;
+  s.host.ui.before_key = [&](int) {
+    messages.push_back(message_line(s.screen()));
+    changes.push_back(s.editor.doc.change_count());
+  };
+  s.keys({ctrl_u, ctrl_u, esc});
+  ASSERT_EQ(s.run({f.path()}), 0);
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages[messages.size() - 3], "Replace cancelled, 2 replaced");
+  EXPECT_EQ(changes[changes.size() - 3], 4);
+  EXPECT_EQ(messages[messages.size() - 2], "4 bytes undone");
+  EXPECT_EQ(changes[changes.size() - 2], 0);
+  EXPECT_EQ(messages.back(), no_changes_to_undo);
+}
+
 // The journal's room rule holds for a redo: with the journal filled behind the editor (no key
 // can fill it while a redo waits, as every change drops the redo) Ctrl+Y is refused with the
 // journal-full notice and the bell, the redo kept; once a place is free again it is made.
