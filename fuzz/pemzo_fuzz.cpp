@@ -21,7 +21,7 @@
 //   - the cursor stands on a byte of the file (at 0 in an empty file) and on the displayed page;
 //   - the cursor's cell stands on the data rows and the screen, on its high or low digit;
 //   - change_count equals the number of live entries, with at most one live entry per offset,
-//     each on a byte of the file;
+//     each on a byte of the file, and the steps for undo and redo within their limit;
 //   - page_buffer holds the file's bytes of the displayed page with the live changes laid over;
 //   - the file holds what Ctrl+W wrote and nothing else. After the run it holds, on top of
 //     that, exactly the live changes when the user answered Y. (In a sparse file the bytes compared
@@ -265,6 +265,7 @@ void check_state(const Editor& e, const Original& original) {
       fail("a live entry's old byte is not the file's", e);
   }
   if (live != e.doc.change_count()) fail("change_count differs from the live entries", e);
+  if (e.doc.steps().byte_count() > e.doc.step_limit()) fail("the steps passed their limit", e);
 
   // The displayed page in memory: the file's bytes with the live changes over them.
   const file_offset in_page =

@@ -33,7 +33,7 @@ inline constexpr keystroke alt_close_bracket = 0x1B00;  // Alt+] : scan code 0x1
 inline constexpr keystroke ctrl_b = 0x3002, ctrl_c = 0x2E03, ctrl_d = 0x2004, ctrl_f = 0x2106,
                            ctrl_g = 0x2207, ctrl_k = 0x250B, ctrl_n = 0x310E, ctrl_o = 0x180F,
                            ctrl_p = 0x1910, ctrl_r = 0x1312, ctrl_t = 0x1414, ctrl_u = 0x1615,
-                           ctrl_w = 0x1117, ctrl_x = 0x2D18, ctrl_z = 0x2C1A;
+                           ctrl_w = 0x1117, ctrl_x = 0x2D18, ctrl_y = 0x1519, ctrl_z = 0x2C1A;
 inline constexpr keystroke alt_e = 0x1200;
 inline constexpr keystroke ctrl_e = 0x1205;
 inline constexpr keystroke ctrl_l = 0x260C, alt_p = 0x1900;

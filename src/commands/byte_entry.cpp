@@ -78,6 +78,20 @@ void keep_echo_looks(Editor& e, bool whole_byte) {
   set_cell_look(e.console, e.view, index, ByteCell::character, attr::typed_char);
 }
 
+// The bell, and the message line says that the journal has no room.
+void refuse_for_full_journal(Editor& e) {
+  ++e.console.pending_beeps;
+  show_notice(e, "Journal full: " + counted(e.doc.capacity(), "change", "changes") +
+                     (e.st.view_only ? "; Ctrl+U frees one" : "; Ctrl+W writes"));
+}
+
+// After an undo or a redo: the cursor on the step's first byte, in the area it is in, the page
+// holding it shown; a step of several bytes says how many it set.
+void land_after_step(Editor& e, const StepResult& step, const char* done) {
+  land_cursor_on(e, step.first);
+  if (step.count > 1) show_notice(e, std::to_string(step.count) + " bytes " + done);
+}
+
 }  // namespace
 
 void enter_byte(Editor& e, int code) {
@@ -102,7 +116,7 @@ void enter_byte(Editor& e, int code) {
   // a value the byte no longer held. What the page shows is taken before the edit lays the new
   // value over it.
   const std::optional<std::uint8_t> shown = shown_byte(e, s.cursor.offset);
-  const EditResult edit = e.doc.edit(s.cursor.offset, {&bits, 1}, {&mask, 1});
+  const EditResult edit = e.doc.edit_typed(s.cursor.offset, bits, mask);
   const bool page_stale = edit.outcome == ChangeResult::made && shown && *shown != edit.before;
   switch (edit.outcome) {
     case ChangeResult::no_byte:
@@ -112,9 +126,7 @@ void enter_byte(Editor& e, int code) {
     case ChangeResult::journal_full:
       // Nothing is changed or echoed, so that the screen never shows a value that will not be
       // written; the bell rings and the message line says why, so the refusal is never silent.
-      ++e.console.pending_beeps;
-      show_notice(e, "Journal full: " + counted(e.doc.capacity(), "change", "changes") +
-                         (e.st.view_only ? "; Ctrl+U frees one" : "; Ctrl+W writes"));
+      refuse_for_full_journal(e);
       break;
     case ChangeResult::made:
       // The typed digit or character at the cursor, the new byte in the other area.
@@ -148,13 +160,26 @@ void undo_change(Editor& e) {
 }
 
 void undo_newest_change(Editor& e) {
-  const std::optional<file_offset> offset = e.doc.undo_newest();
-  if (!offset) {
+  const std::optional<StepResult> undone = e.doc.undo_step();
+  if (!undone) {
     show_notice(e, "No changes to undo");
     return;
   }
-  // The page holding it is shown, with the byte it was changed from.
-  land_cursor_on(e, *offset);
+  // The page holding it is shown, with the bytes as they were before the step.
+  land_after_step(e, *undone, "undone");
+}
+
+void redo_change(Editor& e) {
+  const std::optional<StepResult> redone = e.doc.redo_step();
+  if (!redone) {
+    show_notice(e, "Nothing to redo");
+    return;
+  }
+  if (redone->outcome == ChangeResult::journal_full) {
+    refuse_for_full_journal(e);
+    return;
+  }
+  land_after_step(e, *redone, "redone");
 }
 
 void toggle_extended(Editor& e) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -348,7 +349,10 @@ void replace_matches(Editor& e) {
       from = at + 1;
       continue;
     }
-    if (a == Answer::all) {  // this match and every one after it, at once
+    if (a == Answer::all) {
+      // This match and every one after it, at once: one step for Ctrl+U and Ctrl+Y, however
+      // the run ends. Each match answered Y is a step of its own.
+      const Document::StepScope step(e.doc);
       const BulkReplaceOutcome rest = replace_rest(e, *p, *r, at, end);
       replaced += rest.replaced;
       if (rest.last >= 0) last_seen = rest.last;

@@ -29,6 +29,7 @@ bool Document::open(const std::string& path, bool writable, int capacity, int* e
   journal_ = ChangeJournal{};
   journal_.capacity = capacity;
   page_ = LoadedPage{};
+  log_.clear();
   return true;
 }
 
@@ -73,8 +74,28 @@ void Document::record(file_offset offset, std::uint8_t value, std::uint8_t own) 
   if (std::uint8_t* b = page_byte(offset)) *b = value;
 }
 
+void Document::drop(file_offset offset) {
+  if (std::uint8_t* b = page_byte(offset)) journal_restore(journal_, b, offset);
+  journal_undo(journal_, offset);
+}
+
+ByteState Document::state_of(file_offset offset, std::uint8_t own) const {
+  if (const JournalEntry* c = journal_live_entry(journal_, offset))
+    return ByteState{true, c->new_byte, c->old_byte};
+  return ByteState{false, own, own};
+}
+
 EditResult Document::edit(file_offset at, std::span<const std::uint8_t> values,
                           std::span<const std::uint8_t> mask) {
+  return edit_bytes(at, values, mask, false);
+}
+
+EditResult Document::edit_typed(file_offset at, std::uint8_t value, std::uint8_t mask) {
+  return edit_bytes(at, {&value, 1}, {&mask, 1}, true);
+}
+
+EditResult Document::edit_bytes(file_offset at, std::span<const std::uint8_t> values,
+                                std::span<const std::uint8_t> mask, bool typed) {
   EditResult r;
   std::vector<std::uint8_t> own(values.size());
   const std::size_t got = file_.read_at(at, own.data(), own.size());
@@ -97,6 +118,9 @@ EditResult Document::edit(file_offset at, std::span<const std::uint8_t> values,
     r.free = free;
     return r;
   }
+  // A step of its own, unless the caller holds one open.
+  const bool own_step = !log_.is_open();
+  if (own_step) log_.open(typed);
   for (std::size_t k = 0; k < got; ++k) {
     const std::uint8_t current = journal_lookup(journal_, offset_of(k)).value_or(own[k]);
     const std::uint8_t m = bits(k);
@@ -105,25 +129,113 @@ EditResult Document::edit(file_offset at, std::span<const std::uint8_t> values,
       r.before = current;
       r.first = value;
     }
-    if (m != 0) record(offset_of(k), value, own[k]);
+    if (m == 0) continue;
+    ByteState before = state_of(offset_of(k), own[k]);
+    if (typed && own_step)
+      if (const std::optional<ByteState> earlier = log_.take_typed(offset_of(k))) before = *earlier;
+    record(offset_of(k), value, own[k]);
+    log_.log(offset_of(k), before, ByteState{true, value, own[k]});
   }
+  if (own_step) close_step();
   r.count = got;
   return r;
 }
 
-void Document::undo(file_offset offset) {
-  if (std::uint8_t* b = page_byte(offset)) journal_restore(journal_, b, offset);
-  journal_undo(journal_, offset);
+void Document::close_step() {
+  log_.close();
+  log_.trim(step_limit());
 }
 
-std::optional<file_offset> Document::undo_newest() {
+std::size_t Document::step_limit() const {
+  return 2 * static_cast<std::size_t>(std::max(journal_.capacity, 1));
+}
+
+StepResult Document::apply(const Step& step, bool forward) {
+  StepResult r;
+  int needed = 0;
+  for (const StepByte& b : step.bytes) {
+    if (b.dropped) continue;
+    const ByteState& to = forward ? b.after : b.before;
+    if (to.changed && journal_live_entry(journal_, b.offset) == nullptr) ++needed;
+  }
+  const int free = std::max(journal_.capacity - journal_.change_count, 0);
+  if (needed > free) {
+    r.outcome = ChangeResult::journal_full;
+    r.needed = needed;
+    r.free = free;
+    return r;
+  }
+  // Bytes undone in the reverse of the order they were changed in.
+  const auto set = [&](const StepByte& b) {
+    if (b.dropped) return;
+    const ByteState& to = forward ? b.after : b.before;
+    if (to.changed)
+      record(b.offset, to.value, to.own);
+    else
+      drop(b.offset);
+    ++r.count;
+  };
+  if (forward)
+    for (const StepByte& b : step.bytes) set(b);
+  else
+    for (auto b = step.bytes.rbegin(); b != step.bytes.rend(); ++b) set(*b);
+  if (const StepByte* first = step.first()) r.first = first->offset;
+  return r;
+}
+
+void Document::undo(file_offset offset) {
+  log_.close();
+  const JournalEntry* c = journal_live_entry(journal_, offset);
+  if (c == nullptr) return;
+  // The redo puts the change back as it stands now.
+  Step back;
+  back.typed = true;
+  StepByte b;
+  b.offset = offset;
+  b.before = ByteState{false, c->old_byte, c->old_byte};
+  b.after = ByteState{true, c->new_byte, c->old_byte};
+  back.bytes.push_back(b);
+  back.live = 1;
+  log_.drop_byte(offset);
+  drop(offset);
+  log_.push_undone(std::move(back));
+  log_.trim(step_limit());
+}
+
+std::optional<StepResult> Document::undo_step() {
+  log_.close();
+  if (log_.last_done() != nullptr) {
+    Step step = log_.take_done();
+    const StepResult r = apply(step, false);
+    if (r.outcome == ChangeResult::made)
+      log_.push_undone(std::move(step));
+    else
+      log_.push_done(std::move(step));
+    return r;
+  }
+  // No step left (forgotten, or the changes a write kept): the newest live change goes whole.
   const JournalEntry* newest = nullptr;
   for (const JournalEntry& c : journal_.entries)
     if (c.active == 1 && (newest == nullptr || c.recorded > newest->recorded)) newest = &c;
   if (newest == nullptr) return std::nullopt;
   const file_offset offset = newest->offset;
-  undo(offset);
-  return offset;
+  undo(offset);  // which keeps the steps within their limit
+  StepResult r;
+  r.first = offset;
+  r.count = 1;
+  return r;
+}
+
+std::optional<StepResult> Document::redo_step() {
+  log_.close();
+  const Step* next = log_.next_undone();
+  if (next == nullptr) return std::nullopt;
+  const StepResult r = apply(*next, true);
+  if (r.outcome == ChangeResult::made) {
+    log_.push_done(log_.take_undone());
+    log_.trim(step_limit());
+  }
+  return r;
 }
 
 WriteOutcome Document::write_now() {
@@ -138,6 +250,9 @@ WriteOutcome Document::write_now() {
   }
   journal_refill(journal_, kept);
   journal_.changes_pending = !kept.empty();
+  // A byte written cannot be taken back: the steps go, and Ctrl+U takes back the changes kept
+  // (those that failed) one by one, newest first.
+  if (!out.written.empty()) log_.clear();
   out.synced = file_.sync();
   return out;
 }

@@ -15,6 +15,7 @@
 #include "base/file_offset.h"
 #include "editing/change_journal.h"
 #include "editing/file_stream.h"
+#include "editing/step_log.h"
 
 namespace pemzo {
 
@@ -47,6 +48,15 @@ struct EditResult {
   std::uint8_t before = 0;  // made: the value it had before, as the user saw it
   int needed = 0;           // journal_full: the new places the edit needs
   int free = 0;             // journal_full: the places the journal has free
+};
+
+// What an undo or a redo of one step came to.
+struct StepResult {
+  ChangeResult outcome = ChangeResult::made;  // made, or journal_full (a redo refused)
+  file_offset first = -1;                     // made: the first byte the step changed
+  std::size_t count = 0;                      // made: the bytes it set back or again
+  int needed = 0;                             // journal_full: the new places the redo needs
+  int free = 0;                               // journal_full: the places the journal has free
 };
 
 // What writing the changes into the file now came to.
@@ -128,14 +138,49 @@ class Document {
   // and shown on the page. Bytes past the file's end are left out. A byte that already has a
   // live change takes no new place in the journal, so the edit is refused only when its other
   // bytes outnumber the free places; it is refused too when the file holds no byte at `at`.
+  // The edit is a step of its own (undone and redone whole), or part of the open step.
   EditResult edit(file_offset at, std::span<const std::uint8_t> values,
                   std::span<const std::uint8_t> mask = {});
-  // Take back the change of `offset`, if it has one: the shown page shows the byte it was
-  // changed from.
+  // One typed byte: edit() of the byte at `at` as a step of its own. While no other step has
+  // changed the byte since its last typed step, the new step takes that one's place, so that
+  // the byte's typing (both digits, or typing it again later) is undone whole.
+  EditResult edit_typed(file_offset at, std::uint8_t value, std::uint8_t mask = 0xFF);
+
+  // Steps. Every edit is a step of its own, unless a step is open: then every edit until
+  // close_step() is part of it (a run of replacements). A step that made no change leaves
+  // nothing to undo. Making a change drops the steps undone: they can no longer be redone.
+  void open_step() { log_.open(); }
+  void close_step();
+  bool step_open() const { return log_.is_open(); }
+  // Holds a step open for its lifetime, unless one was open already.
+  class StepScope {
+   public:
+    explicit StepScope(Document& d) : doc_(d), opened_(!d.step_open()) { d.open_step(); }
+    ~StepScope() {
+      if (opened_) doc_.close_step();
+    }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+   private:
+    Document& doc_;
+    bool opened_;
+  };
+
+  // F2: take back the whole change of `offset`, if it has one: the shown page shows the file's
+  // byte. The steps done no longer change that byte, and the next redo puts the change back.
   void undo(file_offset offset);
-  // Take back the change recorded last among the live ones; its offset, or nullopt when there
-  // is none.
-  std::optional<file_offset> undo_newest();
+  // Ctrl+U: set every byte of the last step done back to what it showed before the step; when
+  // no step is left, take back the change recorded last among the live ones. nullopt when there
+  // is nothing to undo.
+  std::optional<StepResult> undo_step();
+  // Ctrl+Y: make the last undo again (undo_step or undo), newest first, or nullopt when there
+  // is none. Refused, the redo kept, when the journal lacks the places it needs.
+  std::optional<StepResult> redo_step();
+  // The byte records the steps may hold: twice the journal's capacity, so that memory stays
+  // bounded by it; past it the oldest steps are forgotten (their changes stay).
+  std::size_t step_limit() const;
+  const StepLog& steps() const { return log_; }
 
   // Write every live change into the file now and make it durable (Ctrl+W). The journal keeps
   // only those that failed, packed from slot 0 in their order, so that its room is free again
@@ -153,10 +198,20 @@ class Document {
   std::uint8_t* page_byte(file_offset offset);
   // Record `value` for `offset`, whose own byte is `own`, and show it on the page.
   void record(file_offset offset, std::uint8_t value, std::uint8_t own);
+  // Drop the change of `offset`, if any, and show its file byte on the page.
+  void drop(file_offset offset);
+  // The state of `offset` as the user sees it, its file byte being `own`.
+  ByteState state_of(file_offset offset, std::uint8_t own) const;
+  EditResult edit_bytes(file_offset at, std::span<const std::uint8_t> values,
+                        std::span<const std::uint8_t> mask, bool typed);
+  // Give each byte `step` still holds its state after it (`forward`) or before it, in the order
+  // that ends in that state; refused, nothing set, when that needs more places than are free.
+  StepResult apply(const Step& step, bool forward);
 
   FileStream file_;
   ChangeJournal journal_;
   LoadedPage page_;
+  StepLog log_;
 };
 
 }  // namespace pemzo

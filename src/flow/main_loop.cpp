@@ -75,6 +75,7 @@ constexpr KeyBinding key_handlers[] = {
     {keys::ctrl_n, search_next},
     {keys::ctrl_p, search_previous},
     {keys::ctrl_u, undo_newest_change},
+    {keys::ctrl_y, redo_change},
     {keys::ctrl_w, write_now},
     {keys::ctrl_o, compare_with_file},
     {keys::ctrl_d, next_difference},

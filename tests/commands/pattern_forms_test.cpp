@@ -340,11 +340,12 @@ TEST(Replace, AMatchOverAChangedByteNeedsOnlyItsOtherPlaces) {
   EXPECT_EQ(r.file, "XY..AB");
 }
 
-// Ctrl+U takes the replaced bytes back one at a time, the last written first.
-TEST(Replace, UndoneByteByByte) {
+// One Ctrl+U takes the whole run of A back, every byte it replaced; the next finds nothing.
+TEST(Replace, UndoneAsOneStep) {
   const Replaced r = replace_run("..ABC..", "ABC\nXYZ\n", {f5, ctrl_r, A, ctrl_u, ctrl_u});
-  EXPECT_EQ(r.changes, 1);
-  EXPECT_EQ(r.file, "..XBC..");
+  EXPECT_EQ(r.changes, 0);
+  EXPECT_EQ(r.message, no_changes_to_undo);
+  EXPECT_EQ(r.file, "..ABC..");
 }
 
 }  // namespace
