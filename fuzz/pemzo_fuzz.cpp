@@ -242,16 +242,16 @@ void check_state(const Editor& e, const Original& original) {
     if (s.cursor.offset != 0) fail("cursor off 0 in an empty file", e);
   } else {
     if (s.cursor.offset < 0 || s.cursor.offset > s.last_offset) fail("cursor off the file", e);
-    if (s.cursor.offset < page_start || s.cursor.offset - page_start >= s.page_size)
+    if (s.cursor.offset < page_start || s.cursor.offset - page_start >= s.geometry.page_size)
       fail("cursor off the displayed page", e);
   }
   if (s.cursor.digit != pemzo::Digit::high && s.cursor.digit != pemzo::Digit::low)
     fail("the digit is neither the high nor the low one", e);
   // low_nibble is not checked in the character area: a text search keeps it as it was, and
   // only a later hex search reads it there.
-  const pemzo::ScreenPos cell = cursor_cell(s.cursor, e.view.columns);
-  if (cell.row < pemzo::layout::first_data_row || cell.row > pemzo::layout::last_page_row ||
-      cell.column < 1 || cell.column > pemzo::layout::screen_columns)
+  const pemzo::ScreenPos cell = cursor_cell(s.cursor, e.view.columns, s.geometry);
+  if (cell.row < pemzo::layout::first_data_row || cell.row > s.geometry.last_page_row() ||
+      cell.column < 1 || cell.column > e.console.columns())
     fail("the cursor's cell is off the data rows", e);
 
   int live = 0;
@@ -269,7 +269,7 @@ void check_state(const Editor& e, const Original& original) {
 
   // The displayed page in memory: the file's bytes with the live changes over them.
   const file_offset in_page =
-      std::min<file_offset>(s.page_size, std::max<file_offset>(length - page_start, 0));
+      std::min<file_offset>(s.geometry.page_size, std::max<file_offset>(length - page_start, 0));
   if (e.view.last_highlighted_start != page_start)
     fail("the page in memory is not the one drawn", e);
   if (e.doc.page().bytes_in_page != in_page)
