@@ -7,6 +7,22 @@
 
 namespace pemzo {
 
+namespace {
+
+// The one room rule's last test: `needed` new places against the journal's free ones. When
+// they are more, `r` says the journal is full, with both counts, and the answer is true.
+template <typename Result>
+bool refused_for_room(const ChangeJournal& journal, int needed, Result& r) {
+  const int free = std::max(journal.capacity - journal.change_count, 0);
+  if (needed <= free) return false;
+  r.outcome = ChangeResult::journal_full;
+  r.needed = needed;
+  r.free = free;
+  return true;
+}
+
+}  // namespace
+
 void lay_changes_over(const ChangeJournal& journal, std::uint8_t* bytes, std::size_t count,
                       file_offset at) {
   if (count == 0) return;
@@ -111,13 +127,7 @@ EditResult Document::edit_bytes(file_offset at, std::span<const std::uint8_t> va
   int needed = 0;
   for (std::size_t k = 0; k < got; ++k)
     if (bits(k) != 0 && journal_live_entry(journal_, offset_of(k)) == nullptr) ++needed;
-  const int free = std::max(journal_.capacity - journal_.change_count, 0);
-  if (needed > free) {
-    r.outcome = ChangeResult::journal_full;
-    r.needed = needed;
-    r.free = free;
-    return r;
-  }
+  if (refused_for_room(journal_, needed, r)) return r;
   // A step of its own, unless the caller holds one open.
   const bool own_step = !log_.is_open();
   if (own_step) log_.open(typed);
@@ -158,13 +168,7 @@ StepResult Document::apply(const Step& step, bool forward) {
     const ByteState& to = forward ? b.after : b.before;
     if (to.changed && journal_live_entry(journal_, b.offset) == nullptr) ++needed;
   }
-  const int free = std::max(journal_.capacity - journal_.change_count, 0);
-  if (needed > free) {
-    r.outcome = ChangeResult::journal_full;
-    r.needed = needed;
-    r.free = free;
-    return r;
-  }
+  if (refused_for_room(journal_, needed, r)) return r;
   // Bytes undone in the reverse of the order they were changed in.
   const auto set = [&](const StepByte& b) {
     if (b.dropped) return;
