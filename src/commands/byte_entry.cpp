@@ -86,10 +86,15 @@ void refuse_for_full_journal(Editor& e) {
 }
 
 // After an undo or a redo: the cursor on the step's first byte, in the area it is in, the page
-// holding it shown; a step of several bytes says how many it set.
+// holding it shown; a step of several bytes says how many it set, and one of a single byte
+// says nothing and clears what stood on the line (an earlier step's count, say), which would
+// contradict it.
 void land_after_step(Editor& e, const StepResult& step, const char* done) {
   land_cursor_on(e, step.first);
-  if (step.count > 1) show_notice(e, std::to_string(step.count) + " bytes " + done);
+  if (step.count > 1)
+    show_notice(e, std::to_string(step.count) + " bytes " + done);
+  else if (e.st.message.shown)
+    clear_message(e);
 }
 
 }  // namespace

@@ -155,6 +155,8 @@ void update_compare_notice(Editor& e) {
 
 void compare_with_file(Editor& e) {
   const std::string name = ask_line(e, "Compare with file:", file_name_line);
+  // A long name typed over the Page and Changes fields: they are given back.
+  put_back_covered(e.console, e.st.message);
   clear_message(e);
   CompareState& c = e.compare;
   if (name.empty()) {

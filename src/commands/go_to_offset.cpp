@@ -17,6 +17,8 @@ void go_to_offset(Editor& e) {
   if (s.last_offset < 0) return;
 
   const std::string line = ask_line(e, "Go to offset:");
+  // A long answer typed over the Page and Changes fields: they are given back.
+  put_back_covered(e.console, e.st.message);
   const OffsetInput in = parse_offset_input(line);
   if (in.form == OffsetInput::Form::none) {
     clear_message(e);

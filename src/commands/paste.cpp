@@ -119,6 +119,8 @@ void enter_paste(Editor& e, const InputEvent& paste) {
                        std::to_string(edit.free) + " free (" + room_key(e) + ")");
     return;
   }
+  // A notice standing from before (a paste refused, say) would contradict what was entered.
+  if (s.message.shown) clear_message(e);
   // Fewer bytes are set only where the file was cut behind the editor.
   const file_offset at = s.cursor.offset + static_cast<file_offset>(edit.count);
   // The page holding the next byte shows the new values; the cursor stays in its area.

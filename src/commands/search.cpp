@@ -305,6 +305,8 @@ void replace_matches(Editor& e) {
   }
   std::string answer;
   if (!ask_pattern(e, "Replace with:", answer, search_kind(p->kind)->line)) return;
+  // A long replacement typed over the Page and Changes fields: they are given back.
+  put_back_covered(e.console, e.st.message);
   std::string refused;
   const std::optional<Replacement> r = replacement_for(*p, answer, refused);
   if (!r) {
