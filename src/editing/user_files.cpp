@@ -22,6 +22,18 @@ std::optional<std::string> under_base(const EnvLookup& env, const char* variable
   return *base + "/pemzo/" + std::string(name);
 }
 
+// Whether the character device open at `fd` reads as empty: one byte asked for, none given. A
+// terminal is not read, so no key typed ahead is taken from it.
+bool reads_as_empty(int fd) {
+  if (::isatty(fd)) return false;
+  char byte = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 0;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> config_file_path(const EnvLookup& env, std::string_view name) {
@@ -32,7 +44,7 @@ std::optional<std::string> state_file_path(const EnvLookup& env, std::string_vie
   return under_base(env, "XDG_STATE_HOME", ".local/state", name);
 }
 
-UserFile read_user_file(const std::string& path, std::size_t max_bytes) {
+UserFile read_user_file(const std::string& path, std::size_t max_bytes, bool empty_device) {
   UserFile f;
   // O_NONBLOCK: a FIFO put in the file's place does not hang the start.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -45,6 +57,8 @@ UserFile read_user_file(const std::string& path, std::size_t max_bytes) {
     f.error = errno;
   } else if (S_ISDIR(st.st_mode)) {
     f.error = EISDIR;
+  } else if (empty_device && S_ISCHR(st.st_mode)) {
+    if (!reads_as_empty(fd)) f.error = EINVAL;
   } else if (!S_ISREG(st.st_mode)) {
     f.error = EINVAL;
   } else {

@@ -22,12 +22,15 @@ std::optional<std::string> config_file_path(const EnvLookup& env, std::string_vi
 std::optional<std::string> state_file_path(const EnvLookup& env, std::string_view name);
 
 // A whole small file read into memory: `error` 0 with the bytes, else the errno (ENOENT for a
-// file that is not there, EFBIG for one larger than the cap, EISDIR for a directory).
+// file that is not there, EFBIG for one larger than the cap, EISDIR for a directory, EINVAL for
+// anything else that is not a regular file: a FIFO, socket or device, never waited on). With
+// `empty_device`, a character device that reads as empty (/dev/null) is an empty file; one that
+// gives a byte, or none yet (a terminal is not read at all), is EINVAL too.
 struct UserFile {
   std::string text;
   int error = 0;
 };
-UserFile read_user_file(const std::string& path, std::size_t max_bytes);
+UserFile read_user_file(const std::string& path, std::size_t max_bytes, bool empty_device = false);
 
 // The absolute path of `name` with every symbolic link, "." and ".." resolved: the one name
 // for a file however it was reached. nullopt when it cannot be found.
