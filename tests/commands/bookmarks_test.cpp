@@ -305,7 +305,8 @@ TEST(Bookmarks, APlaceThatIsPastTheEndIsKept) {
 }
 
 // A damaged state file: one notice, the readable lines used, the start goes on; the next save
-// keeps the damaged file whole as bookmarks.damaged and writes a valid one.
+// keeps the damaged file whole under the first free name (bookmarks.damaged, then .damaged.1 and
+// on, none written over) and writes a valid one. With every name taken nothing is replaced.
 TEST(Bookmarks, ADamagedStateFile) {
   StateHome h;
   const std::string other = h.data.dir() + "/other.bin";
@@ -325,6 +326,13 @@ TEST(Bookmarks, ADamagedStateFile) {
        no_bookmarks},
       {"3=25\trelative/path\n", "Bookmarks file: damaged line 1 left out", no_bookmarks},
       {std::string("\0\0\0\0", 4), "Bookmarks file: damaged line 1 left out", no_bookmarks},
+      // Several: how many, not only the first.
+      {"1=10\t" + other + "\nbad\n3=25\t" + h.data.path() + "\nworse\n\x7f\n",
+       "Bookmarks file: 3 damaged lines left out", with({{3, 0x25}})},
+  };
+  std::vector<std::string> copies;  // the texts kept so far, by copy
+  const auto copy_name = [&](std::size_t k) {
+    return h.path() + ".damaged" + (k == 0 ? "" : "." + std::to_string(k));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notice);
@@ -336,7 +344,9 @@ TEST(Bookmarks, ADamagedStateFile) {
 
     const BookmarkRun set = run_on(h, h.data.path(), {ctrl_x, S_key, digit(9)});
     EXPECT_EQ(message_line(set.last), "Bookmark 9 set at 00000000");
-    EXPECT_EQ(read_whole_file(h.path() + ".damaged"), c.text);
+    copies.push_back(c.text);
+    for (std::size_t k = 0; k < copies.size(); ++k)
+      EXPECT_EQ(read_whole_file(copy_name(k)), copies[k]) << k;
     BookmarkSet expected = c.loaded;
     expected[9] = 0;
     EXPECT_EQ(h.kept(h.data.path()), expected);
@@ -344,6 +354,19 @@ TEST(Bookmarks, ADamagedStateFile) {
     const BookmarkRun clean = run_on(h, h.data.path(), {});
     EXPECT_EQ(message_line(clean.last), "");
   }
+  ASSERT_LT(copies.size(), static_cast<std::size_t>(damaged_copies));
+  while (copies.size() < static_cast<std::size_t>(damaged_copies)) {
+    copies.push_back("copy " + std::to_string(copies.size()));
+    write_whole_file(copy_name(copies.size() - 1), copies.back());
+  }
+  const std::string damaged = "bad\n1=10\t" + h.data.path() + "\n";
+  h.write(damaged);
+  const BookmarkRun full = run_on(h, h.data.path(), {ctrl_x, S_key, digit(9)});
+  EXPECT_EQ(notice_line(full.last), "Bookmark 9 set, not saved: too many damaged copies");
+  EXPECT_EQ(read_whole_file(h.path()), damaged);
+  for (std::size_t k = 0; k < copies.size(); ++k)
+    EXPECT_EQ(read_whole_file(copy_name(k)), copies[k]) << k;
+  EXPECT_NE(::access(copy_name(copies.size()).c_str(), F_OK), 0);
 }
 
 // A state file that cannot be read (here a directory in its place) is one notice and is never
@@ -372,7 +395,7 @@ TEST(Bookmarks, AnUnreadableStateFileIsNeverReplaced) {
 }
 
 // Another writer holding the lock past the wait: the bookmark is set for the run, the state
-// file left as it was, and the message fits its 42 columns.
+// file left as it was, and the message fits the room of an own text.
 TEST(Bookmarks, ALockHeldElsewhereLeavesTheStateFileAsItWas) {
   StateHome h;
   const std::string text = "1=10\t" + h.data.path() + "\n";
@@ -387,7 +410,7 @@ TEST(Bookmarks, ALockHeldElsewhereLeavesTheStateFileAsItWas) {
   ASSERT_EQ(s.run({h.data.path()}), 0);
   ::close(held);
   ASSERT_EQ(seen.at_key.size(), 8u);
-  EXPECT_EQ(message_line(seen.at_key[4]), "Bookmark 2 set, not saved");
+  EXPECT_EQ(notice_line(seen.at_key[4]), "Bookmark 2 set, not saved");
   EXPECT_EQ(message_line(seen.at_key[7]), "At bookmark 2");
   EXPECT_EQ(s.editor.st.cursor.offset, 0);  // Right moved a digit, not a byte
   EXPECT_EQ(read_whole_file(h.path()), text);
