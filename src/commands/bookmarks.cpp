@@ -74,17 +74,24 @@ char letter_of_key(const Editor& e) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch);
 }
 
-// Save this file's bookmarks after bookmark `n` was set or cleared (`done`), and say so: `kept`
-// when they were saved, else for how long they last, and why when they could not be saved.
+// Save bookmark `n` after it was set or cleared (`done`), with any change an earlier save could
+// not keep, and say so: `kept` when saved, else for how long it lasts, and why when it could
+// not be saved. Saved, the run takes this file's bookmarks as the state file now has them, so
+// it shows those that another run on the same file set or cleared meanwhile.
 void save_and_tell(Editor& e, int n, const std::string& done, const std::string& kept) {
   BookmarkState& b = e.bookmarks;
+  b.unsaved |= 1u << n;
   const std::string name = "Bookmark " + std::to_string(n) + " " + done;
   if (b.store.empty() || b.key.empty()) {
     show_notice(e, name + " for this run only");
     return;
   }
-  const StoreOutcome saved = save_bookmarks(b.store, b.key, b.at);
+  BookmarkSet merged = b.at;
+  const StoreOutcome saved = save_bookmarks(b.store, b.key, b.at, b.unsaved, &merged);
   if (saved.error == 0) {
+    b.at = merged;
+    b.unsaved = 0;
+    draw_bookmark_marks(e);
     show_notice(e, name + kept);
     return;
   }

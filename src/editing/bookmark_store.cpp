@@ -230,7 +230,8 @@ StoreOutcome load_bookmarks(const std::string& path, const std::string& key, Boo
 }
 
 StoreOutcome save_bookmarks(const std::string& path, const std::string& key,
-                            const BookmarkSet& marks, const std::function<void()>& midway) {
+                            const BookmarkSet& marks, BookmarkMask changed, BookmarkSet* merged,
+                            const std::function<void()>& midway) {
   StoreOutcome outcome;
   if (const int e = make_directories(directory_of(path)); e != 0) return StoreOutcome{e};
   const int lock = lock_file(path + ".lock");
@@ -246,8 +247,14 @@ StoreOutcome save_bookmarks(const std::string& path, const std::string& key,
     if (table.first_bad_line != 0) outcome = keep_damaged(path, outcome);
   }
   if (outcome.error == 0) {
-    table.files[key] = marks;
+    const auto found = table.files.find(key);
+    BookmarkSet entry = found == table.files.end() ? no_bookmarks : found->second;
+    for (int n = 0; n < bookmark_count; ++n)
+      if ((changed >> n) & 1u)
+        entry[static_cast<std::size_t>(n)] = marks[static_cast<std::size_t>(n)];
+    table.files[key] = entry;
     outcome.error = replace_file(path, format_bookmarks(table), midway);
+    if (outcome.error == 0 && merged != nullptr) *merged = entry;
   }
   ::close(lock);  // and the lock with it
   return outcome;

@@ -49,15 +49,22 @@ struct StoreOutcome {
 // or the state file cannot be read).
 StoreOutcome load_bookmarks(const std::string& path, const std::string& key, BookmarkSet* out);
 
-// Make `marks` the bookmarks of `key` in the state file at `path` (no entry when none is set),
-// keeping every other file's: under an exclusive lock on `path`.lock, the state file is read
-// again, and a new one is written to `path`.new, synced and renamed over it (and the
-// directory synced). A state file that cannot be read is left as it is (nothing is written).
-// One with damaged lines is kept whole under a free name (see damaged_copies) before its
-// readable lines are written back with the new entry; with every name taken it is left as it
-// is (nothing is written, copies_full). `midway` (tests) runs once part of the new file has been
-// written.
+// Bookmarks by number, bit n for bookmark n: those a run changed and has not yet saved.
+using BookmarkMask = unsigned;
+
+// Apply to `key`'s entry in the state file at `path` the bookmarks of `marks` that `changed`
+// names (each set to its offset or, at -1, cleared), keeping the others as the state file has
+// them, and every other file's entry: under an exclusive lock on `path`.lock, the state file
+// is read again, and a new one is written to `path`.new, synced and renamed over it (and the
+// directory synced). So runs on the same file change only their own bookmarks. `merged` (when
+// not null) gets `key`'s entry as written, with what other runs saved. A state file that
+// cannot be read is left as it is (nothing is written). One with damaged lines is kept whole
+// under a free name (see damaged_copies) before its readable lines are written back with the
+// new entry; with every name taken it is left as it is (nothing is written, copies_full).
+// `midway` (tests) runs once part of the new file has been written.
 StoreOutcome save_bookmarks(const std::string& path, const std::string& key,
-                            const BookmarkSet& marks, const std::function<void()>& midway = {});
+                            const BookmarkSet& marks, BookmarkMask changed,
+                            BookmarkSet* merged = nullptr,
+                            const std::function<void()>& midway = {});
 
 }  // namespace pemzo

@@ -292,6 +292,39 @@ TEST(Bookmarks, TwoRunsOnTwoFilesEachKeepTheirs) {
   EXPECT_EQ(h.kept(other), with({{0, 0x100}, {1, 0x30}}));
 }
 
+// Two runs on the same file, each setting or clearing its own bookmarks in turn: a save changes
+// only the bookmark set or cleared, so neither erases the other's, and a run takes on what the
+// other saved (A goes to B's bookmark 1; B's clearing of 5 stays cleared, though A had it).
+TEST(Bookmarks, TwoRunsOnTheSameFileKeepEachOthers) {
+  StateHome h;
+  h.write("5=200\t" + h.data.path() + "\n");
+  Session a;
+  a.host.env = {{"XDG_STATE_HOME", h.home()}};
+  a.stdin_text("0x20\n");
+  std::vector<std::string> b_said;
+  std::vector<Console> seen;
+  a.host.ui.before_key = [&](int n) {
+    seen.push_back(a.host.ui.screen);
+    if (n == 1)
+      b_said.push_back(
+          message_line(run_on(h, h.data.path(), {ctrl_g, ctrl_x, S_key, digit(1)}, "0x30\n").last));
+    if (n == 4)
+      b_said.push_back(
+          message_line(run_on(h, h.data.path(),
+                              {ctrl_x, C_key, digit(5), ctrl_g, ctrl_x, S_key, digit(7)}, "0x70\n")
+                           .last));
+  };
+  a.keys({ctrl_g, ctrl_x, S_key, digit(2), ctrl_x, digit(1), ctrl_x, S_key, digit(9), esc});
+  ASSERT_EQ(a.run({h.data.path()}), 0);
+  EXPECT_EQ(b_said,
+            (std::vector<std::string>{"Bookmark 1 set at 00000030", "Bookmark 7 set at 00000070"}));
+  EXPECT_EQ(message_line(seen[6]), "At bookmark 1");
+  EXPECT_EQ(marks_column(seen[4]), "..21............") << "B's 1 at 0x30 on its row";
+  const BookmarkSet all = with({{1, 0x30}, {2, 0x20}, {7, 0x70}, {9, 0x30}});
+  EXPECT_EQ(h.kept(h.data.path()), all);
+  EXPECT_EQ(a.editor.bookmarks.at, all);
+}
+
 TEST(Bookmarks, APlaceThatIsPastTheEndIsKept) {
   StateHome h;
   h.write("4=1000 6=10\t" + h.data.path() + "\n");
@@ -438,7 +471,8 @@ TEST(Bookmarks, TheStateFileSurvivesAKillDuringItsWrite) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    save_bookmarks(h.path(), h.data.path(), with({{3, 0x30}}), [] { ::raise(SIGKILL); });
+    save_bookmarks(h.path(), h.data.path(), with({{3, 0x30}}), 1u << 3, nullptr,
+                   [] { ::raise(SIGKILL); });
     _exit(0);
   }
   int status = 0;
@@ -447,7 +481,7 @@ TEST(Bookmarks, TheStateFileSurvivesAKillDuringItsWrite) {
   EXPECT_EQ(read_whole_file(h.path()), text);
   EXPECT_EQ(h.kept(h.data.path()), no_bookmarks);
 
-  EXPECT_EQ(save_bookmarks(h.path(), h.data.path(), with({{3, 0x30}})).error, 0);
+  EXPECT_EQ(save_bookmarks(h.path(), h.data.path(), with({{3, 0x30}}), 1u << 3).error, 0);
   EXPECT_EQ(h.kept(h.data.path()), with({{3, 0x30}}));
   EXPECT_EQ(h.kept("/some/other/file"), with({{1, 0x10}}));
   EXPECT_EQ(parse_bookmarks(read_whole_file(h.path())).files.size(), 202u);
