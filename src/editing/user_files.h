@@ -17,7 +17,9 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
 // The files of Pemzo's own directory under a base directory: the variable's value when it is an
 // absolute path, else $HOME followed by `fallback` (".config", ".local/state"). nullopt when
-// neither gives an absolute directory: no such file is read or kept then.
+// neither gives an absolute directory: no such file is read or kept then. The state file's
+// place under HOME is given only when HOME is an existing directory, as it is created when a
+// file is first kept there (an absolute XDG_STATE_HOME may be created).
 std::optional<std::string> config_file_path(const EnvLookup& env, std::string_view name);
 std::optional<std::string> state_file_path(const EnvLookup& env, std::string_view name);
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -449,16 +450,51 @@ TEST(Bookmarks, ALockHeldElsewhereLeavesTheStateFileAsItWas) {
   EXPECT_EQ(read_whole_file(h.path()), text);
 }
 
-// Without a place for the state file (no HOME, no XDG_STATE_HOME) the bookmarks last for the
-// run and nothing is written anywhere.
-TEST(Bookmarks, WithoutAPlaceTheyLastForTheRun) {
+// Where the state file is kept: under an absolute XDG_STATE_HOME (created when missing, private
+// to the user), else under HOME only when HOME is an existing directory. Without such a place
+// (no HOME, a HOME that is not there or not a directory) the bookmarks last for the run and
+// nothing is created anywhere.
+TEST(Bookmarks, WhereTheyAreKept) {
   TempFile f(counting_bytes(64));
-  Session s;
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.keys({right, right, ctrl_x, S_key, digit(1), esc});
-  ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(message_line(last), "Bookmark 1 set for this run only");
+  const std::string d = f.dir();
+  ASSERT_EQ(::mkdir((d + "/home").c_str(), 0700), 0);
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    Env env;
+    std::string kept;  // the state file written, empty: none
+  } cases[] = {
+      {Env{}, ""},
+      {Env{{"HOME", d + "/missing/x"}}, ""},
+      {Env{{"HOME", d + "/missing/x"}, {"XDG_STATE_HOME", "relative"}}, ""},
+      {Env{{"HOME", d + "/missing/x"}, {"XDG_STATE_HOME", ""}}, ""},
+      {Env{{"HOME", f.path()}}, ""},  // a file, not a directory
+      {Env{{"HOME", d + "/home"}}, d + "/home/.local/state/pemzo/bookmarks"},
+      {Env{{"HOME", d + "/missing/x"}, {"XDG_STATE_HOME", d + "/missing/state"}},
+       d + "/missing/state/pemzo/bookmarks"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const auto& [k, v] : c.env) trace += k + "=" + v + " ";
+    SCOPED_TRACE(trace);
+    Session s;
+    s.host.env = c.env;
+    Console last;
+    s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+    s.keys({right, right, ctrl_x, S_key, digit(1), esc});
+    ASSERT_EQ(s.run({"--no-config", f.path()}), 0);  // no options file looked for under HOME
+    EXPECT_EQ(message_line(last),
+              c.kept.empty() ? "Bookmark 1 set for this run only" : "Bookmark 1 set at 00000001");
+    struct stat st {};
+    if (c.kept.empty()) {
+      EXPECT_NE(::stat((d + "/missing/x").c_str(), &st), 0);
+      continue;
+    }
+    EXPECT_EQ(parse_bookmarks(read_whole_file(c.kept)).files.at(f.path()), with({{1, 1}}));
+    ASSERT_EQ(::stat(c.kept.substr(0, c.kept.rfind('/')).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  struct stat st {};
+  EXPECT_NE(::stat((d + "/missing/x").c_str(), &st), 0);
 }
 
 // Killed while it writes the new state file, a run leaves the old one whole; the lock it held
