@@ -11,6 +11,7 @@
 #include "commands/page_display.h"
 #include "editing/user_files.h"
 #include "screen/bookmark_marks.h"
+#include "screen/own_text.h"
 #include "screen/page_view.h"
 #include "screen/popup.h"
 
@@ -32,9 +33,9 @@ std::string reason(int error) {
   return std::strerror(error);
 }
 
-// `text` on the message line when it fits its 42 columns, else `shorter` (which does).
+// `text` on the message line when it fits the room of an own text, else `shorter` (which does).
 void notice_within(Editor& e, const std::string& text, const std::string& shorter) {
-  show_notice(e, text.size() <= static_cast<std::size_t>(layout::message_width) ? text : shorter);
+  show_notice(e, first_fitting({text, shorter}, own_text_room(e)));
 }
 
 // The window's line for bookmark `n`.
@@ -73,21 +74,29 @@ char letter_of_key(const Editor& e) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch);
 }
 
-// Save this file's bookmarks after bookmark `n` was set or cleared (`done`), and say so: `kept`
-// when they were saved, else for how long they last, and why when they could not be saved.
+// Save bookmark `n` after it was set or cleared (`done`), with any change an earlier save could
+// not keep, and say so: `kept` when saved, else for how long it lasts, and why when it could
+// not be saved. Saved, the run takes this file's bookmarks as the state file now has them, so
+// it shows those that another run on the same file set or cleared meanwhile.
 void save_and_tell(Editor& e, int n, const std::string& done, const std::string& kept) {
   BookmarkState& b = e.bookmarks;
+  b.unsaved |= 1u << n;
   const std::string name = "Bookmark " + std::to_string(n) + " " + done;
   if (b.store.empty() || b.key.empty()) {
     show_notice(e, name + " for this run only");
     return;
   }
-  const StoreOutcome saved = save_bookmarks(b.store, b.key, b.at);
+  BookmarkSet merged = b.at;
+  const StoreOutcome saved = save_bookmarks(b.store, b.key, b.at, b.unsaved, &merged);
   if (saved.error == 0) {
+    b.at = merged;
+    b.unsaved = 0;
+    draw_bookmark_marks(e);
     show_notice(e, name + kept);
     return;
   }
-  notice_within(e, name + ", not saved: " + reason(saved.error), name + ", not saved");
+  const std::string why = saved.copies_full ? "too many damaged copies" : reason(saved.error);
+  notice_within(e, name + ", not saved: " + why, name + ", not saved");
 }
 
 void go_to_bookmark(Editor& e, int n) {
@@ -144,10 +153,14 @@ void start_bookmarks(Editor& e) {
   if (loaded.error != 0 && loaded.error != ENOENT)
     notice_within(e, "Bookmarks file unreadable: " + reason(loaded.error),
                   "Bookmarks file unreadable");
-  else if (loaded.first_bad_line != 0)
+  else if (loaded.bad_lines == 1)
     notice_within(
         e, "Bookmarks file: damaged line " + std::to_string(loaded.first_bad_line) + " left out",
-        "Bookmarks file: damaged lines left out");
+        "Bookmarks file: damaged line left out");
+  else if (loaded.bad_lines > 1)
+    notice_within(e,
+                  "Bookmarks file: " + std::to_string(loaded.bad_lines) + " damaged lines left out",
+                  "Bookmarks file: damaged lines left out");
   draw_bookmark_marks(e);
 }
 

@@ -12,6 +12,9 @@ struct Editor;
 
 struct BookmarkState {
   BookmarkSet at = no_bookmarks;
+  // Those changed in this run that the state file does not have yet (a save failed): the next
+  // save applies them too.
+  BookmarkMask unsaved = 0;
   std::string key;    // the file's real path, its entry in the state file; empty: none
   std::string store;  // the state file; empty when there is no place for one (no HOME)
 };

@@ -158,6 +158,23 @@ int replace_file(const std::string& path, std::string_view text,
   return 0;
 }
 
+// The damaged file stays whole beside the new one, for the user to look at: a second name for
+// it, which the rename of the new file leaves in place. link() takes only a free name, so an
+// earlier copy is never written over; with every name taken nothing may replace the file.
+StoreOutcome keep_damaged(const std::string& path, StoreOutcome outcome) {
+  for (int k = 0; k < damaged_copies; ++k) {
+    const std::string kept = path + ".damaged" + (k == 0 ? "" : "." + std::to_string(k));
+    if (::link(path.c_str(), kept.c_str()) == 0) return outcome;
+    if (errno != EEXIST) {
+      outcome.error = errno;
+      return outcome;
+    }
+  }
+  outcome.error = EEXIST;
+  outcome.copies_full = true;
+  return outcome;
+}
+
 }  // namespace
 
 BookmarkTable parse_bookmarks(std::string_view text) {
@@ -177,6 +194,7 @@ BookmarkTable parse_bookmarks(std::string_view text) {
     if (!whole || tab == std::string_view::npos || !marks_of(line.substr(0, tab), &marks) ||
         !unescaped(line.substr(tab + 1), &path) || !path.starts_with('/')) {
       if (table.first_bad_line == 0) table.first_bad_line = number;
+      ++table.bad_lines;
       continue;
     }
     table.files[path] = marks;
@@ -208,15 +226,16 @@ StoreOutcome load_bookmarks(const std::string& path, const std::string& key, Boo
   if (file.error != 0) return StoreOutcome{file.error, 0};
   const BookmarkTable table = parse_bookmarks(file.text);
   if (const auto it = table.files.find(key); it != table.files.end()) *out = it->second;
-  return StoreOutcome{0, table.first_bad_line};
+  return StoreOutcome{0, table.first_bad_line, table.bad_lines, false};
 }
 
 StoreOutcome save_bookmarks(const std::string& path, const std::string& key,
-                            const BookmarkSet& marks, const std::function<void()>& midway) {
+                            const BookmarkSet& marks, BookmarkMask changed, BookmarkSet* merged,
+                            const std::function<void()>& midway) {
   StoreOutcome outcome;
-  if (const int e = make_directories(directory_of(path)); e != 0) return StoreOutcome{e, 0};
+  if (const int e = make_directories(directory_of(path)); e != 0) return StoreOutcome{e};
   const int lock = lock_file(path + ".lock");
-  if (lock < 0) return StoreOutcome{errno, 0};
+  if (lock < 0) return StoreOutcome{errno};
   const UserFile file = read_user_file(path, max_state_bytes);
   BookmarkTable table;
   if (file.error != 0 && file.error != ENOENT) {
@@ -224,17 +243,18 @@ StoreOutcome save_bookmarks(const std::string& path, const std::string& key,
   } else {
     table = parse_bookmarks(file.text);
     outcome.first_bad_line = table.first_bad_line;
-    // The damaged file stays whole beside the new one, for the user to look at: a second
-    // name for it, which the rename of the new file leaves in place.
-    if (table.first_bad_line != 0) {
-      const std::string kept = path + ".damaged";
-      ::unlink(kept.c_str());
-      if (::link(path.c_str(), kept.c_str()) != 0) outcome.error = errno;
-    }
+    outcome.bad_lines = table.bad_lines;
+    if (table.first_bad_line != 0) outcome = keep_damaged(path, outcome);
   }
   if (outcome.error == 0) {
-    table.files[key] = marks;
+    const auto found = table.files.find(key);
+    BookmarkSet entry = found == table.files.end() ? no_bookmarks : found->second;
+    for (int n = 0; n < bookmark_count; ++n)
+      if ((changed >> n) & 1u)
+        entry[static_cast<std::size_t>(n)] = marks[static_cast<std::size_t>(n)];
+    table.files[key] = entry;
     outcome.error = replace_file(path, format_bookmarks(table), midway);
+    if (outcome.error == 0 && merged != nullptr) *merged = entry;
   }
   ::close(lock);  // and the lock with it
   return outcome;

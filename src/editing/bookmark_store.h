@@ -21,33 +21,50 @@ using BookmarkSet = std::array<file_offset, bookmark_count>;
 inline constexpr BookmarkSet no_bookmarks = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 // The state file's contents: every file's bookmarks, by real path. Lines that cannot be read
-// are left out and counted: `first_bad_line` is the 1-based number of the first (0: none).
+// are left out and counted: `bad_lines` of them, `first_bad_line` the 1-based number of the
+// first (0: none).
 struct BookmarkTable {
   std::map<std::string, BookmarkSet> files;
   int first_bad_line = 0;
+  int bad_lines = 0;
 };
 // One line per file: its bookmarks ("3=1A2B", numbers ascending, offsets in hex), a tab, and
 // its path with '%', control codes and DEL as %XX; '#' lines are comments.
 BookmarkTable parse_bookmarks(std::string_view text);
 std::string format_bookmarks(const BookmarkTable& table);
 
+// A damaged state file is kept whole under the first free one of these names: `path`.damaged,
+// then `path`.damaged.1 to `path`.damaged.9. None is ever written over or removed.
+inline constexpr int damaged_copies = 10;
+
 // What became of a read or a write of the state file.
 struct StoreOutcome {
   int error = 0;           // errno of what failed (0: nothing); ENOENT on a read: no file yet
   int first_bad_line = 0;  // the file read had damaged lines, left out (see BookmarkTable)
+  int bad_lines = 0;
+  bool copies_full = false;  // error EEXIST: every name for a damaged copy is taken
 };
 
 // The bookmarks of the file `key` in the state file at `path` (no_bookmarks when it has none,
 // or the state file cannot be read).
 StoreOutcome load_bookmarks(const std::string& path, const std::string& key, BookmarkSet* out);
 
-// Make `marks` the bookmarks of `key` in the state file at `path` (no entry when none is set),
-// keeping every other file's: under an exclusive lock on `path`.lock, the state file is read
-// again, and a new one is written to `path`.new, synced and renamed over it (and the
-// directory synced). A state file that cannot be read is left as it is (nothing is written).
-// One with damaged lines is kept whole as `path`.damaged before its readable lines are written
-// back with the new entry. `midway` (tests) runs once part of the new file has been written.
+// Bookmarks by number, bit n for bookmark n: those a run changed and has not yet saved.
+using BookmarkMask = unsigned;
+
+// Apply to `key`'s entry in the state file at `path` the bookmarks of `marks` that `changed`
+// names (each set to its offset or, at -1, cleared), keeping the others as the state file has
+// them, and every other file's entry: under an exclusive lock on `path`.lock, the state file
+// is read again, and a new one is written to `path`.new, synced and renamed over it (and the
+// directory synced). So runs on the same file change only their own bookmarks. `merged` (when
+// not null) gets `key`'s entry as written, with what other runs saved. A state file that
+// cannot be read is left as it is (nothing is written). One with damaged lines is kept whole
+// under a free name (see damaged_copies) before its readable lines are written back with the
+// new entry; with every name taken it is left as it is (nothing is written, copies_full).
+// `midway` (tests) runs once part of the new file has been written.
 StoreOutcome save_bookmarks(const std::string& path, const std::string& key,
-                            const BookmarkSet& marks, const std::function<void()>& midway = {});
+                            const BookmarkSet& marks, BookmarkMask changed,
+                            BookmarkSet* merged = nullptr,
+                            const std::function<void()>& midway = {});
 
 }  // namespace pemzo

@@ -74,13 +74,15 @@ bool read_config_file(const EnvLookup& env, const OptionCheck& check, bool utf8,
                       std::vector<std::string>* options, std::string* error) {
   const std::optional<ConfigSource> source = config_source(env);
   if (!source) return true;
-  const UserFile file = read_user_file(source->path, max_config_bytes);
+  // /dev/null (or another device that reads as empty) is an empty file: no options.
+  const UserFile file = read_user_file(source->path, max_config_bytes, true);
   const std::string shown = quote_name(source->path, utf8);
   if (file.error == ENOENT && !source->named) return true;
   if (file.error != 0) {
     *error = shown + ": the options file cannot be read: " +
-             (file.error == EFBIG ? std::string("larger than 64 KiB")
-                                  : std::string(std::strerror(file.error)));
+             (file.error == EFBIG    ? std::string("larger than 64 KiB")
+              : file.error == EINVAL ? std::string("not a regular file")
+                                     : std::string(std::strerror(file.error)));
     return false;
   }
   int line = 0;

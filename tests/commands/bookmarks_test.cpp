@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,39 @@ TEST(Bookmarks, TwoRunsOnTwoFilesEachKeepTheirs) {
   EXPECT_EQ(h.kept(other), with({{0, 0x100}, {1, 0x30}}));
 }
 
+// Two runs on the same file, each setting or clearing its own bookmarks in turn: a save changes
+// only the bookmark set or cleared, so neither erases the other's, and a run takes on what the
+// other saved (A goes to B's bookmark 1; B's clearing of 5 stays cleared, though A had it).
+TEST(Bookmarks, TwoRunsOnTheSameFileKeepEachOthers) {
+  StateHome h;
+  h.write("5=200\t" + h.data.path() + "\n");
+  Session a;
+  a.host.env = {{"XDG_STATE_HOME", h.home()}};
+  a.stdin_text("0x20\n");
+  std::vector<std::string> b_said;
+  std::vector<Console> seen;
+  a.host.ui.before_key = [&](int n) {
+    seen.push_back(a.host.ui.screen);
+    if (n == 1)
+      b_said.push_back(
+          message_line(run_on(h, h.data.path(), {ctrl_g, ctrl_x, S_key, digit(1)}, "0x30\n").last));
+    if (n == 4)
+      b_said.push_back(
+          message_line(run_on(h, h.data.path(),
+                              {ctrl_x, C_key, digit(5), ctrl_g, ctrl_x, S_key, digit(7)}, "0x70\n")
+                           .last));
+  };
+  a.keys({ctrl_g, ctrl_x, S_key, digit(2), ctrl_x, digit(1), ctrl_x, S_key, digit(9), esc});
+  ASSERT_EQ(a.run({h.data.path()}), 0);
+  EXPECT_EQ(b_said,
+            (std::vector<std::string>{"Bookmark 1 set at 00000030", "Bookmark 7 set at 00000070"}));
+  EXPECT_EQ(message_line(seen[6]), "At bookmark 1");
+  EXPECT_EQ(marks_column(seen[4]), "..21............") << "B's 1 at 0x30 on its row";
+  const BookmarkSet all = with({{1, 0x30}, {2, 0x20}, {7, 0x70}, {9, 0x30}});
+  EXPECT_EQ(h.kept(h.data.path()), all);
+  EXPECT_EQ(a.editor.bookmarks.at, all);
+}
+
 TEST(Bookmarks, APlaceThatIsPastTheEndIsKept) {
   StateHome h;
   h.write("4=1000 6=10\t" + h.data.path() + "\n");
@@ -305,7 +339,8 @@ TEST(Bookmarks, APlaceThatIsPastTheEndIsKept) {
 }
 
 // A damaged state file: one notice, the readable lines used, the start goes on; the next save
-// keeps the damaged file whole as bookmarks.damaged and writes a valid one.
+// keeps the damaged file whole under the first free name (bookmarks.damaged, then .damaged.1 and
+// on, none written over) and writes a valid one. With every name taken nothing is replaced.
 TEST(Bookmarks, ADamagedStateFile) {
   StateHome h;
   const std::string other = h.data.dir() + "/other.bin";
@@ -325,6 +360,13 @@ TEST(Bookmarks, ADamagedStateFile) {
        no_bookmarks},
       {"3=25\trelative/path\n", "Bookmarks file: damaged line 1 left out", no_bookmarks},
       {std::string("\0\0\0\0", 4), "Bookmarks file: damaged line 1 left out", no_bookmarks},
+      // Several: how many, not only the first.
+      {"1=10\t" + other + "\nbad\n3=25\t" + h.data.path() + "\nworse\n\x7f\n",
+       "Bookmarks file: 3 damaged lines left out", with({{3, 0x25}})},
+  };
+  std::vector<std::string> copies;  // the texts kept so far, by copy
+  const auto copy_name = [&](std::size_t k) {
+    return h.path() + ".damaged" + (k == 0 ? "" : "." + std::to_string(k));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notice);
@@ -336,7 +378,9 @@ TEST(Bookmarks, ADamagedStateFile) {
 
     const BookmarkRun set = run_on(h, h.data.path(), {ctrl_x, S_key, digit(9)});
     EXPECT_EQ(message_line(set.last), "Bookmark 9 set at 00000000");
-    EXPECT_EQ(read_whole_file(h.path() + ".damaged"), c.text);
+    copies.push_back(c.text);
+    for (std::size_t k = 0; k < copies.size(); ++k)
+      EXPECT_EQ(read_whole_file(copy_name(k)), copies[k]) << k;
     BookmarkSet expected = c.loaded;
     expected[9] = 0;
     EXPECT_EQ(h.kept(h.data.path()), expected);
@@ -344,6 +388,19 @@ TEST(Bookmarks, ADamagedStateFile) {
     const BookmarkRun clean = run_on(h, h.data.path(), {});
     EXPECT_EQ(message_line(clean.last), "");
   }
+  ASSERT_LT(copies.size(), static_cast<std::size_t>(damaged_copies));
+  while (copies.size() < static_cast<std::size_t>(damaged_copies)) {
+    copies.push_back("copy " + std::to_string(copies.size()));
+    write_whole_file(copy_name(copies.size() - 1), copies.back());
+  }
+  const std::string damaged = "bad\n1=10\t" + h.data.path() + "\n";
+  h.write(damaged);
+  const BookmarkRun full = run_on(h, h.data.path(), {ctrl_x, S_key, digit(9)});
+  EXPECT_EQ(notice_line(full.last), "Bookmark 9 set, not saved: too many damaged copies");
+  EXPECT_EQ(read_whole_file(h.path()), damaged);
+  for (std::size_t k = 0; k < copies.size(); ++k)
+    EXPECT_EQ(read_whole_file(copy_name(k)), copies[k]) << k;
+  EXPECT_NE(::access(copy_name(copies.size()).c_str(), F_OK), 0);
 }
 
 // A state file that cannot be read (here a directory in its place) is one notice and is never
@@ -372,7 +429,7 @@ TEST(Bookmarks, AnUnreadableStateFileIsNeverReplaced) {
 }
 
 // Another writer holding the lock past the wait: the bookmark is set for the run, the state
-// file left as it was, and the message fits its 42 columns.
+// file left as it was, and the message fits the room of an own text.
 TEST(Bookmarks, ALockHeldElsewhereLeavesTheStateFileAsItWas) {
   StateHome h;
   const std::string text = "1=10\t" + h.data.path() + "\n";
@@ -387,22 +444,57 @@ TEST(Bookmarks, ALockHeldElsewhereLeavesTheStateFileAsItWas) {
   ASSERT_EQ(s.run({h.data.path()}), 0);
   ::close(held);
   ASSERT_EQ(seen.at_key.size(), 8u);
-  EXPECT_EQ(message_line(seen.at_key[4]), "Bookmark 2 set, not saved");
+  EXPECT_EQ(notice_line(seen.at_key[4]), "Bookmark 2 set, not saved");
   EXPECT_EQ(message_line(seen.at_key[7]), "At bookmark 2");
   EXPECT_EQ(s.editor.st.cursor.offset, 0);  // Right moved a digit, not a byte
   EXPECT_EQ(read_whole_file(h.path()), text);
 }
 
-// Without a place for the state file (no HOME, no XDG_STATE_HOME) the bookmarks last for the
-// run and nothing is written anywhere.
-TEST(Bookmarks, WithoutAPlaceTheyLastForTheRun) {
+// Where the state file is kept: under an absolute XDG_STATE_HOME (created when missing, private
+// to the user), else under HOME only when HOME is an existing directory. Without such a place
+// (no HOME, a HOME that is not there or not a directory) the bookmarks last for the run and
+// nothing is created anywhere.
+TEST(Bookmarks, WhereTheyAreKept) {
   TempFile f(counting_bytes(64));
-  Session s;
-  Console last;
-  s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
-  s.keys({right, right, ctrl_x, S_key, digit(1), esc});
-  ASSERT_EQ(s.run({f.path()}), 0);
-  EXPECT_EQ(message_line(last), "Bookmark 1 set for this run only");
+  const std::string d = f.dir();
+  ASSERT_EQ(::mkdir((d + "/home").c_str(), 0700), 0);
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    Env env;
+    std::string kept;  // the state file written, empty: none
+  } cases[] = {
+      {Env{}, ""},
+      {Env{{"HOME", d + "/missing/x"}}, ""},
+      {Env{{"HOME", d + "/missing/x"}, {"XDG_STATE_HOME", "relative"}}, ""},
+      {Env{{"HOME", d + "/missing/x"}, {"XDG_STATE_HOME", ""}}, ""},
+      {Env{{"HOME", f.path()}}, ""},  // a file, not a directory
+      {Env{{"HOME", d + "/home"}}, d + "/home/.local/state/pemzo/bookmarks"},
+      {Env{{"HOME", d + "/missing/x"}, {"XDG_STATE_HOME", d + "/missing/state"}},
+       d + "/missing/state/pemzo/bookmarks"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const auto& [k, v] : c.env) trace += k + "=" + v + " ";
+    SCOPED_TRACE(trace);
+    Session s;
+    s.host.env = c.env;
+    Console last;
+    s.host.ui.before_key = [&](int) { last = s.host.ui.screen; };
+    s.keys({right, right, ctrl_x, S_key, digit(1), esc});
+    ASSERT_EQ(s.run({"--no-config", f.path()}), 0);  // no options file looked for under HOME
+    EXPECT_EQ(message_line(last),
+              c.kept.empty() ? "Bookmark 1 set for this run only" : "Bookmark 1 set at 00000001");
+    struct stat st {};
+    if (c.kept.empty()) {
+      EXPECT_NE(::stat((d + "/missing/x").c_str(), &st), 0);
+      continue;
+    }
+    EXPECT_EQ(parse_bookmarks(read_whole_file(c.kept)).files.at(f.path()), with({{1, 1}}));
+    ASSERT_EQ(::stat(c.kept.substr(0, c.kept.rfind('/')).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  struct stat st {};
+  EXPECT_NE(::stat((d + "/missing/x").c_str(), &st), 0);
 }
 
 // Killed while it writes the new state file, a run leaves the old one whole; the lock it held
@@ -415,7 +507,8 @@ TEST(Bookmarks, TheStateFileSurvivesAKillDuringItsWrite) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    save_bookmarks(h.path(), h.data.path(), with({{3, 0x30}}), [] { ::raise(SIGKILL); });
+    save_bookmarks(h.path(), h.data.path(), with({{3, 0x30}}), 1u << 3, nullptr,
+                   [] { ::raise(SIGKILL); });
     _exit(0);
   }
   int status = 0;
@@ -424,7 +517,7 @@ TEST(Bookmarks, TheStateFileSurvivesAKillDuringItsWrite) {
   EXPECT_EQ(read_whole_file(h.path()), text);
   EXPECT_EQ(h.kept(h.data.path()), no_bookmarks);
 
-  EXPECT_EQ(save_bookmarks(h.path(), h.data.path(), with({{3, 0x30}})).error, 0);
+  EXPECT_EQ(save_bookmarks(h.path(), h.data.path(), with({{3, 0x30}}), 1u << 3).error, 0);
   EXPECT_EQ(h.kept(h.data.path()), with({{3, 0x30}}));
   EXPECT_EQ(h.kept("/some/other/file"), with({{1, 0x10}}));
   EXPECT_EQ(parse_bookmarks(read_whole_file(h.path())).files.size(), 202u);

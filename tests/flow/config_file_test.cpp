@@ -135,6 +135,8 @@ TEST(ConfigFile, WhereTheFileIsLookedFor) {
   ::mkdir((h.data.dir() + "/.config").c_str(), 0700);
   ::mkdir((h.data.dir() + "/.config/pemzo").c_str(), 0700);
   write_whole_file(h.data.dir() + "/.config/pemzo/config", "--changes=99\n");
+  const std::string fifo = h.data.dir() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   using Env = std::map<std::string, std::string>;
   struct Case {
     Env env;
@@ -155,6 +157,13 @@ TEST(ConfigFile, WhereTheFileIsLookedFor) {
            "/none: the options file cannot be read: No such file or directory\n"},
       {Env{{"PEMZO_CONFIG", h.home()}}, 1, 0,
        "Pemzo: " + h.home() + ": the options file cannot be read: Is a directory\n"},
+      // A device that reads as empty is an empty file; a FIFO (never waited on) or a device
+      // that gives bytes is no options file.
+      {Env{{"PEMZO_CONFIG", "/dev/null"}}, 0, 19, ""},
+      {Env{{"PEMZO_CONFIG", fifo}}, 1, 0,
+       "Pemzo: " + fifo + ": the options file cannot be read: not a regular file\n"},
+      {Env{{"PEMZO_CONFIG", "/dev/zero"}}, 1, 0,
+       "Pemzo: /dev/zero: the options file cannot be read: not a regular file\n"},
   };
   for (const Case& c : cases) {
     std::string trace;
