@@ -77,7 +77,9 @@ bool read_config_file(const EnvLookup& env, const OptionCheck& check, bool utf8,
   // /dev/null (or another device that reads as empty) is an empty file: no options.
   const UserFile file = read_user_file(source->path, max_config_bytes, true);
   const std::string shown = quote_name(source->path, utf8);
-  if (file.error == ENOENT && !source->named) return true;
+  // At the usual place a file that is not there (also under a HOME that is not a directory)
+  // is no error; a file named by PEMZO_CONFIG must be there.
+  if ((file.error == ENOENT || file.error == ENOTDIR) && !source->named) return true;
   if (file.error != 0) {
     *error = shown + ": the options file cannot be read: " +
              (file.error == EFBIG    ? std::string("larger than 64 KiB")

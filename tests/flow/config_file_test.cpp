@@ -137,6 +137,8 @@ TEST(ConfigFile, WhereTheFileIsLookedFor) {
   write_whole_file(h.data.dir() + "/.config/pemzo/config", "--changes=99\n");
   const std::string fifo = h.data.dir() + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string plain = h.data.dir() + "/plain";  // a HOME that is a file
+  write_whole_file(plain, "x");
   using Env = std::map<std::string, std::string>;
   struct Case {
     Env env;
@@ -152,6 +154,7 @@ TEST(ConfigFile, WhereTheFileIsLookedFor) {
       {Env{{"XDG_CONFIG_HOME", h.home()}, {"PEMZO_CONFIG", other}}, 0, 88, ""},
       {Env{{"XDG_CONFIG_HOME", h.home()}, {"PEMZO_CONFIG", ""}}, 0, 77, ""},
       {Env{{"XDG_CONFIG_HOME", h.data.dir() + "/none"}}, 0, 19, ""},
+      {Env{{"HOME", plain}}, 0, 19, ""},
       {Env{{"PEMZO_CONFIG", h.data.dir() + "/none"}}, 1, 0,
        "Pemzo: " + h.data.dir() +
            "/none: the options file cannot be read: No such file or directory\n"},
