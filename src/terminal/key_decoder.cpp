@@ -370,7 +370,14 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
     if (std::isalnum(second) || second == '-' || second == '=')
       return alt_by_esc(keys::alt(second), 2);
     if (second < 0x20) return {Decoded::key, keys::esc, 1};
-    return {Decoded::ignored, 0, 2};  // Alt with another character: not a key of the table
+    // Alt with another character: not a key of the table. A non-ASCII character is taken
+    // whole, so that none of its bytes is left to reach a prompt.
+    if (second >= 0x80) {
+      const Decoded c = decode(in.substr(1), more_may_come);
+      if (c.kind == Decoded::need_more) return {};
+      return {Decoded::ignored, 0, 1 + c.used};
+    }
+    return {Decoded::ignored, 0, 2};
   }
 
   if (first < 0x80) {

@@ -105,6 +105,7 @@ class KeyDecoder {
   // key made of Esc and a key is esc_prefixed, but Alt+] (which the editor reads as Esc).
   // Esc [ M and the three bytes after it are an old-style mouse report (mode 1000 without
   // 1006), dropped whole as `ignored`, unless the terminfo entry names Esc [ M as a key.
+  // Esc and a whole non-ASCII UTF-8 character (Alt with it) are dropped together.
   // A control sequence (Esc [) is dropped whole; one not ended yet is dropped as far as it
   // goes, with `inside` saying what the following bytes belong to (see resume()).
   // An operating-system command (Esc ]) or another control string (Esc P, Esc X, Esc ^, Esc _)

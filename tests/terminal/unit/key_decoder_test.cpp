@@ -124,6 +124,12 @@ TEST(KeyDecoder, DecodesTheStartOfTheInput) {
       {"Alt+! (Shift+1) is dropped", "\x1b!", true, Decoded::ignored, 0, 2},
       {"Esc O alone after the delay is Alt+O", "\x1bO", false, Decoded::key, 0x1800, 2},
       {"Alt with punctuation is dropped", "\x1b;", true, Decoded::ignored, 0, 2},
+      {"Alt with a UTF-8 character is dropped whole", "\x1b\xc3\xa9x", true, Decoded::ignored, 0,
+       3},
+      {"Alt with a 4-byte character", "\x1b\xf0\x9f\x98\x80", true, Decoded::ignored, 0, 5},
+      {"Alt with a cut-off character waits", "\x1b\xe2\x82", true, Decoded::need_more, 0, 0},
+      {"... and is dropped as far as it goes", "\x1b\xe2\x82", false, Decoded::ignored, 0, 3},
+      {"Alt with a stray high byte", "\x1b\xa9x", true, Decoded::ignored, 0, 2},
       // incomplete and unknown sequences
       {"CSI start waits", "\x1b[", true, Decoded::need_more, 0, 0},
       {"partial F5 waits", "\x1b[15", true, Decoded::need_more, 0, 0},

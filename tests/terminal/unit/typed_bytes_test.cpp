@@ -358,6 +358,66 @@ TEST(TypedBytes, AnOldMouseReportTypesNothing) {
   }
 }
 
+// Bytes as the link delivers them: each burst, then the pause after it (ms).
+struct Burst {
+  std::string bytes;
+  int pause_ms;
+};
+
+struct LaggedCase {
+  const char* what;
+  bool mouse;
+  std::vector<Burst> bursts;
+  std::string file;  // as left at the end
+  bool written;      // the exit question answered Y (else N)
+};
+
+// Esc and a non-ASCII character (Alt with it) are taken whole: no byte of the character is
+// left over for a prompt's line or the hex area.
+TEST(TypedBytes, AnEscAndAUtf8CharacterEnterNothing) {
+  const std::string f5 = "\x1b[15~", alt_e_acute = "\x1b\xc3\xa9", alt_euro = "\x1b\xe2\x82\xac";
+  // AB at 20h, and C D in UTF-16 (little-endian) at 30h.
+  const std::string file =
+      with_bytes(with_bytes(file_of_zeros, 0x20, "AB"), 0x30, std::string("C\0D\0", 4));
+  const LaggedCase cases[] = {
+      {"at F5's prompt (AB is found at 20h, in the character area)",
+       false,
+       {{f5, 200}, {"A", 100}, {alt_e_acute, 100}, {"B\r", 200}, {"C", 0}, {"\x1b", 200}, {"y", 0}},
+       with_bytes(file, 0x20, "C"),
+       true},
+      {"at Ctrl+R's Replace with: after a UTF-16 search (XY replaces CD)",
+       false,
+       {{"\x05", 200},
+        {"CD\r", 200},
+        {"\x12", 200},
+        {"X", 100},
+        {alt_e_acute, 100},
+        {"Y", 100},
+        {alt_euro, 100},
+        {"\r", 200},
+        {"y", 200},
+        {"\x1b", 200},
+        {"y", 0}},
+       with_bytes(file, 0x30, std::string("X\0Y\0", 4)),
+       true},
+      {"in the hex area",
+       false,
+       {{alt_e_acute, 200}, {"41", 0}, {"\x1b", 200}, {"y", 0}},
+       with_bytes(file, 0, "A"),
+       true},
+  };
+  for (const LaggedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFile f(file);
+    TypedRun r;
+    r.host.prompts_terminal = true;  // the prompts' lines are typed on the terminal
+    for (const Burst& b : c.bursts) r.send(b.bytes).pause(b.pause_ms);
+    EXPECT_EQ(r.run({f.path()}), 0);
+    EXPECT_EQ(f.contents(), c.file);
+    EXPECT_NE(r.host.out.find("written to " + f.path()), std::string::npos) << r.host.out;
+  }
+}
+
 // Another program rewrote a byte after its page was read: typing one digit into it shows the
 // byte whole as it now is, the typed digit merged into the file's value.
 TEST(TypedBytes, AByteRewrittenOutsideIsShownAsItIs) {
