@@ -372,6 +372,58 @@ struct LaggedCase {
   bool written;      // the exit question answered Y (else N)
 };
 
+void expect_lagged_run(const LaggedCase& c) {
+  SCOPED_TRACE(c.what);
+  TempFile f(file_of_zeros);
+  TypedRun r;
+  for (const Burst& b : c.bursts) r.send(b.bytes).pause(b.pause_ms);
+  std::vector<std::string> args;
+  if (c.mouse) args.push_back("--mouse");
+  args.push_back(f.path());
+  EXPECT_EQ(r.run(args), 0);
+  EXPECT_EQ(f.contents(), c.file);
+  if (c.written) {
+    EXPECT_NE(r.host.out.find("written to " + f.path()), std::string::npos) << r.host.out;
+  } else {
+    EXPECT_EQ(r.host.out, "\n" + f.path() + " was not changed.\n");
+  }
+}
+
+// An old mouse report that the link holds back for longer than the wait for it: once the wait
+// has dropped its start, the bytes still missing (up to three, each 0x20 or above) that come
+// within the link lag are dropped too; after that, or from a control byte on, bytes are keys.
+TEST(TypedBytes, AnOldMouseReportSplitPastTheWaitTypesNothing) {
+  const std::string a_at_0 = with_bytes(file_of_zeros, 0, "A");
+  const LaggedCase cases[] = {
+      {"its tail does not answer the exit question",
+       true,
+       {{"11", 0}, {"\x1b", 200}, {"\x1b[M ", 1200}, {"Y%", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"its tail is not typed, in the hex area",
+       false,
+       {{"\x1b[M", 1300}, {" AB", 200}, {"41", 0}, {"\x1b", 200}, {"y", 0}},
+       a_at_0,
+       true},
+      {"with --mouse, its three bytes and a key after them",
+       true,
+       {{"\x1b[M", 1300}, {" AB41", 200}, {"\x1b", 200}, {"y", 0}},
+       a_at_0,
+       true},
+      {"a control byte ends it",
+       false,
+       {{"\x1b[M ", 1200}, {"\r41", 200}, {"\x1b", 200}, {"y", 0}},
+       a_at_0,
+       true},
+      {"keys again once the link lag is over",
+       false,
+       {{"\x1b[M ", 2500}, {"41", 200}, {"\x1b", 200}, {"y", 0}},
+       a_at_0,
+       true},
+  };
+  for (const LaggedCase& c : cases) expect_lagged_run(c);
+}
+
 // Esc and a non-ASCII character (Alt with it) are taken whole: no byte of the character is
 // left over for a prompt's line or the hex area.
 TEST(TypedBytes, AnEscAndAUtf8CharacterEnterNothing) {
