@@ -105,17 +105,31 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
     const bool lagging_rest =
         inside_ == Decoded::Inside::csi || inside_ == Decoded::Inside::old_mouse;
     if (len_ == 0) {
-      // A sequence being dropped is over once the terminal has been quiet for a while.
+      // A sequence being dropped is over once the terminal has been quiet for a while; so is
+      // the wait for the rest of a lone Esc's sequence.
       const int over_after = lagging_rest ? link_lag_ms : sequence_delay_ms;
       if (inside_ != Decoded::Inside::nothing &&
           quiet_for(over_after, now_ms, wait_ms, inside_since_ms_)) {
         inside_ = Decoded::Inside::nothing;
         *wait_ms = -1;
       }
+      if (lone_esc_ms_ && quiet_for(link_lag_ms, now_ms, wait_ms, *lone_esc_ms_)) {
+        lone_esc_ms_.reset();
+        *wait_ms = -1;
+      }
       return std::nullopt;
     }
     const bool dropping = inside_ != Decoded::Inside::nothing;
-    const std::string_view in(bytes_.data(), len_);
+    std::string_view in(bytes_.data(), len_);
+    // A [ or O soon after a lone Esc is the rest of the sequence the Esc began: read with the
+    // Esc put back in front, and dropped whatever it makes.
+    std::string esc_restored;
+    if (lone_esc_ms_ && !dropping && (in[0] == '[' || in[0] == 'O')) {
+      esc_restored = "\x1b";
+      esc_restored += in;
+      in = esc_restored;
+    }
+    const bool restored = !esc_restored.empty();
     const int delay = in.size() == 1 && !dropping                              ? escape_delay_ms
                       : lagging_rest || (!dropping && starts_key_sequence(in)) ? link_lag_ms
                                                                                : sequence_delay_ms;
@@ -139,7 +153,18 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
       // A full buffer settles what it holds.
       d = dropping ? KeyDecoder::resume(in, inside_, true, missing_) : decoder_.settle_full(in);
     }
+    lone_esc_ms_.reset();
     if (d.inside != Decoded::Inside::nothing && d.inside != inside_) inside_since_ms_ = now_ms;
+    if (restored) {
+      consume(std::max<std::size_t>(d.used, 2) - 1);
+      inside_ = d.inside;
+      missing_ = d.missing;
+      if (d.kind == Decoded::paste_start) {
+        in_paste_ = discard_paste_ = true;
+        paste_ = InputEvent{InputEvent::Kind::paste, 0, {}, false};
+      }
+      continue;
+    }
     if (d.kind == Decoded::key) text_.assign(bytes_.data(), d.used);
     if (mouse_reports_ && d.kind == Decoded::ignored && d.inside == Decoded::Inside::nothing) {
       const std::string_view report = in.substr(0, d.used);
@@ -165,6 +190,7 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
       *wait_ms = 0;
       return std::nullopt;
     }
+    if (d.word == keys::esc && d.used == 1) lone_esc_ms_ = now_ms;
     InputEvent key{InputEvent::Kind::key, d.word, {}, false};
     key.esc_prefixed = d.esc_prefixed;
     return key;

@@ -39,8 +39,11 @@ class KeyInput {
   // the link pauses within it; after this long without a byte the end counts as lost, and
   // the paste is refused whole.
   static constexpr int paste_delay_ms = 10000;
-  // An old mouse report settled before its end may be followed by the rest that the link held
-  // back: its missing bytes that come within link_lag_ms are dropped, never typed.
+  // A report or sequence settled before its end, and a lone Esc handed out as the Esc key, may
+  // be followed by the rest that the link held back: what comes within link_lag_ms of them
+  // is taken as that rest and dropped (an old mouse report's missing bytes; a [ or O after
+  // the Esc, read to the end of the sequence it starts, a paste's start mark then the whole
+  // paste), never typed.
 
   explicit KeyInput(KeyDecoder decoder) : decoder_(std::move(decoder)) {}
   void set_decoder(KeyDecoder decoder) { decoder_ = std::move(decoder); }
@@ -99,6 +102,7 @@ class KeyInput {
   Decoded::Inside inside_ = Decoded::Inside::nothing;  // what is being dropped
   std::size_t missing_ = 0;                            // with old_mouse: its bytes to come
   std::int64_t inside_since_ms_ = 0;                   // when the dropping began
+  std::optional<std::int64_t> lone_esc_ms_;  // when a lone Esc was handed out, its rest due
   bool in_paste_ = false;
   bool discard_paste_ = false;  // the paste being gathered was cleared: dropped at its end
   InputEvent paste_;            // the paste being gathered

@@ -424,6 +424,51 @@ TEST(TypedBytes, AnOldMouseReportSplitPastTheWaitTypesNothing) {
   for (const LaggedCase& c : cases) expect_lagged_run(c);
 }
 
+// An Esc that arrives alone, its sequence's rest later: the Esc has acted as Esc, and a [ or O
+// within the link lag after it is that rest, read to its end and dropped (a paste whole): it
+// neither answers a question nor types. Later than that, [ is a key again.
+TEST(TypedBytes, ASequenceThatLostItsEscTypesNothing) {
+  const std::string a_at_0 = with_bytes(file_of_zeros, 0, "A");
+  const LaggedCase cases[] = {
+      {"Up after a 100 ms lag, at the exit question",
+       false,
+       {{"41", 0}, {"\x1b", 100}, {"[A", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"F4 (SS3) after a lag",
+       false,
+       {{"41", 0}, {"\x1b", 300}, {"OS", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"Ctrl+Up in two more pieces",
+       false,
+       {{"41", 0}, {"\x1b", 100}, {"[1;", 150}, {"5A", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"an unknown sequence after 900 ms",
+       false,
+       {{"41", 0}, {"\x1b", 900}, {"[99~", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"a paste whose start mark lost its Esc is dropped whole",
+       false,
+       {{"41", 0}, {"\x1b", 100}, {"[200~1234", 300}, {"5678\x1b[201~", 200}, {"y", 0}},
+       a_at_0,
+       true},
+      {"a [ typed 1.5 s after the Esc closes the question as any other key",
+       false,
+       {{"41", 0}, {"\x1b", 1500}, {"[", 200}, {"42", 0}, {"\x1b", 200}, {"y", 0}},
+       with_bytes(file_of_zeros, 0, "AB"),
+       true},
+      {"another key first: the [ after it is a key",
+       false,
+       {{"41", 0}, {"\x1b", 100}, {"x", 100}, {"[", 100}, {"42", 0}, {"\x1b", 200}, {"y", 0}},
+       with_bytes(file_of_zeros, 0, "AB"),
+       true},
+  };
+  for (const LaggedCase& c : cases) expect_lagged_run(c);
+}
+
 // Esc and a non-ASCII character (Alt with it) are taken whole: no byte of the character is
 // left over for a prompt's line or the hex area.
 TEST(TypedBytes, AnEscAndAUtf8CharacterEnterNothing) {
