@@ -34,13 +34,27 @@ Decoded alt_by_esc(keystroke word, std::size_t used) {
 // An old-style mouse report: Esc [ M and three bytes, each 0x20 or above (the button and the
 // column and row, each plus 32), sent by a terminal with mode 1000 but not 1006 (the Linux
 // console with gpm). A byte below 0x20 among them ends the Esc [ M, and what follows is keys.
+// Settled before its end, the report's bytes still missing may yet come: the caller goes on
+// dropping them (resume with old_mouse).
 Decoded old_mouse_report(std::string_view s, bool more_may_come) {
   constexpr std::size_t length = 6;
   for (std::size_t i = 3; i < std::min(s.size(), length); ++i)
     if (static_cast<unsigned char>(s[i]) < 0x20) return {Decoded::ignored, 0, 3};
   if (s.size() >= length) return {Decoded::ignored, 0, length};
   if (more_may_come) return {};
-  return {Decoded::ignored, 0, s.size()};
+  Decoded d{Decoded::ignored, 0, s.size(), Decoded::Inside::old_mouse};
+  d.missing = length - s.size();
+  return d;
+}
+
+// The rest of an old mouse report: up to `missing` bytes, each 0x20 or above.
+Decoded drop_mouse_rest(std::string_view s, std::size_t missing, bool more_may_come) {
+  std::size_t i = 0;
+  while (i < missing && i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20) ++i;
+  if (i == missing || i < s.size() || !more_may_come) return {Decoded::ignored, 0, i};
+  Decoded d{Decoded::ignored, 0, i, Decoded::Inside::old_mouse};
+  d.missing = missing - i;
+  return d;
 }
 
 // A control sequence (Esc [) ends with a byte from 0x40 to 0x7E; parameters and intermediates
@@ -370,7 +384,14 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
     if (std::isalnum(second) || second == '-' || second == '=')
       return alt_by_esc(keys::alt(second), 2);
     if (second < 0x20) return {Decoded::key, keys::esc, 1};
-    return {Decoded::ignored, 0, 2};  // Alt with another character: not a key of the table
+    // Alt with another character: not a key of the table. A non-ASCII character is taken
+    // whole, so that none of its bytes is left to reach a prompt.
+    if (second >= 0x80) {
+      const Decoded c = decode(in.substr(1), more_may_come);
+      if (c.kind == Decoded::need_more) return {};
+      return {Decoded::ignored, 0, 1 + c.used};
+    }
+    return {Decoded::ignored, 0, 2};
   }
 
   if (first < 0x80) {
@@ -427,8 +448,11 @@ Decoded KeyDecoder::settle_full(std::string_view in) const {
   return decode(in, false);
 }
 
-Decoded KeyDecoder::resume(std::string_view in, Decoded::Inside inside, bool more_may_come) {
+Decoded KeyDecoder::resume(std::string_view in, Decoded::Inside inside, bool more_may_come,
+                           std::size_t missing) {
   switch (inside) {
+    case Decoded::Inside::old_mouse:
+      return drop_mouse_rest(in, missing, more_may_come);
     case Decoded::Inside::csi:
       return drop_csi(in, 0, more_may_come);
     case Decoded::Inside::osc:

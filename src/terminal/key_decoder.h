@@ -66,11 +66,12 @@ struct Decoded {
   // paste_start: the terminal's mark that pasted text follows, up to paste_end.
   enum Kind { need_more, key, ignored, paste_start };
   // What the input ended inside of, with `ignored`: the bytes after it still belong there.
-  enum class Inside { nothing, csi, osc, control_string };
+  enum class Inside { nothing, csi, osc, control_string, old_mouse };
   Kind kind = need_more;
   keystroke word = 0;
   std::size_t used = 0;  // bytes consumed (0 with need_more)
   Inside inside = Inside::nothing;
+  std::size_t missing = 0;  // with Inside::old_mouse: the report's bytes still to come
   // With `key`: an Alt key that came as Esc and a key. A terminal sends Esc and the key alike
   // when Esc is pressed and the key follows within a read, so the word may stand for Esc,
   // then that key: the editor takes it only by its whole word, never for its code.
@@ -104,7 +105,9 @@ class KeyDecoder {
   // Esc followed by a whole key sequence is Alt with that key (alt_of), or nothing. Every Alt
   // key made of Esc and a key is esc_prefixed, but Alt+] (which the editor reads as Esc).
   // Esc [ M and the three bytes after it are an old-style mouse report (mode 1000 without
-  // 1006), dropped whole as `ignored`, unless the terminfo entry names Esc [ M as a key.
+  // 1006), dropped whole as `ignored`, unless the terminfo entry names Esc [ M as a key; one
+  // settled before its end is dropped with `inside` old_mouse and the bytes `missing`.
+  // Esc and a whole non-ASCII UTF-8 character (Alt with it) are dropped together.
   // A control sequence (Esc [) is dropped whole; one not ended yet is dropped as far as it
   // goes, with `inside` saying what the following bytes belong to (see resume()).
   // An operating-system command (Esc ]) or another control string (Esc P, Esc X, Esc ^, Esc _)
@@ -120,8 +123,10 @@ class KeyDecoder {
   // and including its end, or all of them (with `inside` again) when it has not ended yet.
   // A string ends with ST (Esc \), also with BEL for an operating-system command, is cut by
   // CAN or SUB, and ends before an Esc that starts something else. With `more_may_come` false
-  // it ends with the input.
-  static Decoded resume(std::string_view input, Decoded::Inside inside, bool more_may_come);
+  // it ends with the input. An old mouse report's rest is its `missing` bytes, each 0x20 or
+  // above, as far as they go.
+  static Decoded resume(std::string_view input, Decoded::Inside inside, bool more_may_come,
+                        std::size_t missing = 0);
 
  private:
   Decoded decode_alt(std::string_view input, bool more_may_come) const;

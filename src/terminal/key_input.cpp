@@ -36,10 +36,12 @@ void KeyInput::nothing_ready(std::int64_t now_ms) {
   quiet_seen_ms_ = std::max(quiet_seen_ms_, now_ms);
 }
 
-bool KeyInput::quiet_for(int delay, std::int64_t now_ms, int* wait_ms) const {
-  if (quiet_ && quiet_seen_ms_ - quiet_since_ms_ >= delay) return true;
+bool KeyInput::quiet_for(int delay, std::int64_t now_ms, int* wait_ms,
+                         std::int64_t since_ms) const {
+  const std::int64_t from = std::max(quiet_since_ms_, since_ms);
+  if (quiet_ && quiet_seen_ms_ - from >= delay) return true;
   // Not looked yet since the last bytes, or the delay is over but not seen to be: look now.
-  const std::int64_t left = quiet_ ? delay - (now_ms - quiet_since_ms_) : 0;
+  const std::int64_t left = quiet_ ? delay - (now_ms - from) : 0;
   *wait_ms = static_cast<int>(std::max<std::int64_t>(0, left));
   return false;
 }
@@ -100,23 +102,39 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
       if (in_paste_) return std::nullopt;
       continue;  // a cleared paste ended: what follows it
     }
+    const bool lagging_rest =
+        inside_ == Decoded::Inside::csi || inside_ == Decoded::Inside::old_mouse;
     if (len_ == 0) {
-      // A sequence being dropped is over once the terminal has been quiet for a while.
-      const int over_after = inside_ == Decoded::Inside::csi ? link_lag_ms : sequence_delay_ms;
-      if (inside_ != Decoded::Inside::nothing && quiet_for(over_after, now_ms, wait_ms)) {
+      // A sequence being dropped is over once the terminal has been quiet for a while; so is
+      // the wait for the rest of a lone Esc's sequence.
+      const int over_after = lagging_rest ? link_lag_ms : sequence_delay_ms;
+      if (inside_ != Decoded::Inside::nothing &&
+          quiet_for(over_after, now_ms, wait_ms, inside_since_ms_)) {
         inside_ = Decoded::Inside::nothing;
+        *wait_ms = -1;
+      }
+      if (lone_esc_ms_ && quiet_for(link_lag_ms, now_ms, wait_ms, *lone_esc_ms_)) {
+        lone_esc_ms_.reset();
         *wait_ms = -1;
       }
       return std::nullopt;
     }
     const bool dropping = inside_ != Decoded::Inside::nothing;
-    const std::string_view in(bytes_.data(), len_);
-    const int delay = len_ == 1 && !dropping ? escape_delay_ms
-                      : inside_ == Decoded::Inside::csi || (!dropping && starts_key_sequence(in))
-                          ? link_lag_ms
-                          : sequence_delay_ms;
+    std::string_view in(bytes_.data(), len_);
+    // A [ or O soon after a lone Esc is the rest of the sequence the Esc began: read with the
+    // Esc put back in front, and dropped whatever it makes.
+    std::string esc_restored;
+    if (lone_esc_ms_ && !dropping && (in[0] == '[' || in[0] == 'O')) {
+      esc_restored = "\x1b";
+      esc_restored += in;
+      in = esc_restored;
+    }
+    const bool restored = !esc_restored.empty();
+    const int delay = in.size() == 1 && !dropping                              ? escape_delay_ms
+                      : lagging_rest || (!dropping && starts_key_sequence(in)) ? link_lag_ms
+                                                                               : sequence_delay_ms;
     auto decode = [&](bool more) {
-      return dropping ? KeyDecoder::resume(in, inside_, more) : decoder_.decode(in, more);
+      return dropping ? KeyDecoder::resume(in, inside_, more, missing_) : decoder_.decode(in, more);
     };
     int wait = -1;
     const bool settled = quiet_for(delay, now_ms, &wait);
@@ -133,7 +151,19 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
         return std::nullopt;
       }
       // A full buffer settles what it holds.
-      d = dropping ? KeyDecoder::resume(in, inside_, true) : decoder_.settle_full(in);
+      d = dropping ? KeyDecoder::resume(in, inside_, true, missing_) : decoder_.settle_full(in);
+    }
+    lone_esc_ms_.reset();
+    if (d.inside != Decoded::Inside::nothing && d.inside != inside_) inside_since_ms_ = now_ms;
+    if (restored) {
+      consume(std::max<std::size_t>(d.used, 2) - 1);
+      inside_ = d.inside;
+      missing_ = d.missing;
+      if (d.kind == Decoded::paste_start) {
+        in_paste_ = discard_paste_ = true;
+        paste_ = InputEvent{InputEvent::Kind::paste, 0, {}, false};
+      }
+      continue;
     }
     if (d.kind == Decoded::key) text_.assign(bytes_.data(), d.used);
     if (mouse_reports_ && d.kind == Decoded::ignored && d.inside == Decoded::Inside::nothing) {
@@ -148,6 +178,7 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
     }
     consume(d.used);
     inside_ = d.inside;
+    missing_ = d.missing;
     if (d.kind == Decoded::paste_start) {
       in_paste_ = true;
       paste_ = InputEvent{InputEvent::Kind::paste, 0, {}, false};
@@ -159,6 +190,7 @@ std::optional<InputEvent> KeyInput::next_input(std::int64_t now_ms, int* wait_ms
       *wait_ms = 0;
       return std::nullopt;
     }
+    if (d.word == keys::esc && d.used == 1) lone_esc_ms_ = now_ms;
     InputEvent key{InputEvent::Kind::key, d.word, {}, false};
     key.esc_prefixed = d.esc_prefixed;
     return key;

@@ -39,6 +39,11 @@ class KeyInput {
   // the link pauses within it; after this long without a byte the end counts as lost, and
   // the paste is refused whole.
   static constexpr int paste_delay_ms = 10000;
+  // A report or sequence settled before its end, and a lone Esc handed out as the Esc key, may
+  // be followed by the rest that the link held back: what comes within link_lag_ms of them
+  // is taken as that rest and dropped (an old mouse report's missing bytes; a [ or O after
+  // the Esc, read to the end of the sequence it starts, a paste's start mark then the whole
+  // paste), never typed.
 
   explicit KeyInput(KeyDecoder decoder) : decoder_(std::move(decoder)) {}
   void set_decoder(KeyDecoder decoder) { decoder_ = std::move(decoder); }
@@ -82,7 +87,9 @@ class KeyInput {
  private:
   // Whether the terminal has been seen to have nothing for `delay` ms since the last bytes;
   // otherwise *wait_ms says how long to wait before looking again.
-  bool quiet_for(int delay, std::int64_t now_ms, int* wait_ms) const;
+  // The quiet counts from `since_ms` when the last bytes came before it.
+  bool quiet_for(int delay, std::int64_t now_ms, int* wait_ms,
+                 std::int64_t since_ms = INT64_MIN) const;
   void consume(std::size_t n);
   std::optional<InputEvent> gather_paste(std::int64_t now_ms, int* wait_ms);
 
@@ -93,6 +100,9 @@ class KeyInput {
   std::int64_t quiet_since_ms_ = 0, quiet_seen_ms_ = 0;  // the first and the last such look
   std::optional<InputEvent> peeked_;
   Decoded::Inside inside_ = Decoded::Inside::nothing;  // what is being dropped
+  std::size_t missing_ = 0;                            // with old_mouse: its bytes to come
+  std::int64_t inside_since_ms_ = 0;                   // when the dropping began
+  std::optional<std::int64_t> lone_esc_ms_;  // when a lone Esc was handed out, its rest due
   bool in_paste_ = false;
   bool discard_paste_ = false;  // the paste being gathered was cleared: dropped at its end
   InputEvent paste_;            // the paste being gathered

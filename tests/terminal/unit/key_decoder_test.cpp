@@ -124,6 +124,12 @@ TEST(KeyDecoder, DecodesTheStartOfTheInput) {
       {"Alt+! (Shift+1) is dropped", "\x1b!", true, Decoded::ignored, 0, 2},
       {"Esc O alone after the delay is Alt+O", "\x1bO", false, Decoded::key, 0x1800, 2},
       {"Alt with punctuation is dropped", "\x1b;", true, Decoded::ignored, 0, 2},
+      {"Alt with a UTF-8 character is dropped whole", "\x1b\xc3\xa9x", true, Decoded::ignored, 0,
+       3},
+      {"Alt with a 4-byte character", "\x1b\xf0\x9f\x98\x80", true, Decoded::ignored, 0, 5},
+      {"Alt with a cut-off character waits", "\x1b\xe2\x82", true, Decoded::need_more, 0, 0},
+      {"... and is dropped as far as it goes", "\x1b\xe2\x82", false, Decoded::ignored, 0, 3},
+      {"Alt with a stray high byte", "\x1b\xa9x", true, Decoded::ignored, 0, 2},
       // incomplete and unknown sequences
       {"CSI start waits", "\x1b[", true, Decoded::need_more, 0, 0},
       {"partial F5 waits", "\x1b[15", true, Decoded::need_more, 0, 0},
@@ -354,11 +360,13 @@ TEST(KeyDecoder, AnOldMouseReportIsDroppedWhole) {
       {"a release", "\x1b[M#8%", true, Decoded::ignored, 0, 6},
       {"bytes from 0x80 up (far columns)", "\x1b[M \xff\xa0", true, Decoded::ignored, 0, 6},
       {"not complete yet", "\x1b[M 8", true, Decoded::need_more, 0, 0},
-      {"cut off", "\x1b[M 8", false, Decoded::ignored, 0, 5},
+      {"cut off: its last byte may still come", "\x1b[M 8", false, Decoded::ignored, 0, 5,
+       Decoded::Inside::old_mouse},
       {"a control byte among them", "\x1b[M \r%", true, Decoded::ignored, 0, 3},
   };
   const KeyDecoder d(fallback_sequences());
   for (const Case& c : cases) expect_decodes(d, c);
+  EXPECT_EQ(d.decode("\x1b[M", false).missing, 3u);
   // An entry that names Esc [ M as a key keeps it.
   const KeyDecoder own({{"\x1b[M", k::f1}});
   expect_decodes(own, {"an entry's own key", "\x1b[M 8%", true, Decoded::key, k::f1, 3});
@@ -374,6 +382,7 @@ TEST(KeyDecoder, ResumeFindsTheEndOfWhatWasBeingDropped) {
     Decoded::Kind kind;
     std::size_t used;
     In still_inside;
+    std::size_t missing = 0;  // with old_mouse
   } cases[] = {
       {"CSI goes on", "1;1;1;1", In::csi, true, Decoded::ignored, 7, In::csi},
       {"CSI ends", "1;1Ma", In::csi, true, Decoded::ignored, 4, In::nothing},
@@ -389,10 +398,17 @@ TEST(KeyDecoder, ResumeFindsTheEndOfWhatWasBeingDropped) {
        In::nothing},
       {"DCS ignores BEL", "a\ab", In::control_string, true, Decoded::ignored, 3,
        In::control_string},
+      {"a mouse report's rest", "8%a", In::old_mouse, true, Decoded::ignored, 2, In::nothing, 2},
+      {"a mouse report's rest goes on", "8", In::old_mouse, true, Decoded::ignored, 1,
+       In::old_mouse, 2},
+      {"a mouse report's rest settled", "8", In::old_mouse, false, Decoded::ignored, 1, In::nothing,
+       2},
+      {"a control byte ends a mouse report", "\r8", In::old_mouse, true, Decoded::ignored, 0,
+       In::nothing, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Decoded got = KeyDecoder::resume(c.bytes, c.inside, c.more_may_come);
+    const Decoded got = KeyDecoder::resume(c.bytes, c.inside, c.more_may_come, c.missing);
     EXPECT_EQ(got.kind, c.kind);
     EXPECT_EQ(got.used, c.used);
     EXPECT_EQ(got.inside, c.still_inside);

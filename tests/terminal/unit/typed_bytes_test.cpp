@@ -358,6 +358,163 @@ TEST(TypedBytes, AnOldMouseReportTypesNothing) {
   }
 }
 
+// Bytes as the link delivers them: each burst, then the pause after it (ms).
+struct Burst {
+  std::string bytes;
+  int pause_ms;
+};
+
+struct LaggedCase {
+  const char* what;
+  bool mouse;
+  std::vector<Burst> bursts;
+  std::string file;  // as left at the end
+  bool written;      // the exit question answered Y (else N)
+};
+
+void expect_lagged_run(const LaggedCase& c) {
+  SCOPED_TRACE(c.what);
+  TempFile f(file_of_zeros);
+  TypedRun r;
+  for (const Burst& b : c.bursts) r.send(b.bytes).pause(b.pause_ms);
+  std::vector<std::string> args;
+  if (c.mouse) args.push_back("--mouse");
+  args.push_back(f.path());
+  EXPECT_EQ(r.run(args), 0);
+  EXPECT_EQ(f.contents(), c.file);
+  if (c.written) {
+    EXPECT_NE(r.host.out.find("written to " + f.path()), std::string::npos) << r.host.out;
+  } else {
+    EXPECT_EQ(r.host.out, "\n" + f.path() + " was not changed.\n");
+  }
+}
+
+// An old mouse report that the link holds back for longer than the wait for it: once the wait
+// has dropped its start, the bytes still missing (up to three, each 0x20 or above) that come
+// within the link lag are dropped too; after that, or from a control byte on, bytes are keys.
+TEST(TypedBytes, AnOldMouseReportSplitPastTheWaitTypesNothing) {
+  const std::string a_at_0 = with_bytes(file_of_zeros, 0, "A");
+  const LaggedCase cases[] = {
+      {"its tail does not answer the exit question",
+       true,
+       {{"11", 0}, {"\x1b", 200}, {"\x1b[M ", 1200}, {"Y%", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"its tail is not typed, in the hex area",
+       false,
+       {{"\x1b[M", 1300}, {" AB", 200}, {"41", 0}, {"\x1b", 200}, {"y", 0}},
+       a_at_0,
+       true},
+      {"with --mouse, its three bytes and a key after them",
+       true,
+       {{"\x1b[M", 1300}, {" AB41", 200}, {"\x1b", 200}, {"y", 0}},
+       a_at_0,
+       true},
+      {"a control byte ends it",
+       false,
+       {{"\x1b[M ", 1200}, {"\r41", 200}, {"\x1b", 200}, {"y", 0}},
+       a_at_0,
+       true},
+      {"keys again once the link lag is over",
+       false,
+       {{"\x1b[M ", 2500}, {"41", 200}, {"\x1b", 200}, {"y", 0}},
+       a_at_0,
+       true},
+  };
+  for (const LaggedCase& c : cases) expect_lagged_run(c);
+}
+
+// An Esc that arrives alone, its sequence's rest later: the Esc has acted as Esc, and a [ or O
+// within the link lag after it is that rest, read to its end and dropped (a paste whole): it
+// neither answers a question nor types. Later than that, [ is a key again.
+TEST(TypedBytes, ASequenceThatLostItsEscTypesNothing) {
+  const std::string a_at_0 = with_bytes(file_of_zeros, 0, "A");
+  const LaggedCase cases[] = {
+      {"Up after a 100 ms lag, at the exit question",
+       false,
+       {{"41", 0}, {"\x1b", 100}, {"[A", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"F4 (SS3) after a lag",
+       false,
+       {{"41", 0}, {"\x1b", 300}, {"OS", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"Ctrl+Up in two more pieces",
+       false,
+       {{"41", 0}, {"\x1b", 100}, {"[1;", 150}, {"5A", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"an unknown sequence after 900 ms",
+       false,
+       {{"41", 0}, {"\x1b", 900}, {"[99~", 200}, {"n", 0}},
+       file_of_zeros,
+       false},
+      {"a paste whose start mark lost its Esc is dropped whole",
+       false,
+       {{"41", 0}, {"\x1b", 100}, {"[200~1234", 300}, {"5678\x1b[201~", 200}, {"y", 0}},
+       a_at_0,
+       true},
+      {"a [ typed 1.5 s after the Esc closes the question as any other key",
+       false,
+       {{"41", 0}, {"\x1b", 1500}, {"[", 200}, {"42", 0}, {"\x1b", 200}, {"y", 0}},
+       with_bytes(file_of_zeros, 0, "AB"),
+       true},
+      {"another key first: the [ after it is a key",
+       false,
+       {{"41", 0}, {"\x1b", 100}, {"x", 100}, {"[", 100}, {"42", 0}, {"\x1b", 200}, {"y", 0}},
+       with_bytes(file_of_zeros, 0, "AB"),
+       true},
+  };
+  for (const LaggedCase& c : cases) expect_lagged_run(c);
+}
+
+// Esc and a non-ASCII character (Alt with it) are taken whole: no byte of the character is
+// left over for a prompt's line or the hex area.
+TEST(TypedBytes, AnEscAndAUtf8CharacterEnterNothing) {
+  const std::string f5 = "\x1b[15~", alt_e_acute = "\x1b\xc3\xa9", alt_euro = "\x1b\xe2\x82\xac";
+  // AB at 20h, and C D in UTF-16 (little-endian) at 30h.
+  const std::string file =
+      with_bytes(with_bytes(file_of_zeros, 0x20, "AB"), 0x30, std::string("C\0D\0", 4));
+  const LaggedCase cases[] = {
+      {"at F5's prompt (AB is found at 20h, in the character area)",
+       false,
+       {{f5, 200}, {"A", 100}, {alt_e_acute, 100}, {"B\r", 200}, {"C", 0}, {"\x1b", 200}, {"y", 0}},
+       with_bytes(file, 0x20, "C"),
+       true},
+      {"at Ctrl+R's Replace with: after a UTF-16 search (XY replaces CD)",
+       false,
+       {{"\x05", 200},
+        {"CD\r", 200},
+        {"\x12", 200},
+        {"X", 100},
+        {alt_e_acute, 100},
+        {"Y", 100},
+        {alt_euro, 100},
+        {"\r", 200},
+        {"y", 200},
+        {"\x1b", 200},
+        {"y", 0}},
+       with_bytes(file, 0x30, std::string("X\0Y\0", 4)),
+       true},
+      {"in the hex area",
+       false,
+       {{alt_e_acute, 200}, {"41", 0}, {"\x1b", 200}, {"y", 0}},
+       with_bytes(file, 0, "A"),
+       true},
+  };
+  for (const LaggedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFile f(file);
+    TypedRun r;
+    r.host.prompts_terminal = true;  // the prompts' lines are typed on the terminal
+    for (const Burst& b : c.bursts) r.send(b.bytes).pause(b.pause_ms);
+    EXPECT_EQ(r.run({f.path()}), 0);
+    EXPECT_EQ(f.contents(), c.file);
+    EXPECT_NE(r.host.out.find("written to " + f.path()), std::string::npos) << r.host.out;
+  }
+}
+
 // Another program rewrote a byte after its page was read: typing one digit into it shows the
 // byte whole as it now is, the typed digit merged into the file's value.
 TEST(TypedBytes, AByteRewrittenOutsideIsShownAsItIs) {
