@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/utf8.h"
+
 namespace pemzo::golden {
 
 namespace {
@@ -237,17 +239,6 @@ bool word_bursts(const std::string& w, std::vector<std::string>* out) {
   return false;
 }
 
-// The length of the UTF-8 character that starts at `s[i]` (1 for a stray byte).
-std::size_t character_length(const std::string& s, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-  std::size_t have = 1;
-  while (have < n && i + have < s.size() &&
-         (static_cast<unsigned char>(s[i + have]) & 0xC0) == 0x80)
-    ++have;
-  return have;
-}
-
 void parse_keys(const std::vector<Token>& w, const std::string& where, int n,
                 std::vector<ScriptItem>* script) {
   for (std::size_t i = 0; i < w.size(); ++i) {
@@ -255,7 +246,7 @@ void parse_keys(const std::vector<Token>& w, const std::string& where, int n,
       // Typed text: each character as its own key.
       const std::string& t = w[i].text;
       for (std::size_t at = 0; at < t.size();) {
-        const std::size_t len = character_length(t, at);
+        const std::size_t len = utf8_extent(t, at);
         script->push_back({ScriptItem::Kind::burst, t.substr(at, len), "\"" + t + "\""});
         at += len;
       }

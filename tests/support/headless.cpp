@@ -1,6 +1,7 @@
 #include "support/headless.h"
 
 #include "base/keys.h"
+#include "base/utf8.h"
 
 namespace pemzo::test {
 
@@ -27,11 +28,7 @@ void HeadlessUi::type_characters(const std::string& text) {
       ++i;
       continue;
     }
-    std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    std::size_t have = 1;
-    while (have < n && i + have < text.size() &&
-           (static_cast<unsigned char>(text[i + have]) & 0xC0) == 0x80)
-      ++have;
+    const std::size_t have = utf8_extent(text, i);
     Scripted s;
     s.text = text.substr(i, have);
     script_.push_back(std::move(s));
