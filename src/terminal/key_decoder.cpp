@@ -369,8 +369,12 @@ Decoded KeyDecoder::decode(std::string_view in, bool more_may_come) const {
       case '[':
         return drop_csi(in, 2, more_may_come);
       case 'O':
-        if (in.size() >= 3) return {Decoded::ignored, 0, 3};  // SS3 and one character
-        if (more_may_come) return {};
+        // SS3 and one character; a control code after Esc O (the Esc of the next key, when
+        // Alt+O came just before it) is no such character: Esc O is then Alt+O, and the control
+        // code starts what comes next.
+        if (in.size() >= 3 && static_cast<unsigned char>(in[2]) >= 0x20)
+          return {Decoded::ignored, 0, 3};
+        if (in.size() < 3 && more_may_come) return {};
         return alt_by_esc(keys::alt('o'), 2);
       case ']':  // an operating-system command; alone, Alt+]
       case '^':  // a privacy message

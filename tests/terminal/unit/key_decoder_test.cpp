@@ -123,6 +123,7 @@ TEST(KeyDecoder, DecodesTheStartOfTheInput) {
       {"Alt+=", "\x1b=", true, Decoded::key, 0x8300, 2},
       {"Alt+! (Shift+1) is dropped", "\x1b!", true, Decoded::ignored, 0, 2},
       {"Esc O alone after the delay is Alt+O", "\x1bO", false, Decoded::key, 0x1800, 2},
+      {"Esc O and then the next key's Esc: Alt+O", "\x1bO\x1b[B", true, Decoded::key, 0x1800, 2},
       {"Alt with punctuation is dropped", "\x1b;", true, Decoded::ignored, 0, 2},
       {"Alt with a UTF-8 character is dropped whole", "\x1b\xc3\xa9x", true, Decoded::ignored, 0,
        3},

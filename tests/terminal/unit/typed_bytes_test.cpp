@@ -267,6 +267,7 @@ TEST(TypedBytes, ASequenceSplitByTheLinkIsReadWhole) {
       {"Down split after Esc [", {"\x1b[", "B"}, "41", with_bytes(file_of_zeros, 0x10, "A")},
       {"Down and a typed 4", {"\x1b[", "B4"}, "1", with_bytes(file_of_zeros, 0x10, "A")},
       {"Down split after Esc O", {"\x1bO", "B"}, "41", with_bytes(file_of_zeros, 0x10, "A")},
+      {"Alt+O, then Down", {"\x1bO", "\x1b[B"}, "41", with_bytes(file_of_zeros, 0x10, "A")},
       {"an unknown sequence split", {"\x1b[9", "9~"}, "41", with_bytes(file_of_zeros, 0, "A")},
       {"Alt+Down split after Esc Esc [",
        {"\x1b\x1b[", "B"},
